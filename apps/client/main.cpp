@@ -1,0 +1,2 @@
+#include "platform/core/Log.h"
+int main() { platform::log("client"); return 0; }

@@ -1,0 +1,20 @@
+find_package(Threads REQUIRED)
+find_package(GTest REQUIRED)
+find_package(OpenSSL REQUIRED)
+find_package(CURL REQUIRED)
+find_package(SQLite3 REQUIRED)
+find_package(PNG REQUIRED)
+find_package(Freetype REQUIRED)
+find_package(nlohmann_json REQUIRED)
+if(CLIENT_BENCH)
+  find_package(benchmark REQUIRED)
+endif()
+
+# Recast/Detour from Debian's librecast-dev ship no CMake config: import them by hand.
+find_path(RECAST_INCLUDE_DIR Recast.h PATH_SUFFIXES recastnavigation REQUIRED)
+foreach(lib Recast Detour DetourCrowd DetourTileCache)
+  find_library(${lib}_LIBRARY ${lib} REQUIRED)
+  add_library(recast::${lib} UNKNOWN IMPORTED)
+  set_target_properties(recast::${lib} PROPERTIES IMPORTED_LOCATION ${${lib}_LIBRARY}
+                        INTERFACE_INCLUDE_DIRECTORIES ${RECAST_INCLUDE_DIR})
+endforeach()

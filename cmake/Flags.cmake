@@ -1,0 +1,17 @@
+# Warnings and the battle's float rules apply to every target: battle code lives in `game`, but the
+# platform's maths and the tools that replay battles must round the same way.
+add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+# No contraction into fused multiply-add, no fast-math, SSE2 maths on x86-64: the same float results
+# on every client and every build.
+add_compile_options(-ffp-contract=off -fno-fast-math)
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")
+  add_compile_options(-msse2 -mfpmath=sse)
+endif()
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(-fno-associative-math)
+endif()
+
+if(CLIENT_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
