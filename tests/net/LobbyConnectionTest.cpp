@@ -1,0 +1,226 @@
+// The lobby connection on loopback: frames split and joined across reads, keep-alive on the injected
+// clock, the lost-connection policy, broken frame lengths, connecting twice, unreachable servers.
+#include "LoopbackPeer.h"
+
+#include "framework/net/MessageCenter.h"
+#include "framework/net/SocketManager.h"
+#include "platform/core/Log.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Records what the policy asks of the login scene and the player's records.
+struct RecordingHost : NetSessionHost {
+    bool adult = true;
+    int loginScenes = 0, logins = 0, maintenanceBoxes = 0;
+    std::function<void()> onLogin;
+    void LoadLoginScene() override { ++loginScenes; }
+    void LoginServer() override {
+        ++logins;
+        if (onLogin) onLogin();
+    }
+    bool IsAdultPlayer() const override { return adult; }
+    void ShowServerMaintenance() override { ++maintenanceBoxes; }
+};
+
+class LobbyConnection : public ::testing::Test {
+protected:
+    LobbyConnection() {
+        SocketManager::Options options;
+        options.lobbyHost = "127.0.0.1";
+        options.port = peer.port;
+        options.queue = queue;
+        options.host = host;
+        options.frameTime = [this] { return frameSeconds; };
+        sockets = std::make_unique<SocketManager>(options);
+        center = std::make_unique<MessageCenter>(queue, sockets.get());
+    }
+    // Frames arrive on the receive thread: pump the dispatcher until `n` messages of `id` were handled.
+    std::vector<Bytes> receive(eProtocal id, std::size_t n) {
+        std::vector<Bytes> got;
+        center->addObsever(id, Callback_NetMessage_Handle("test", [&](const Bytes& b) { got.push_back(b); }));
+        pumpUntil([&] { return got.size() >= n; }, [&] { center->Update(); });
+        center->removeObserver(id, Callback_NetMessage_Handle("test", nullptr));
+        return got;
+    }
+    void connectInLobby() {
+        const int before = peer.accepted();
+        sockets->Connect();
+        ASSERT_TRUE(pumpUntil([&] { return peer.accepted() > before; }, [] {}));
+        sockets->isLoginScene = false;
+        sockets->bReconnect = true;
+    }
+
+    platform::LogCapture capture;
+    LoopbackPeer peer;
+    std::shared_ptr<NetMessageQueue> queue = std::make_shared<NetMessageQueue>();
+    std::shared_ptr<RecordingHost> host = std::make_shared<RecordingHost>();
+    float frameSeconds = 0.0f;
+    std::unique_ptr<SocketManager> sockets;
+    std::unique_ptr<MessageCenter> center;
+};
+
+Bytes body(std::size_t n, std::uint8_t seed) {
+    Bytes b(n);
+    for (std::size_t i = 0; i < n; ++i) b[i] = std::uint8_t(seed + i);
+    return b;
+}
+
+} // namespace
+
+TEST_F(LobbyConnection, FramesSplitAndJoinedAcrossReadsComeOutWholeAndInOrder) {
+    connectInLobby();
+    EXPECT_TRUE(capture.contains("连接成功"));
+    std::vector<Bytes> bodies;
+    Bytes stream;
+    for (std::uint8_t i = 0; i < 6; ++i) {
+        bodies.push_back(body(i * 1500u, i));  // up to 7500 bytes: more than one 4096-byte read
+        const Bytes f = DataToBytes(eProtocal::chat, bodies.back());
+        stream.insert(stream.end(), f.begin(), f.end());
+    }
+    // Cut points inside a header, inside a body, and several frames in one piece.
+    const std::size_t cuts[] = {0, 3, 5, 1700, 9000, stream.size()};
+    for (std::size_t k = 0; k + 1 < std::size(cuts); ++k) {
+        peer.send(Bytes(stream.begin() + std::ptrdiff_t(cuts[k]), stream.begin() + std::ptrdiff_t(cuts[k + 1])));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));  // separate reads on the client
+    }
+    EXPECT_EQ(receive(eProtocal::chat, bodies.size()), bodies);
+}
+
+TEST_F(LobbyConnection, KeepAliveEveryFiveSecondsOutsideTheLoginScene) {
+    sockets->Connect();
+    ASSERT_TRUE(pumpUntil([&] { return peer.accepted() > 0; }, [] {}));
+    frameSeconds = 1.0f;
+    for (int i = 0; i < 12; ++i) center->Update();  // the login scene: the timer does not advance
+    EXPECT_EQ(sockets->KeepSocketAlive_deltaTime, 0.0f);
+    sockets->isLoginScene = false;
+    for (int i = 0; i < 4; ++i) center->Update();
+    frameSeconds = 0.5f;
+    for (int i = 0; i < 2; ++i) center->Update();  // 5 s reached: one keep-alive
+    frameSeconds = 1.0f;
+    for (int i = 0; i < 5; ++i) center->Update();  // another 5 s: the second
+    ASSERT_TRUE(pumpUntil([&] { return peer.count(eProtocal::keepSocketAlive) >= 2; }, [] {}));
+    sockets->isLoginScene = true;
+    for (int i = 0; i < 20; ++i) center->Update();
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    const auto frames = peer.frames();
+    ASSERT_EQ(frames.size(), 2u);
+    for (const sSocketData& f : frames) {
+        EXPECT_EQ(f._protocallType, eProtocal::keepSocketAlive);
+        EXPECT_EQ(f._buffLength, 6);
+    }
+}
+
+TEST_F(LobbyConnection, ServerClosingLogsInAgainOnceThenReturnsToTheLoginScene) {
+    host->onLogin = [&] { sockets->Connect(); };
+    connectInLobby();
+    peer.dropClient();
+    ASSERT_TRUE(pumpUntil([&] { return host->logins == 1; }, [&] { center->Update(); }));
+    EXPECT_TRUE(capture.contains("auto connect"));
+    EXPECT_EQ(host->loginScenes, 0);
+    ASSERT_TRUE(pumpUntil([&] { return peer.accepted() == 2; }, [] {}));
+    peer.dropClient();  // no successful login in between: bReconnect stays cleared
+    ASSERT_TRUE(pumpUntil([&] { return host->loginScenes == 1; }, [&] { center->Update(); }));
+    EXPECT_EQ(host->logins, 1);
+    EXPECT_FALSE(sockets->IsConnceted());
+}
+
+TEST_F(LobbyConnection, PolicyChoosesByAgeReconnectFlagAndServerState) {
+    struct Case { bool adult, reconnect, serverClosed, loginScene; int logins, loginScenes; };
+    constexpr Case cases[] = {
+        {true, true, false, false, 1, 0},   // adult, one re-login allowed
+        {false, true, false, false, 0, 1},  // under 18
+        {true, false, false, false, 0, 1},  // after loginRepeat, or the re-login was used
+        {true, true, true, false, 0, 1},    // the server was unreachable
+        {true, true, false, true, 0, 0},    // the login scene: nothing
+    };
+    for (const Case& c : cases) {
+        host->adult = c.adult;
+        host->logins = host->loginScenes = 0;
+        const int before = peer.accepted();
+        sockets->Connect();
+        ASSERT_TRUE(pumpUntil([&] { return peer.accepted() > before; }, [] {}));
+        sockets->isLoginScene = c.loginScene;
+        sockets->bReconnect = c.reconnect;
+        sockets->isServerClosed = c.serverClosed;
+        peer.dropClient();
+        pumpUntil([&] { return !sockets->IsConnceted(); }, [&] { center->Update(); });
+        center->Update();
+        EXPECT_EQ(host->logins, c.logins) << "adult " << c.adult << " reconnect " << c.reconnect;
+        EXPECT_EQ(host->loginScenes, c.loginScenes) << "adult " << c.adult << " reconnect " << c.reconnect;
+        if (c.loginScenes) {
+            EXPECT_FALSE(sockets->isServerClosed);
+        }
+    }
+}
+
+TEST_F(LobbyConnection, FrameLengthOutOfRangeClosesTheConnectionAndRunsThePolicy) {
+    struct Case { std::int32_t length; };
+    for (const Case c : {Case{5}, Case{-7}, Case{Constants::MAX_FRAME_LEN + 1}}) {
+        capture.clear();
+        host->loginScenes = 0;
+        connectInLobby();
+        sockets->bReconnect = false;
+        const auto u = std::uint32_t(c.length);
+        peer.send(Bytes{std::uint8_t(u), std::uint8_t(u >> 8), std::uint8_t(u >> 16), std::uint8_t(u >> 24), 0x42, 0x27});
+        ASSERT_TRUE(pumpUntil([&] { return host->loginScenes == 1; }, [&] { center->Update(); })) << c.length;
+        EXPECT_TRUE(capture.contains("frame length " + std::to_string(c.length) + " out of range")) << c.length;
+        EXPECT_FALSE(sockets->IsConnceted());
+        sockets->isLoginScene = true;
+    }
+}
+
+TEST_F(LobbyConnection, SendWhileNotConnectedIsDroppedAndRunsThePolicy) {
+    sockets->isLoginScene = true;
+    sockets->SendMsg(eProtocal::loginRequest, 1);
+    EXPECT_EQ(host->loginScenes, 0);  // the login scene reports nothing
+    sockets->isLoginScene = false;
+    sockets->SendMsg(eProtocal::getMail);
+    EXPECT_EQ(host->loginScenes, 1);
+    EXPECT_EQ(peer.accepted(), 0);
+}
+
+TEST_F(LobbyConnection, ConnectingTwiceLeavesOneConnection) {
+    connectInLobby();
+    sockets->Connect();
+    ASSERT_TRUE(pumpUntil([&] { return peer.accepted() == 2; }, [] {}));
+    sockets->SendMsg(eProtocal::getFriendList);
+    ASSERT_TRUE(pumpUntil([&] { return peer.count(eProtocal::getFriendList) == 1; }, [] {}));
+    center->Update();
+    EXPECT_EQ(host->loginScenes + host->logins, 0);  // replacing the first is not a lost connection
+    EXPECT_TRUE(sockets->IsConnceted());
+}
+
+TEST_F(LobbyConnection, UnreachableServers) {
+    sockets->SetLobbyHost("no-such-host.invalid");
+    sockets->Connect();
+    EXPECT_TRUE(capture.contains("网络异常"));
+    EXPECT_TRUE(sockets->isServerClosed);
+    sockets->SendMsg(eProtocal::loginRequest, 0);  // dropped; in the login scene nothing else
+    EXPECT_EQ(host->loginScenes + host->maintenanceBoxes, 0);
+
+    // A refused connection is logged by the attempt and shows no box.
+    sockets->isServerClosed = false;
+    sockets->SetLobbyHost("127.0.0.1");
+    platform::net::TcpListener closed;
+    std::string error;
+    ASSERT_TRUE(closed.listen(platform::net::Endpoint::loopback(0), 1, error));
+    sockets->Port = closed.localEndpoint().port;
+    closed.close();
+    capture.clear();
+    sockets->Connect();
+    EXPECT_TRUE(capture.contains("Connection refused"));
+    EXPECT_EQ(host->maintenanceBoxes, 0);
+    EXPECT_FALSE(sockets->IsConnceted());
+}
+
+TEST_F(LobbyConnection, CloseIsSafeFromAnyStateAndTwice) {
+    sockets->Close();
+    connectInLobby();
+    sockets->Close();
+    sockets->Close();
+    center->Update();
+    EXPECT_EQ(host->loginScenes + host->logins, 0);
+    EXPECT_FALSE(sockets->IsConnceted());
+}
