@@ -10,6 +10,8 @@ using platform::Preferences;
 
 std::string uidPrefix() { return std::to_string(PlayerInfo::Instance()->UID); }
 
+std::string heroSkinKey(UnitName un) { return uidPrefix() + std::string(toString(un)); }
+
 // The int settings of one account: the chosen hero, its skin and colour.
 bool intNeedsUID(PlayerPrefsType type) {
     return type == PlayerPrefsType::SelectHero || type == PlayerPrefsType::HeroSkin ||
@@ -34,11 +36,17 @@ int PlayerPrefsManager::GetInt(PlayerPrefsType type, int i) {
     return Preferences::getInt(Key(type, intNeedsUID(type)), i);
 }
 
-void PlayerPrefsManager::SetInt(PlayerPrefsType type, int i) { Preferences::setInt(Key(type, intNeedsUID(type)), i); }
+void PlayerPrefsManager::SetInt(PlayerPrefsType type, int i) {
+    Preferences::setInt(Key(type, intNeedsUID(type)), i);
+}
 
-float PlayerPrefsManager::GetFloat(PlayerPrefsType type, float i) { return Preferences::getFloat(Key(type, false), i); }
+float PlayerPrefsManager::GetFloat(PlayerPrefsType type, float i) {
+    return Preferences::getFloat(Key(type, false), i);
+}
 
-void PlayerPrefsManager::SetFloat(PlayerPrefsType type, float i) { Preferences::setFloat(Key(type, false), i); }
+void PlayerPrefsManager::SetFloat(PlayerPrefsType type, float i) {
+    Preferences::setFloat(Key(type, false), i);
+}
 
 std::string PlayerPrefsManager::GetString(PlayerPrefsType type, std::string_view str) {
     return GetString(type, str, stringNeedsUID(type));
@@ -61,9 +69,9 @@ void PlayerPrefsManager::SetString(PlayerPrefsType type, std::string_view str, b
 }
 
 std::string PlayerPrefsManager::GetHeroSkin(UnitName un) {
-    return Preferences::getString(uidPrefix() + std::string(toString(un)), "0_0");
+    return Preferences::getString(heroSkinKey(un), "0_0");
 }
 
 void PlayerPrefsManager::SetHeroSkin(UnitName un, int skin, int color) {
-    Preferences::setString(uidPrefix() + std::string(toString(un)), std::to_string(skin) + "_" + std::to_string(color));
+    Preferences::setString(heroSkinKey(un), std::to_string(skin) + "_" + std::to_string(color));
 }

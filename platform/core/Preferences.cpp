@@ -99,7 +99,8 @@ std::optional<float> parseFloatBits(std::string_view text) {
 std::string floatBits(float value) {
     const auto bits = std::bit_cast<std::uint32_t>(value);
     std::string out(8, '0');
-    for (int i = 7, shift = 0; i >= 0; --i, shift += 4) out[std::size_t(i)] = lowerHexDigits[(bits >> shift) & 0xFu];
+    for (int i = 7, shift = 0; i >= 0; --i, shift += 4)
+        out[std::size_t(i)] = lowerHexDigits[(bits >> shift) & 0xFu];
     return out;
 }
 
@@ -170,13 +171,15 @@ void setAside(const fs::path& path, const std::string& why) {
     for (std::uint64_t n = 1;; ++n) {
         fs::path aside = path;
         aside += ".damaged-" + std::to_string(n);
-        if (fs::symlink_status(aside, ec).type() != fs::file_type::not_found) continue;
-        fs::rename(path, aside, ec);
+        const fs::file_type taken = fs::symlink_status(aside, ec).type();
+        if (taken != fs::file_type::not_found && !ec) continue;
+        if (taken == fs::file_type::not_found) fs::rename(path, aside, ec);
         if (ec) {
             log("preferences: " + path.string() + " " + why + "; could not move it aside (" + ec.message() +
                 "), starting empty");
         } else {
-            log("preferences: " + path.string() + " " + why + "; kept as " + aside.string() + ", starting empty");
+            log("preferences: " + path.string() + " " + why + "; kept as " + aside.string() +
+                ", starting empty");
         }
         return;
     }

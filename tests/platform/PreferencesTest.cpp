@@ -30,7 +30,8 @@ std::uint32_t bits(float f) { return std::bit_cast<std::uint32_t>(f); }
 TEST(Preferences, ValuesSurviveAReloadExactly) {
     PreferencesFolder folder;
     const std::string awkwardKey = "a key%20with\nbreaks\t=%and 100%";
-    const std::string awkwardValue = std::string("line one\nline two\r\n%41 \x7f\x01 ") + "\xe4\xb8\xad\xe6\x96\x87";
+    const std::string awkwardValue =
+        std::string("line one\nline two\r\n%41 \x7f\x01 ") + "\xe4\xb8\xad\xe6\x96\x87";  // ends in UTF-8
     const float floats[] = {0.01667f, -0.0f, std::numeric_limits<float>::denorm_min(),
                             std::numeric_limits<float>::infinity(), std::bit_cast<float>(0x7fc01234u),
                             std::numeric_limits<float>::max()};
@@ -39,7 +40,8 @@ TEST(Preferences, ValuesSurviveAReloadExactly) {
     Preferences::setString(awkwardKey, awkwardValue);
     Preferences::setString("empty", "");
     Preferences::setString("", "empty key");
-    for (std::size_t i = 0; i < std::size(floats); ++i) Preferences::setFloat("f" + std::to_string(i), floats[i]);
+    for (std::size_t i = 0; i < std::size(floats); ++i)
+        Preferences::setFloat("f" + std::to_string(i), floats[i]);
 
     platform::LogCapture log;
     Preferences::reload();
