@@ -1,5 +1,7 @@
 #include "framework/core/MyTimer.h"
 
+#include "platform/core/Time.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -58,5 +60,5 @@ void MyTimer::setRealFrameTimeSource(std::function<float()> source) { frameTimeS
 
 float MyTimer::realFrameTime() {
     const std::function<float()>& source = frameTimeSource();
-    return source ? source() : 0.0f;
+    return source ? source() : platform::Time::unscaledDeltaTime();
 }

@@ -5,8 +5,8 @@
 // half of 0.01667), so every client steps by the same bits.
 //
 // The real-time helpers (isUpdateTimeOver, isTimeOverUnScale, CheckUdpFeedBack) step by the engine's
-// unscaled frame time, read from a source that the client sets once at start-up to the engine clock
-// (setRealFrameTimeSource); tests set it to what they need. Without a source the real frame time is 0.
+// unscaled frame time of the engine clock (platform::Time); tests may put another source in its place
+// (setRealFrameTimeSource).
 // Main thread only.
 #include <functional>
 #include <string>
