@@ -1,8 +1,10 @@
 #pragma once
 // The dispatcher: brings received messages from the socket threads to the main thread and hands each
-// to the one handler registered for its id. Once per rendered frame it also answers the back key,
-// drives the lobby keep-alive and the reliable-UDP resend of SocketManager, and runs the game-logic
-// events. Everything but the queue is main-thread only.
+// to the one handler registered for its id. It is the persistent component of the process: once per
+// rendered frame it answers the back key, drives the lobby keep-alive and the reliable-UDP resend of
+// SocketManager, runs the game-logic events and drains the queue. Everything but the queue is
+// main-thread only.
+#include "framework/core/SingletonMonoBehaviour.h"
 #include "framework/net/Callbacks.h"
 #include "framework/net/NetMessageQueue.h"
 
@@ -21,12 +23,15 @@ struct sEvent_GameLogicData {
     std::any _eventData;
 };
 
-class MessageCenter {
+class MessageCenter : public SingletonMonoBehaviour<MessageCenter> {
 public:
     // The game's dispatcher: the shared queue and SocketManager::Instance().
     MessageCenter();
-    // A dispatcher over its own queue and socket manager (tests, tools). `sockets` may be null.
+    // A dispatcher over its own queue and socket manager (tests, tools). `sockets` may be null and
+    // must outlive the dispatcher otherwise.
     MessageCenter(std::shared_ptr<NetMessageQueue> queue, SocketManager* sockets);
+    MessageCenter(const MessageCenter&) = delete;
+    MessageCenter& operator=(const MessageCenter&) = delete;
 
     // One handler per id: a second registration for an id that has one is ignored.
     void addObsever(eProtocal _protocalType, Callback_NetMessage_Handle _callback);
@@ -46,6 +51,9 @@ public:
 
     [[nodiscard]] const std::shared_ptr<NetMessageQueue>& Queue() const noexcept { return _netMessageDataQueue; }
     [[nodiscard]] bool HasObserver(eProtocal id) const { return _netMessage_EventList.contains(id); }
+
+protected:
+    void onFrame() override { Update(); }
 
 private:
     void DispatchGameLogic();

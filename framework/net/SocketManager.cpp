@@ -1,6 +1,7 @@
 #include "framework/net/SocketManager.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/net/Socket.h"
 
 #include <array>
@@ -26,22 +27,6 @@ std::optional<Endpoint> endpointOf(const std::string& ip, int port) {
     if (port <= 0 || port > 65535) return std::nullopt;
     return Endpoint::parse(ip, std::uint16_t(port));
 }
-
-// Real time between two calls, for a process without the engine's clock.
-class SteadyFrameClock {
-public:
-    float operator()() {
-        const auto now = std::chrono::steady_clock::now();
-        const float dt = started ? std::chrono::duration<float>(now - last).count() : 0.0f;
-        last = now;
-        started = true;
-        return dt;
-    }
-
-private:
-    std::chrono::steady_clock::time_point last;
-    bool started = false;
-};
 
 void pushFrame(NetMessageQueue& queue, sSocketData& frame) {
     log(ProtocalText(frame._protocallType));
@@ -86,14 +71,12 @@ struct BattleSocket {
 struct SocketManager::Impl {
     Options options;
     std::optional<Endpoint> udpIPEndPoint;
-    SteadyFrameClock keepAliveClock;
-    SteadyFrameClock rudpClock;
     std::atomic<bool> connected{false};    // _isConnected
     std::atomic<bool> lostPending{false};  // the receive thread lost the connection; the main thread acts
     std::unique_ptr<BattleSocket> udp;
     std::unique_ptr<LobbyConnection> tcp;
 
-    float frameTime(SteadyFrameClock& fallback) { return options.frameTime ? options.frameTime() : fallback(); }
+    float frameTime() { return options.frameTime ? options.frameTime() : platform::Time::unscaledDeltaTime(); }
     void receiveLobby(std::stop_token stop, LobbyConnection& c);
     void receiveBattle(std::stop_token stop, BattleSocket& s);
 };
@@ -277,7 +260,7 @@ void SocketManager::WrongSend() {
 }
 
 void SocketManager::KeepSocketAlive() {
-    const float dt = impl->frameTime(impl->keepAliveClock);
+    const float dt = impl->frameTime();
     if (isLoginScene) return;
     KeepSocketAlive_deltaTime += dt;
     if (KeepSocketAlive_deltaTime >= 5.0f) {
@@ -383,7 +366,7 @@ void SocketManager::SendUDPMsgSafe(eProtocal id, const ByteStreamBuff& body) {
 }
 
 void SocketManager::Check_RUDP() {
-    const float dt = impl->frameTime(impl->rudpClock);
+    const float dt = impl->frameTime();
     if (dic_int_MSG.empty()) return;
     checkRUDPTime += dt;
     if (checkRUDPTime < checkRUDPDeltaTime) return;

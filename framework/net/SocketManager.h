@@ -28,7 +28,8 @@ public:
         std::string udpBindAddress = "0.0.0.0";  // the UDP socket's local address (any free port)
         std::shared_ptr<NetMessageQueue> queue;   // default: NetMessageQueue::Shared()
         std::shared_ptr<NetSessionHost> host;     // default: a NetSessionHost that logs
-        // Real (unscaled) time of the current frame, in seconds. Default: the engine clock.
+        // Real (unscaled) time of the current frame, in seconds. Default: the engine clock
+        // (platform::Time::unscaledDeltaTime).
         std::function<float()> frameTime;
     };
 

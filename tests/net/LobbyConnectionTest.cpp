@@ -4,7 +4,11 @@
 
 #include "framework/net/MessageCenter.h"
 #include "framework/net/SocketManager.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
 
 #include <gtest/gtest.h>
 
@@ -223,4 +227,30 @@ TEST_F(LobbyConnection, CloseIsSafeFromAnyStateAndTwice) {
     center->Update();
     EXPECT_EQ(host->loginScenes + host->logins, 0);
     EXPECT_FALSE(sockets->IsConnceted());
+}
+
+// The game's wiring: MessageCenter is a component run once per frame by the engine, and the
+// keep-alive counts the engine's unscaled frame time.
+TEST(LobbyConnectionInEngine, KeepAliveFollowsTheEngineClock) {
+    using namespace platform;
+    Engine::resetForTests();
+    SceneManager::registerScene("Lobby", [](Scene&) {});
+    SceneManager::loadSceneNow("Lobby");
+    platform::LogCapture capture;
+    LoopbackPeer peer;
+    auto queue = std::make_shared<NetMessageQueue>();
+    SocketManager::Options options;
+    options.port = peer.port;
+    options.queue = queue;
+    SocketManager sockets(options);
+    SceneObject::create("Net")->addComponent<MessageCenter>(queue, &sockets);
+    sockets.Connect();
+    ASSERT_TRUE(pumpUntil([&] { return peer.accepted() == 1; }, [] {}));
+    sockets.isLoginScene = false;
+    Time::setTimeScale(0.0f);  // real time, not game time
+    for (int i = 0; i < 19; ++i) Engine::step(0.25f);
+    EXPECT_EQ(peer.count(eProtocal::keepSocketAlive), 0);
+    for (int i = 0; i < 25; ++i) Engine::step(0.25f);  // past 5 s, then past 10 s
+    EXPECT_TRUE(pumpUntil([&] { return peer.count(eProtocal::keepSocketAlive) == 2; }, [] {}));
+    Engine::resetForTests();
 }
