@@ -1,7 +1,11 @@
 // The dispatcher: one handler per id, removal by equality, draining order, failing handlers, and
 // handlers whose owner is gone.
 #include "framework/net/MessageCenter.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Object.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
 
 #include <gtest/gtest.h>
 
@@ -142,4 +146,40 @@ TEST_F(Dispatcher, HandlerMayRemoveItselfAndRegisterAnother) {
     EXPECT_TRUE(swapped);
     ASSERT_EQ(b.screen.got.size(), 1u);
     EXPECT_EQ(b.screen.got[0].second, Bytes{2});
+}
+
+namespace {
+
+class ChatScreen : public platform::Component {
+public:
+    void CallBack_chat(const Bytes& data) { got.push_back(data); }
+    std::vector<Bytes> got;
+    static inline int alive = 0;
+    ChatScreen() { ++alive; }
+    ~ChatScreen() override { --alive; }
+};
+
+} // namespace
+
+TEST_F(Dispatcher, HandlerBoundToADestroyedComponentIsSkipped) {
+    using namespace platform;
+    Engine::resetForTests();
+    SceneManager::registerScene("Lobby", [](Scene&) {});
+    SceneManager::loadSceneNow("Lobby");
+    SceneObject* object = SceneObject::create("Layer_Chat");
+    ChatScreen* screen = object->addComponent<ChatScreen>();
+    const Ref<ChatScreen> ref(screen);
+    center.addObsever(eProtocal::chat, Callback_NetMessage_Handle::Bind(ref, &ChatScreen::CallBack_chat));
+    push(eProtocal::chat, 1);
+    center.DispatchMessages();
+    EXPECT_EQ(screen->got.size(), 1u);
+    SceneObject::destroy(object);
+    Engine::step(0.016f);
+    EXPECT_EQ(ChatScreen::alive, 0);
+    push(eProtocal::chat, 2);
+    EXPECT_EQ(center.DispatchMessages(), 1u);  // handled by a handler that sees its owner gone
+    // Removal still matches by owner and operation after the owner is gone.
+    center.removeObserver(eProtocal::chat, Callback_NetMessage_Handle::Bind(ref, &ChatScreen::CallBack_chat));
+    EXPECT_FALSE(center.HasObserver(eProtocal::chat));
+    Engine::resetForTests();
 }
