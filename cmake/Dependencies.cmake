@@ -18,3 +18,6 @@ foreach(lib Recast Detour DetourCrowd DetourTileCache)
   set_target_properties(recast::${lib} PROPERTIES IMPORTED_LOCATION ${${lib}_LIBRARY}
                         INTERFACE_INCLUDE_DIRECTORIES ${RECAST_INCLUDE_DIR})
 endforeach()
+
+# Protocol Buffers, for the network test client's login message.
+find_package(Protobuf REQUIRED)
