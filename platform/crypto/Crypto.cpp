@@ -1,6 +1,8 @@
 #include "platform/crypto/Crypto.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
+#include <openssl/rand.h>
 
 #include <array>
 #include <memory>
@@ -123,6 +125,25 @@ Bytes aesEcbDecrypt(std::span<const std::uint8_t> key, std::span<const std::uint
 
 Bytes sha256(std::span<const std::uint8_t> data) { return digest(EVP_sha256(), data); }
 Bytes md5(std::span<const std::uint8_t> data) { return digest(EVP_md5(), data); }
+
+Bytes pbkdf2Sha256(std::string_view password, std::span<const std::uint8_t> salt, int iterations, std::size_t length) {
+    Bytes out(length);
+    if (iterations < 1 || password.size() > std::size_t(INT32_MAX) || salt.size() > std::size_t(INT32_MAX) ||
+        PKCS5_PBKDF2_HMAC(password.data(), int(password.size()), salt.data(), int(salt.size()), iterations,
+                          EVP_sha256(), int(length), out.data()) != 1)
+        throw Error("PBKDF2 failed");
+    return out;
+}
+
+Bytes randomBytes(std::size_t count) {
+    Bytes out(count);
+    if (count > std::size_t(INT32_MAX) || RAND_bytes(out.data(), int(count)) != 1) throw Error("no random bytes");
+    return out;
+}
+
+bool equalConstantTime(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) noexcept {
+    return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+}
 
 std::string toHex(std::span<const std::uint8_t> data) {
     static constexpr char digits[] = "0123456789abcdef";

@@ -33,6 +33,12 @@ public:
 [[nodiscard]] Bytes aesEcbDecrypt(std::span<const std::uint8_t> key, std::span<const std::uint8_t> cipher);
 
 [[nodiscard]] Bytes sha256(std::span<const std::uint8_t> data);
+// PBKDF2-HMAC-SHA256, for storing passwords; and bytes from the system's secure random source.
+[[nodiscard]] Bytes pbkdf2Sha256(std::string_view password, std::span<const std::uint8_t> salt, int iterations,
+                                 std::size_t length = 32);
+[[nodiscard]] Bytes randomBytes(std::size_t count);
+// Compares in time independent of where the two differ.
+[[nodiscard]] bool equalConstantTime(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) noexcept;
 [[nodiscard]] Bytes md5(std::span<const std::uint8_t> data);
 // Lowercase hexadecimal, two digits per byte, high digit first.
 [[nodiscard]] std::string toHex(std::span<const std::uint8_t> data);

@@ -1,0 +1,148 @@
+#include "LobbyDatabase.h"
+
+#include "platform/crypto/Crypto.h"
+
+#include <sqlite3.h>
+
+namespace crypto = platform::crypto;
+
+namespace {
+
+constexpr int hashIterations = 50000;
+
+struct StatementFree {
+    void operator()(sqlite3_stmt* s) const noexcept { sqlite3_finalize(s); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFree>;
+
+struct DatabaseClose {
+    void operator()(sqlite3* db) const noexcept { sqlite3_close(db); }
+};
+
+constexpr const char* schema = R"sql(
+CREATE TABLE IF NOT EXISTS accounts (
+    uid INTEGER PRIMARY KEY AUTOINCREMENT,
+    account TEXT NOT NULL UNIQUE,
+    method INTEGER NOT NULL,
+    salt BLOB NOT NULL,
+    password_hash BLOB NOT NULL
+);
+CREATE TABLE IF NOT EXISTS profiles (
+    uid INTEGER PRIMARY KEY REFERENCES accounts(uid),
+    name TEXT NOT NULL DEFAULT '',
+    gem INTEGER NOT NULL DEFAULT 0, coin INTEGER NOT NULL DEFAULT 0, rank INTEGER NOT NULL DEFAULT 0,
+    cid INTEGER NOT NULL DEFAULT 0, rmb INTEGER NOT NULL DEFAULT 0, vip INTEGER NOT NULL DEFAULT 0,
+    lv INTEGER NOT NULL DEFAULT 1, exp INTEGER NOT NULL DEFAULT 0, passlv INTEGER NOT NULL DEFAULT 0,
+    passExp INTEGER NOT NULL DEFAULT 0, gpass INTEGER NOT NULL DEFAULT 0, stone INTEGER NOT NULL DEFAULT 0,
+    chest INTEGER NOT NULL DEFAULT 0, ticket INTEGER NOT NULL DEFAULT 0, head INTEGER NOT NULL DEFAULT 0,
+    playerAge INTEGER NOT NULL DEFAULT 0, headFrame INTEGER NOT NULL DEFAULT 0, bar_bg INTEGER NOT NULL DEFAULT 0
+);
+-- Accounts start at 10000, so that a player id has five digits like the real ones.
+INSERT OR IGNORE INTO sqlite_sequence (name, seq) SELECT 'accounts', 9999
+    WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = 'accounts');
+)sql";
+
+} // namespace
+
+struct LobbyDatabase::Impl {
+    std::unique_ptr<sqlite3, DatabaseClose> db;
+
+    std::string lastError() const { return sqlite3_errmsg(db.get()); }
+
+    Statement prepare(const char* sql, std::string& error) {
+        sqlite3_stmt* raw = nullptr;
+        if (sqlite3_prepare_v2(db.get(), sql, -1, &raw, nullptr) != SQLITE_OK) {
+            error = lastError();
+            return nullptr;
+        }
+        return Statement(raw);
+    }
+};
+
+LobbyDatabase::LobbyDatabase(std::unique_ptr<Impl> impl) : impl(std::move(impl)) {}
+LobbyDatabase::~LobbyDatabase() = default;
+
+std::unique_ptr<LobbyDatabase> LobbyDatabase::Open(const std::filesystem::path& path, std::string& error) {
+    std::error_code ec;
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(path.string().c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    auto impl = std::make_unique<Impl>();
+    impl->db.reset(raw);
+    if (rc != SQLITE_OK) {
+        error = raw ? impl->lastError() : "cannot open " + path.string();
+        return nullptr;
+    }
+    // The schema is our own constant text; no outside input reaches it.
+    char* message = nullptr;
+    if (sqlite3_exec(raw, schema, nullptr, nullptr, &message) != SQLITE_OK) {
+        error = message ? message : impl->lastError();
+        sqlite3_free(message);
+        return nullptr;
+    }
+    return std::unique_ptr<LobbyDatabase>(new LobbyDatabase(std::move(impl)));
+}
+
+LobbyDatabase::LoginResult LobbyDatabase::Login(const std::string& account, const std::string& password,
+                                                std::int32_t method, std::int32_t& uid, std::string& error) {
+    Statement find = impl->prepare("SELECT uid, salt, password_hash FROM accounts WHERE account = ?1", error);
+    if (!find) return LoginResult::failed;
+    sqlite3_bind_text(find.get(), 1, account.data(), int(account.size()), SQLITE_TRANSIENT);
+    const int step = sqlite3_step(find.get());
+    if (step == SQLITE_ROW) {
+        uid = sqlite3_column_int(find.get(), 0);
+        const auto* salt = static_cast<const std::uint8_t*>(sqlite3_column_blob(find.get(), 1));
+        const auto* stored = static_cast<const std::uint8_t*>(sqlite3_column_blob(find.get(), 2));
+        const crypto::Bytes saltBytes(salt, salt + sqlite3_column_bytes(find.get(), 1));
+        const crypto::Bytes storedHash(stored, stored + sqlite3_column_bytes(find.get(), 2));
+        const crypto::Bytes hash = crypto::pbkdf2Sha256(password, saltBytes, hashIterations);
+        return crypto::equalConstantTime(hash, storedHash) ? LoginResult::ok : LoginResult::wrongPassword;
+    }
+    if (step != SQLITE_DONE) {
+        error = impl->lastError();
+        return LoginResult::failed;
+    }
+    const crypto::Bytes salt = crypto::randomBytes(16);
+    const crypto::Bytes hash = crypto::pbkdf2Sha256(password, salt, hashIterations);
+    Statement insert = impl->prepare("INSERT INTO accounts (account, method, salt, password_hash) VALUES (?1, ?2, ?3, ?4)", error);
+    if (!insert) return LoginResult::failed;
+    sqlite3_bind_text(insert.get(), 1, account.data(), int(account.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int(insert.get(), 2, method);
+    sqlite3_bind_blob(insert.get(), 3, salt.data(), int(salt.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_blob(insert.get(), 4, hash.data(), int(hash.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(insert.get()) != SQLITE_DONE) {
+        error = impl->lastError();
+        return LoginResult::failed;
+    }
+    uid = std::int32_t(sqlite3_last_insert_rowid(impl->db.get()));
+    Statement profile = impl->prepare("INSERT INTO profiles (uid) VALUES (?1)", error);
+    if (!profile) return LoginResult::failed;
+    sqlite3_bind_int(profile.get(), 1, uid);
+    if (sqlite3_step(profile.get()) != SQLITE_DONE) {
+        error = impl->lastError();
+        return LoginResult::failed;
+    }
+    return LoginResult::created;
+}
+
+std::optional<Profile> LobbyDatabase::LoadProfile(std::int32_t uid, std::string& error) {
+    Statement load = impl->prepare(
+        "SELECT name, gem, coin, rank, cid, rmb, vip, lv, exp, passlv, passExp, gpass, stone, chest, ticket, head, "
+        "playerAge, headFrame, bar_bg FROM profiles WHERE uid = ?1",
+        error);
+    if (!load) return std::nullopt;
+    sqlite3_bind_int(load.get(), 1, uid);
+    if (sqlite3_step(load.get()) != SQLITE_ROW) {
+        error = "no profile for " + std::to_string(uid);
+        return std::nullopt;
+    }
+    Profile p;
+    p.UID = uid;
+    const unsigned char* name = sqlite3_column_text(load.get(), 0);
+    p.name = name ? reinterpret_cast<const char*>(name) : "";
+    std::int32_t* fields[] = {&p.gem, &p.coin, &p.rank, &p.cid, &p.rmb, &p.vip, &p.lv, &p.exp, &p.passlv,
+                              &p.passExp, &p.gpass, &p.stone, &p.chest, &p.ticket, &p.head, &p.playerAge,
+                              &p.headFrame, &p.bar_bg};
+    for (int i = 0; i < int(std::size(fields)); ++i) *fields[i] = sqlite3_column_int(load.get(), i + 1);
+    return p;
+}

@@ -1,0 +1,237 @@
+// The local lobby server as a process on loopback: login creates and checks accounts, the profile
+// reply bodies, one connection per player, unknown ids and broken frames, and persistence.
+#include "framework/net/ByteStreamBuff.h"
+#include "framework/net/MessageCenter.h"
+#include "framework/net/SocketManager.h"
+#include "platform/core/Log.h"
+#include "platform/net/Socket.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+using namespace std::chrono_literals;
+using platform::net::Endpoint;
+using platform::net::ReceiveResult;
+using platform::net::TcpSocket;
+
+namespace {
+
+// The server binary, started on a free port and ended (by its own pid) with the test.
+class LobbyProcess {
+public:
+    explicit LobbyProcess(const std::filesystem::path& db) {
+        int out[2];
+        if (pipe(out) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        const std::string binary = std::string(CLIENT_BINARY_DIR) + "/bin/lobby-server";
+        std::string dbArg = db.string();
+        char* argv[] = {const_cast<char*>(binary.c_str()), const_cast<char*>("--port"), const_cast<char*>("0"),
+                        const_cast<char*>("--db"), dbArg.data(), nullptr};
+        if (posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv, environ) != 0) pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        if (FILE* first = fdopen(out[0], "r")) {
+            char line[128] = {};
+            if (std::fgets(line, sizeof line, first)) {
+                const std::string text = line;
+                const auto colon = text.rfind(':');
+                if (colon != std::string::npos) port = std::uint16_t(std::stoi(text.substr(colon + 1)));
+            }
+            std::fclose(first);
+        } else {
+            close(out[0]);
+        }
+    }
+    ~LobbyProcess() {
+        if (pid <= 0) return;
+        kill(pid, SIGTERM);
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }
+    pid_t pid = -1;
+    std::uint16_t port = 0;
+};
+
+// A bare client: frames out, frames in, bounded waits.
+class RawClient {
+public:
+    explicit RawClient(std::uint16_t port) {
+        std::string error;
+        connected = socket.connect(Endpoint::loopback(port), 1000ms, error) == TcpSocket::ConnectStatus::connected;
+    }
+    void send(const Bytes& bytes) {
+        std::string error;
+        socket.sendAll(bytes, error);
+    }
+    void login(const std::string& account, const std::string& password) {
+        ByteStreamBuff body;
+        body.Write_Int(0);
+        body.Write_UTF8String("1.0.0");
+        body.Write_UTF8String("1");
+        body.Write_Int(1);
+        body.Write_UTF8String(account);
+        body.Write_UTF8String(password);
+        send(DataToBytes(eProtocal::loginRequest, body.ToArray()));
+    }
+    // The next frame, or nothing within `wait`; `closed` tells whether the server closed.
+    std::optional<sSocketData> next(std::chrono::milliseconds wait = 2000ms) {
+        sSocketData f;
+        const auto end = std::chrono::steady_clock::now() + wait;
+        while (!store.GetData(f)) {
+            if (std::chrono::steady_clock::now() > end || closed) return std::nullopt;
+            const ReceiveResult r = socket.receive(chunk, 10ms);
+            if (r.status == ReceiveResult::Status::data) store.AddBuffer(std::span(chunk.data(), r.count));
+            if (r.status == ReceiveResult::Status::closed || r.status == ReceiveResult::Status::error) closed = true;
+        }
+        return f;
+    }
+    bool connected = false, closed = false;
+
+private:
+    TcpSocket socket;
+    DataBuffer store{2048};
+    std::array<std::uint8_t, 4096> chunk{};
+};
+
+class LobbyServerProcess : public ::testing::Test {
+protected:
+    std::filesystem::path db = std::filesystem::temp_directory_path() /
+                               ("lobby_test_" + std::to_string(getpid()) + "_" +
+                                ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db");
+    void TearDown() override { std::filesystem::remove(db); }
+};
+
+std::vector<std::int32_t> ints(const Bytes& data, int count) {
+    ByteStreamBuff body(data);
+    std::vector<std::int32_t> values;
+    for (int i = 0; i < count; ++i) values.push_back(body.Read_Int());
+    EXPECT_EQ(body.Remaining(), 0u);
+    return values;
+}
+
+} // namespace
+
+TEST_F(LobbyServerProcess, LoginCreatesTheAccountThenChecksItsPassword) {
+    LobbyProcess server(db);
+    ASSERT_NE(server.port, 0);
+    RawClient client(server.port);
+    ASSERT_TRUE(client.connected);
+    client.login("13800000000", "secret1");
+    auto reply = client.next();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->_protocallType, eProtocal::loginSuccessfulNoName);
+    const auto fields = ints(reply->_data, 17);  // no name yet: 17 int32 fields
+    const std::int32_t uid = fields[0];
+    EXPECT_GE(uid, 10000);
+
+    RawClient again(server.port);
+    again.login("13800000000", "wrong");
+    reply = again.next();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->_protocallType, eProtocal::loginFailed);
+    EXPECT_FALSE(ByteStreamBuff(reply->_data).Read_UTF8String().empty());
+
+    // The right password on a second connection: same player; the first connection is told and closed.
+    again.login("13800000000", "secret1");
+    reply = again.next();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(ints(reply->_data, 17)[0], uid);
+    reply = client.next();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->_protocallType, eProtocal::loginRepeat);
+    EXPECT_FALSE(client.next(500ms));
+    EXPECT_TRUE(client.closed);
+}
+
+TEST_F(LobbyServerProcess, UnknownIdsAndKeepAliveGetNoReplyAndTheConnectionStays) {
+    LobbyProcess server(db);
+    RawClient client(server.port);
+    client.send(DataToBytes(eProtocal::keepSocketAlive));
+    client.send(DataToBytes(eProtocal(4321), Bytes{1, 2, 3}));
+    client.send(DataToBytes(eProtocal::loginRequest, Bytes{1, 2}));  // a body too short to read
+    client.send(DataToBytes(eProtocal::logout));
+    EXPECT_FALSE(client.next(300ms));
+    EXPECT_FALSE(client.closed);
+    client.login("user@example.com", "pw");
+    const auto reply = client.next();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->_protocallType, eProtocal::loginSuccessfulNoName);
+}
+
+TEST_F(LobbyServerProcess, FrameLengthOutOfRangeClosesTheConnection) {
+    LobbyProcess server(db);
+    for (const Bytes& header : {Bytes{5, 0, 0, 0, 0x26, 0x27}, Bytes{0xFF, 0xFF, 0xFF, 0x7F, 0x26, 0x27}}) {
+        RawClient client(server.port);
+        client.send(header);
+        EXPECT_FALSE(client.next(1000ms));
+        EXPECT_TRUE(client.closed);
+    }
+    RawClient fine(server.port);  // the server itself goes on
+    fine.login("13900000000", "pw");
+    EXPECT_TRUE(fine.next());
+}
+
+TEST_F(LobbyServerProcess, AccountsSurviveARestart) {
+    std::int32_t uid = 0;
+    {
+        LobbyProcess server(db);
+        RawClient client(server.port);
+        client.login("13700000000", "pw1");
+        const auto reply = client.next();
+        ASSERT_TRUE(reply);
+        uid = ints(reply->_data, 17)[0];
+    }
+    LobbyProcess server(db);
+    RawClient client(server.port);
+    client.login("13700000000", "pw2");
+    auto reply = client.next();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->_protocallType, eProtocal::loginFailed);
+    client.login("13700000000", "pw1");
+    reply = client.next();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(ints(reply->_data, 17)[0], uid);
+}
+
+TEST_F(LobbyServerProcess, GameClientLogsInThroughSocketManager) {
+    platform::LogCapture capture;
+    LobbyProcess server(db);
+    auto queue = std::make_shared<NetMessageQueue>();
+    SocketManager::Options options;
+    options.port = server.port;
+    options.queue = queue;
+    options.frameTime = [] { return 0.0f; };
+    SocketManager sockets(options);
+    MessageCenter center(queue, &sockets);
+    std::vector<std::int32_t> profile;
+    center.addObsever(eProtocal::loginSuccessfulNoName,
+                      Callback_NetMessage_Handle("login", [&](const Bytes& data) { profile = ints(data, 17); }));
+    sockets.Connect();
+    ByteStreamBuff body;
+    body.Write_Int(0);
+    body.Write_UTF8String("1.0.0");
+    body.Write_UTF8String("1");
+    body.Write_Int(1);
+    body.Write_UTF8String("13600000000");
+    body.Write_UTF8String("pw");
+    sockets.SendMsg(eProtocal::loginRequest, body);
+    for (int i = 0; i < 400 && profile.empty(); ++i) {
+        center.Update();
+        std::this_thread::sleep_for(5ms);
+    }
+    ASSERT_EQ(profile.size(), 17u);
+    EXPECT_GE(profile[0], 10000);
+}
