@@ -1,6 +1,7 @@
 // The HTTP client against a small HTTP server on 127.0.0.1: GET and POST with headers, statuses,
 // time-outs, downloads with progress, cancel, and completions that run only inside poll().
 #include "platform/net/Http.h"
+#include "platform/net/Ping.h"
 #include "platform/net/Socket.h"
 
 #include <gtest/gtest.h>
@@ -184,4 +185,15 @@ TEST(Http, DestroyingTheClientWithRequestsInFlightIsSafe) {
         std::this_thread::sleep_for(30ms);
     }
     EXPECT_FALSE(called);
+}
+
+TEST(Ping, LoopbackAnswersAndBadAddressesEndAtOnce) {
+    Ping bad("not an address");
+    EXPECT_TRUE(bad.isDone());
+    EXPECT_EQ(bad.time(), -1);
+    Ping local("127.0.0.1");
+    for (int i = 0; i < 400 && !local.isDone(); ++i) std::this_thread::sleep_for(5ms);
+    ASSERT_TRUE(local.isDone());
+    if (local.time() < 0) GTEST_SKIP() << "this system does not allow unprivileged ICMP sockets";
+    EXPECT_LT(local.time(), 1000);
 }
