@@ -21,6 +21,8 @@
 //     advance of 0 fires only the entry events of a state just entered; nothing else. Events at
 //     equal times fire in their authored order.
 //  4. Curves of the current state's clip are sampled at its clip time and handed to the target.
+//     So a handler sees the pose of the previous advance: clips hold a pose around an event that
+//     reads it (attack reach).
 // Handlers may set parameters (they act at the next advance's step 1) or call play(): the events of
 // this advance that have not fired yet are then dropped and the new state's entry events fire at
 // the next advance. A state's normalized time is its elapsed clip time over the clip's length and
