@@ -248,6 +248,8 @@ std::optional<std::string> checkTile(const unsigned char* data, std::size_t size
             }
         }
         const dtPolyDetail& d = details[i];
+        // Detour's closest-point search assumes every polygon has at least one detail triangle.
+        if (d.triCount == 0) return "a polygon has no detail triangle";
         if (std::size_t(d.vertBase) + d.vertCount > std::size_t(h->detailVertCount) ||
             std::size_t(d.triBase) + d.triCount > std::size_t(h->detailTriCount)) {
             return "a detail mesh lies outside the tile";
