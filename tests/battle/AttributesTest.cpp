@@ -1,5 +1,7 @@
 #include "fighters/Attributes.h"
 
+#include "platform/core/Log.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -132,9 +134,11 @@ TEST(Attributes, KeysClampToTheirRanges) {
 TEST(Attributes, NumbersThatAreNoKeyAreIgnored) {
     Attributes a = hero();
     const int before = a.size();
+    platform::LogCapture log;
     SafeChangeAttribute(a, static_cast<ATTR>(500), 1.0f, nullptr);
     a.set(ATTR::count, 3.0f);
     EXPECT_EQ(a.size(), before);
+    EXPECT_EQ(log.lines().size(), 2u);
     EXPECT_EQ(a.get(static_cast<ATTR>(-3)), 0.0f);
 }
 
