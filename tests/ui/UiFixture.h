@@ -4,6 +4,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Log.h"
 #include "platform/ui/UiDriver.h"
 
 #include <gtest/gtest.h>
