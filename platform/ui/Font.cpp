@@ -30,9 +30,10 @@ struct Registry {
     std::map<std::string, std::shared_ptr<Font>, std::less<>> loaded;
 };
 
+// Never freed: fonts held in statics are closed at exit, after any ordinary static would be gone.
 Library& library() {
-    static Library lib;
-    return lib;
+    static Library* lib = new Library;
+    return *lib;
 }
 Registry& registry() {
     static Registry r;
