@@ -1,7 +1,8 @@
 #pragma once
 // What the network layer needs from the layers above it: the login scene, the dialogs, the input and
 // the player's records. SocketManager and MessageCenter call it on the main thread only. The default
-// answers for a process without those layers (tools, tests): it logs what it would do.
+// reads the player's age from PlayerInfo and opens the maintenance box through MessageBoxManager;
+// for what needs the login scene (which installs its own host) it logs what it would do.
 #include <functional>
 
 class NetSessionHost {

@@ -1,5 +1,6 @@
 #include "framework/net/SocketManager.h"
 
+#include "framework/data/LobbySend.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/net/Socket.h"
@@ -136,7 +137,18 @@ void SocketManager::Impl::receiveBattle(std::stop_token stop, BattleSocket& s) {
 // [Settings]
 
 SocketManager& SocketManager::Instance() {
-    static SocketManager instance;
+    static SocketManager& instance = [] () -> SocketManager& {
+        static SocketManager made;
+        // The player's records send their lobby requests through here.
+        SetLobbySender([](int id, const std::vector<std::uint8_t>& body) {
+            if (id < 0 || id > 0xFFFF) {
+                log("lobby request with id " + std::to_string(id) + " not sent");
+                return;
+            }
+            made.SendMsg(eProtocal(id), std::span<const std::uint8_t>(body));
+        });
+        return made;
+    }();
     return instance;
 }
 

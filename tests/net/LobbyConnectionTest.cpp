@@ -2,6 +2,7 @@
 // clock, the lost-connection policy, broken frame lengths, connecting twice, unreachable servers.
 #include "LoopbackPeer.h"
 
+#include "framework/data/LobbySend.h"
 #include "framework/net/MessageCenter.h"
 #include "framework/net/SocketManager.h"
 #include "platform/core/Engine.h"
@@ -253,4 +254,20 @@ TEST(LobbyConnectionInEngine, KeepAliveFollowsTheEngineClock) {
     for (int i = 0; i < 25; ++i) Engine::step(0.25f);  // past 5 s, then past 10 s
     EXPECT_TRUE(pumpUntil([&] { return peer.count(eProtocal::keepSocketAlive) == 2; }, [] {}));
     Engine::resetForTests();
+}
+
+// The player's records send through the game's SocketManager once it exists.
+TEST(LobbyConnectionInEngine, RecordsSendThroughTheGamesConnection) {
+    platform::LogCapture capture;
+    LoopbackPeer peer;
+    SocketManager& sockets = SocketManager::Instance();
+    sockets.SetLobbyHost("127.0.0.1");
+    sockets.Port = peer.port;
+    sockets.Connect();
+    ASSERT_TRUE(pumpUntil([&] { return peer.accepted() == 1; }, [] {}));
+    SendToLobby(int(eProtocal::getMail));
+    SendToLobby(70000);  // not an id: logged, not sent
+    EXPECT_TRUE(pumpUntil([&] { return peer.count(eProtocal::getMail) == 1; }, [] {}));
+    EXPECT_TRUE(capture.contains("lobby request with id 70000 not sent"));
+    sockets.Close();
 }
