@@ -11,7 +11,9 @@ namespace {
 
 constexpr std::string_view fullWidthComma = "\xEF\xBC\x8C";  // U+FF0C
 
+// Decimal, white space around it tolerated as in every integer cell.
 std::optional<std::int32_t> parseId(std::string_view cell) {
+    cell = tables::trimSpace(cell);
     std::int32_t id = 0;
     const auto [end, ec] = std::from_chars(cell.data(), cell.data() + cell.size(), id);
     if (cell.empty() || ec != std::errc() || end != cell.data() + cell.size()) return std::nullopt;
