@@ -1,2 +1,95 @@
+// The client: parses its options, sets up the engine services and runs the main loop.
+#include "platform/core/Engine.h"
+#include "platform/core/Files.h"
 #include "platform/core/Log.h"
-int main() { platform::log("client"); return 0; }
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+namespace {
+
+struct Options {
+    std::int64_t frames = -1;
+    bool headless = true;
+    std::string dataDir;
+    std::string streamingAssets = CLIENT_DEFAULT_STREAMING_ASSETS;
+};
+
+void usage() {
+    std::cout << "usage: client [--headless] [--frames N] [--data-dir DIR] [--streaming-assets DIR]\n"
+                 "  --headless            run without a window (the only mode for now)\n"
+                 "  --frames N            stop after N frames (default: until Ctrl-C)\n"
+                 "  --data-dir DIR        the persistent data folder (default: XDG data home)\n"
+                 "  --streaming-assets D  the folder of the built bundles\n";
+}
+
+bool parse(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        if (arg == "--headless") o.headless = true;
+        else if (arg == "--frames") {
+            const char* v = value();
+            char* end = nullptr;
+            if (!v || (o.frames = std::strtoll(v, &end, 10), *end != '\0') || o.frames < 0) return false;
+        } else if (arg == "--data-dir") {
+            const char* v = value();
+            if (!v) return false;
+            o.dataDir = v;
+        } else if (arg == "--streaming-assets") {
+            const char* v = value();
+            if (!v) return false;
+            o.streamingAssets = v;
+        } else return false;
+    }
+    return true;
+}
+
+// The start scene until the login scene exists: one object whose component counts its frames.
+class StartSceneDriver : public platform::Component {
+public:
+    std::int64_t frames = 0;
+protected:
+    void onFrame() override { ++frames; }
+};
+
+extern "C" void onInterrupt(int) { platform::Engine::requestQuit(); }
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!parse(argc, argv, options)) {
+        usage();
+        return 2;
+    }
+    if (!options.dataDir.empty()) platform::files::setPersistentDataPath(options.dataDir);
+    platform::files::setStreamingAssetsPath(options.streamingAssets);
+    std::signal(SIGINT, onInterrupt);
+    std::signal(SIGTERM, onInterrupt);
+
+    platform::SceneManager::registerScene("StartScene", [](platform::Scene&) {
+        platform::SceneObject::create("StartScene")->addComponent<StartSceneDriver>();
+    });
+    platform::SceneManager::loadSceneNow("StartScene");
+
+    platform::RunOptions run;
+    run.frameLimit = options.frames;
+    run.everySecond = [](std::int64_t frame) {
+        const platform::Scene* scene = platform::SceneManager::activeScene();
+        std::printf("frame %lld  time %.1f s  scene %s  components %zu\n", static_cast<long long>(frame),
+                    double(platform::Time::unscaledTime()), scene ? scene->name().c_str() : "-",
+                    platform::Engine::liveComponentCount());
+        std::fflush(stdout);
+    };
+    const std::int64_t ran = platform::Engine::run(run);
+    std::printf("client stopped after %lld frames\n", static_cast<long long>(ran));
+    return 0;
+}

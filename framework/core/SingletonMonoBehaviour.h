@@ -1,0 +1,101 @@
+#pragma once
+// A component class with one instance that lives on a scene object of its own and survives scene
+// loads.
+//
+// Instance() finds or makes it: one live T in the loaded scenes is adopted (its object renamed after
+// T and kept across loads); several are destroyed with their objects and a new one is made; none,
+// a new one is made. Any T that is created while no instance is known becomes the instance (without
+// protection from scene loads); the destruction of any T, or the application quitting, forgets the
+// instance, so that the next Instance() searches again.
+#include "platform/core/Component.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+
+#include <cxxabi.h>
+#include <cstdlib>
+#include <string>
+#include <typeinfo>
+
+namespace detail {
+// T's class name without namespaces, as the scene object is named after it.
+inline std::string className(const std::type_info& type) {
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled ? demangled : type.name();
+    std::free(demangled);
+    if (const auto colon = name.rfind("::"); colon != std::string::npos) name.erase(0, colon + 2);
+    return name;
+}
+} // namespace detail
+
+template <class T>
+class SingletonMonoBehaviour : public platform::Component {
+public:
+    // The instance, or nullptr while s_debugDestroy is set.
+    static T* Instance() {
+        if (s_debugDestroy) return nullptr;
+        CreateInstance();
+        return sInstance.get();
+    }
+
+    static void CreateInstance() {
+        if (IsCreate) return;
+        IsCreate = true;
+        std::vector<T*> found = findLive();
+        if (found.size() == 1) {
+            sInstance = found.front();
+            found.front()->gameObject().setName(detail::className(typeid(T)));
+            found.front()->gameObject().keepAcrossLoads();
+            return;
+        }
+        for (T* extra : found) platform::SceneObject::destroy(&extra->gameObject());
+        platform::SceneObject* object = platform::SceneObject::create(detail::className(typeid(T)));
+        T* made = object->addComponent<T>();
+        sInstance = made;
+        object->keepAcrossLoads();
+    }
+
+    static void ReleaseInstance() {
+        if (T* instance = sInstance.get()) platform::SceneObject::destroy(&instance->gameObject());
+        sInstance = nullptr;
+        IsCreate = false;
+    }
+
+    static inline bool s_debugDestroy = false;
+
+protected:
+    SingletonMonoBehaviour() = default;
+
+    void onCreate() override {
+        if (!sInstance) {
+            sInstance = static_cast<T*>(this);
+            IsCreate = true;
+            Init();
+        }
+    }
+    virtual void Init() {}
+    void onDestroy() override { forget(); }
+
+private:
+    void onApplicationQuit() override { forget(); }
+
+    static void forget() {
+        if (IsCreate) {
+            sInstance = nullptr;
+            IsCreate = false;
+        }
+    }
+
+    static std::vector<T*> findLive() {
+        std::vector<T*> out;
+        std::vector<platform::Scene*> scenes = platform::SceneManager::loadedScenes();
+        scenes.push_back(&platform::SceneManager::persistentScene());
+        for (platform::Scene* scene : scenes)
+            for (platform::SceneObject* root : scene->rootObjects())
+                for (T* t : root->getComponentsInChildren<T>()) out.push_back(t);
+        return out;
+    }
+
+    static inline platform::Ref<T> sInstance;
+    static inline bool IsCreate = false;
+};

@@ -1,0 +1,168 @@
+// The lifecycle steps shared by objects, components and scenes: creation and enable notices,
+// activation of a tree, detaching, and the destroy notices.
+#include "platform/core/EngineState.h"
+
+#include <algorithm>
+
+namespace platform {
+
+EngineState& engineState() {
+    static EngineState state;
+    return state;
+}
+
+void EngineAccess::awaken(Component& c) {
+    EngineState& s = engineState();
+    if (!c.created) {
+        c.created = true;
+        c.sequence = s.nextSequence++;
+        c.liveIndex = s.live.size();
+        s.live.push_back(&c);
+        ++s.liveCount;
+        s.firstFramePending.emplace_back(&c);
+        const Ref<Component> self(&c);
+        c.onCreate();
+        if (!self) return;
+    }
+    if (c.enabledFlag && !c.enabledNotified && !c.destroying && c.owner && c.owner->activeInHierarchy()) {
+        c.enabledNotified = true;
+        c.onEnable();
+    }
+}
+
+void EngineAccess::activateTree(SceneObject& o) {
+    const Ref<SceneObject> self(&o);
+    for (std::size_t i = 0; i < o.components.size(); ++i) {
+        Component* c = o.components[i].get();
+        if (c->destroying) continue;
+        awaken(*c);
+        // A notice may have deactivated or destroyed what is being activated.
+        if (!self || !o.activeInHierarchy()) return;
+    }
+    std::vector<Ref<SceneObject>> kids;
+    kids.reserve(o.children.size());
+    for (const auto& child : o.children) kids.emplace_back(child.get());
+    for (const Ref<SceneObject>& k : kids) {
+        if (k && k->active && !k->destroying && k->parentObject == &o) activateTree(*k);
+        if (!self || !o.activeInHierarchy()) return;
+    }
+}
+
+void EngineAccess::deactivateTree(SceneObject& o) {
+    for (std::size_t i = 0; i < o.components.size(); ++i) {
+        Component* c = o.components[i].get();
+        c->stopAllRoutines();
+        if (c->enabledNotified) {
+            c->enabledNotified = false;
+            c->onDisable();
+        }
+    }
+    for (std::size_t i = 0; i < o.children.size(); ++i)
+        if (o.children[i]->active) deactivateTree(*o.children[i]);
+}
+
+void EngineAccess::markDestroying(SceneObject& o) {
+    o.destroying = true;
+    for (auto& c : o.components) c->destroying = true;
+    for (auto& child : o.children) markDestroying(*child);
+}
+
+void EngineAccess::setLive(SceneObject& o, Scene* scene, bool live) {
+    o.ownerScene = scene;
+    o.live = live;
+    for (auto& child : o.children) setLive(*child, scene, live);
+}
+
+std::unique_ptr<SceneObject> EngineAccess::detach(SceneObject& o) {
+    std::vector<std::unique_ptr<SceneObject>>* list = nullptr;
+    if (o.parentObject) list = &o.parentObject->children;
+    else if (o.ownerScene) list = &o.ownerScene->roots;
+    if (!list) return nullptr;
+    auto it = std::find_if(list->begin(), list->end(), [&](const auto& p) { return p.get() == &o; });
+    if (it == list->end()) return nullptr;
+    std::unique_ptr<SceneObject> owned = std::move(*it);
+    list->erase(it);
+    o.parentObject = nullptr;
+    return owned;
+}
+
+void EngineAccess::dropRoutinesAndInvokesOf(const Component& c) {
+    EngineState& s = engineState();
+    for (RoutineEntry& r : s.routines) {
+        if (r.handle && r.owner.id() == c.objectId()) {
+            r.handle.destroy();
+            r.handle = {};
+        }
+    }
+    for (InvokeEntry& e : s.invokes)
+        if (e.owner.id() == c.objectId()) e.action = nullptr;
+}
+
+void EngineAccess::destroyComponentNow(std::unique_ptr<Component> c) {
+    EngineState& s = engineState();
+    if (c->enabledNotified) {
+        c->enabledNotified = false;
+        c->onDisable();
+    }
+    dropRoutinesAndInvokesOf(*c);
+    if (c->created) {
+        c->onDestroy();
+        if (c->liveIndex < s.live.size() && s.live[c->liveIndex] == c.get()) {
+            s.live[c->liveIndex] = nullptr;
+            --s.liveCount;
+        }
+    }
+    c->invalidateHandles();
+}
+
+void EngineAccess::destroyNow(std::unique_ptr<SceneObject> o) {
+    // Disable notices for the whole tree first, then destroy notices, each parent before children.
+    struct Walk {
+        static void disable(SceneObject& x) {
+            for (std::size_t i = 0; i < x.components.size(); ++i) {
+                Component* c = x.components[i].get();
+                dropRoutinesAndInvokesOf(*c);
+                if (c->enabledNotified) {
+                    c->enabledNotified = false;
+                    c->onDisable();
+                }
+            }
+            for (std::size_t i = 0; i < x.children.size(); ++i) disable(*x.children[i]);
+        }
+        static void destroy(SceneObject& x) {
+            EngineState& s = engineState();
+            for (std::size_t i = 0; i < x.components.size(); ++i) {
+                Component* c = x.components[i].get();
+                dropRoutinesAndInvokesOf(*c);
+                if (c->created) {
+                    c->onDestroy();
+                    if (c->liveIndex < s.live.size() && s.live[c->liveIndex] == c) {
+                        s.live[c->liveIndex] = nullptr;
+                        --s.liveCount;
+                    }
+                }
+                c->invalidateHandles();
+            }
+            for (std::size_t i = 0; i < x.children.size(); ++i) destroy(*x.children[i]);
+            x.invalidateHandles();
+        }
+    };
+    Walk::disable(*o);
+    Walk::destroy(*o);
+    o.reset();
+}
+
+void EngineAccess::endOfFrameDestroys() {
+    EngineState& s = engineState();
+    // Destroy notices may destroy more: drain until nothing is left.
+    while (!s.objectsToDestroy.empty() || !s.componentsToDestroy.empty()) {
+        auto components = std::move(s.componentsToDestroy);
+        s.componentsToDestroy.clear();
+        for (auto& c : components) destroyComponentNow(std::move(c));
+        auto objects = std::move(s.objectsToDestroy);
+        s.objectsToDestroy.clear();
+        for (auto& o : objects) destroyNow(std::move(o));
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,49 @@
+#include "platform/core/Random.h"
+
+namespace platform {
+namespace {
+
+Random::State generator = {1u, 1812433254u, 3713081631u, 1196254248u};
+
+} // namespace
+
+void Random::initState(std::int32_t seed) noexcept {
+    std::uint32_t v = std::uint32_t(seed);
+    for (std::uint32_t& word : generator) {
+        word = v;
+        v = v * 1812433253u + 1u;
+    }
+}
+
+std::uint32_t Random::next() noexcept {
+    std::uint32_t& x = generator[0];
+    std::uint32_t& y = generator[1];
+    std::uint32_t& z = generator[2];
+    std::uint32_t& w = generator[3];
+    const std::uint32_t t = x ^ (x << 11);
+    x = y;
+    y = z;
+    z = w;
+    w = w ^ (w >> 19) ^ t ^ (t >> 8);
+    return w;
+}
+
+std::int32_t Random::range(std::int32_t a, std::int32_t b) noexcept {
+    if (a == b) return a;
+    if (a < b) {
+        const std::uint32_t span = std::uint32_t(std::int64_t(b) - std::int64_t(a));
+        return std::int32_t(std::int64_t(a) + std::int64_t(next() % span));
+    }
+    const std::uint32_t span = std::uint32_t(std::int64_t(a) - std::int64_t(b));
+    return std::int32_t(std::int64_t(a) - std::int64_t(next() % span));
+}
+
+float Random::range(float a, float b) noexcept {
+    const float t = float(next() & 0x7FFFFFu) / 8388607.0f;
+    return a + (b - a) * t;
+}
+
+Random::State Random::state() noexcept { return generator; }
+void Random::setState(const State& s) noexcept { generator = s; }
+
+} // namespace platform
