@@ -24,6 +24,110 @@ std::shared_ptr<const platform::assets::Font> AssetBundleLoader::GetFont(std::st
     return AB_fonts ? AB_fonts->load<platform::assets::Font>(name) : nullptr;
 }
 
+std::shared_ptr<const platform::Template> AssetBundleLoader::prefab(std::string_view name) const {
+    return AB_prefabs ? AB_prefabs->loadTemplate(name) : nullptr;
+}
+
+platform::SceneObject* AssetBundleLoader::GetPrefab(std::string_view name) const {
+    const auto t = prefab(name);
+    return t ? t->instantiate() : nullptr;
+}
+
+platform::SceneObject* AssetBundleLoader::GetPrefab(std::string_view name, platform::Transform* tf, bool bo) const {
+    const auto t = prefab(name);
+    if (!t) {
+        platform::log("no prefab" + std::string(name));
+        return nullptr;
+    }
+    platform::SceneObject* made = t->instantiate(tf);
+    if (bo) {
+        made->transform().setPosition(t->root().transform().localPosition());
+        made->transform().setRotation(t->root().transform().localRotation());
+    }
+    return made;
+}
+
+platform::SceneObject* AssetBundleLoader::GetPrefab(std::string_view name, platform::Vec3 position,
+                                                    platform::Quat rotation) const {
+    return GetPrefab(name, position, rotation, nullptr);
+}
+
+// A missing template answers nullptr here too, rather than a copy of nothing.
+platform::SceneObject* AssetBundleLoader::GetPrefab(std::string_view name, platform::Vec3 position,
+                                                    platform::Quat rotation, platform::Transform* tf) const {
+    const auto t = prefab(name);
+    if (!t) return nullptr;
+    platform::SceneObject* made = t->instantiate(tf);
+    made->transform().setPosition(position);
+    made->transform().setRotation(rotation);
+    return made;
+}
+
+platform::SceneObject* AssetBundleLoader::GetPrefabPosZero(std::string_view name, platform::Transform* tf) const {
+    platform::SceneObject* made = GetPrefab(name, tf, false);
+    if (made) made->transform().setLocalPosition({0.0f, 0.0f, 0.0f});
+    return made;
+}
+
+platform::StepRoutine AssetBundleLoader::LoadAllAssetsFromStreaming() {
+    AssetBundle::unloadAllAssetBundles(true);
+    forgetAll();  // what was recorded was just unloaded; keeping it would skip every reload
+    process = 0;
+    for (std::size_t i = 0; i < list_AssetNames.size(); ++i) {
+        co_await LoadBundleFromStreaming(list_AssetNames[i]);
+        ++process;
+    }
+}
+
+platform::StepRoutine AssetBundleLoader::LoadBundleFromStreaming(std::string path) {
+    if (dic_name_bundle.contains(path)) co_return;
+    const auto request = platform::assets::loadFromFileAsync(streamingFile(path));
+    co_await platform::waitUntil([request] { return request->isDone(); });
+    AssetBundlePtr bundle = request->assetBundle();
+    if (!bundle) {
+        platform::log("bundle " + path + " is not load");
+        co_return;
+    }
+    AddBundleFromPath(path, std::move(bundle));
+}
+
+platform::StepRoutine AssetBundleLoader::LoadAllAssetsAsync() {
+    process = 0;
+    for (std::size_t i = 0; i < list_AssetNames.size(); ++i) {
+        co_await LoadBundleAsync(list_AssetNames[i]);
+        ++process;
+    }
+}
+
+platform::StepRoutine AssetBundleLoader::LoadBundleAsync(std::string path) {
+    const auto serverHash = dic_server_ab_hash.find(path);
+    if (serverHash == dic_server_ab_hash.end()) {
+        platform::log("has no bundle,name is " + path);
+        co_return;
+    }
+    if (dic_name_bundle.contains(path)) co_return;
+    std::filesystem::path file = streamingFile(path);
+    std::optional<std::uint32_t> crc;
+    if (const auto it = dic_server_ab_crc.find(path); it != dic_server_ab_crc.end()) crc = it->second;
+    else platform::log("bundle " + path + " has no CRC in the server list; its own CRC is checked");
+    if (isAutoUpdate) {
+        const auto shipped = dic_streaming_ab_hash.find(path);
+        std::error_code ec;
+        const bool streamingExists = std::filesystem::exists(file, ec);
+        if (!streamingExists || shipped == dic_streaming_ab_hash.end() || !(shipped->second == serverHash->second))
+            file = persistentFile(path);
+    }
+    const auto request = platform::assets::loadFromFileAsync(file, crc);
+    co_await platform::waitUntil([request] { return request->isDone(); });
+    AssetBundlePtr bundle = request->assetBundle();
+    if (!bundle) {
+        platform::log("bundle " + path + " is not load");
+        queueBundleDownload(path);
+        co_return;
+    }
+    AddBundleFromPath(path, std::move(bundle));
+}
+
 void AssetBundleLoader::SetPlatform(std::string p) {
     Platform = std::move(p);
     persistentPlatformPath = (platform::files::persistentDataPath() / Platform).string();

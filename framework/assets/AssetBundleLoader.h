@@ -9,6 +9,8 @@
 #include "framework/core/Singleton.h"
 #include "platform/assets/AssetBundle.h"
 #include "platform/assets/Manifest.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/StepRoutine.h"
 
 #include <cstdint>
 #include <functional>
@@ -25,6 +27,15 @@ public:
     AssetBundleLoader();
 
     // [SECTION] Accessors: each call asks the bundle for the asset by name again.
+    // A live copy of template `name` from "res/prefabs", or nullptr.
+    platform::SceneObject* GetPrefab(std::string_view name) const;
+    // As a child of `tf`; with `bo` the template's position is a world position, else relative to
+    // `tf`. A missing template logs "no prefab" and its name.
+    platform::SceneObject* GetPrefab(std::string_view name, platform::Transform* tf, bool bo) const;
+    platform::SceneObject* GetPrefab(std::string_view name, platform::Vec3 position, platform::Quat rotation) const;
+    platform::SceneObject* GetPrefab(std::string_view name, platform::Vec3 position, platform::Quat rotation,
+                                     platform::Transform* tf) const;
+    platform::SceneObject* GetPrefabPosZero(std::string_view name, platform::Transform* tf) const;
     [[nodiscard]] std::shared_ptr<const platform::assets::TextAsset> GetText(std::string_view name) const;
     template <class T = platform::assets::Sprite>
     [[nodiscard]] std::shared_ptr<const T> GetTexture(std::string_view name) const {
@@ -34,6 +45,10 @@ public:
     [[nodiscard]] std::shared_ptr<const platform::assets::Font> GetFont(std::string_view name) const;
 
     // [SECTION] Loading and unloading
+    platform::StepRoutine LoadAllAssetsFromStreaming();
+    platform::StepRoutine LoadAllAssetsAsync();
+    platform::StepRoutine LoadBundleFromStreaming(std::string path);
+    platform::StepRoutine LoadBundleAsync(std::string path);
     void SetPlatform(std::string p);
     void AddBundleFromPath(const std::string& path, AssetBundlePtr bundle);
     AssetBundlePtr LoadHeroBundle(const std::string& path);
@@ -70,5 +85,6 @@ public:
 
 private:
     AssetBundlePtr* slotOf(const std::string& path);
+    std::shared_ptr<const platform::Template> prefab(std::string_view name) const;
     void forgetAll();
 };

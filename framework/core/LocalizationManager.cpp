@@ -1,6 +1,6 @@
 #include "framework/core/LocalizationManager.h"
 
-#include "framework/core/LanguagePreference.h"
+#include "framework/core/PlayerPrefsManager.h"
 #include "framework/data/TextTable.h"
 #include "platform/assets/BuiltInResources.h"
 #include "platform/core/Log.h"
@@ -80,7 +80,7 @@ std::optional<std::string> LocalizationManager::GetLocalDynamicText(std::int32_t
     return tables::replaceAll(*text, "{0}", s);
 }
 
-int LocalizationManager::GetLanguageInt() { return language_preference::get(); }
+int LocalizationManager::GetLanguageInt() { return PlayerPrefsManager::GetInt(PlayerPrefsType::language, 0); }
 
 std::string LocalizationManager::Confirm() { return GetMyLocalText(10068).value_or(std::string()); }
 

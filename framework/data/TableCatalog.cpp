@@ -2,7 +2,7 @@
 
 #include "battle/GameMode.h"
 #include "fighters/ATTR.h"
-#include "fighters/UnitName.h"
+#include "framework/data/UnitNameNames.h"
 #include "framework/data/HeadManager.h"
 #include "framework/data/PvePointSingleton.h"
 #include "framework/data/TextTable.h"

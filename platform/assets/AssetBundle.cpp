@@ -1,5 +1,6 @@
 #include "platform/assets/AssetBundle.h"
 
+#include "platform/assets/TemplateReader.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 
@@ -82,7 +83,10 @@ void AssetBundle::unload(bool unloadAllLoadedObjects) {
     entries.clear();
     byName.clear();
     byLowerName.clear();
-    if (unloadAllLoadedObjects) made.clear();
+    if (unloadAllLoadedObjects) {
+        made.clear();
+        templates.clear();
+    }
 }
 
 std::vector<std::string> AssetBundle::assetNames() const {
@@ -110,6 +114,27 @@ std::shared_ptr<const Asset> AssetBundle::loadAny(std::string_view name, bool ig
     std::shared_ptr<const Asset>& asset = made[*i];
     if (!asset) asset = makeAsset(entries[*i]);
     return asset;
+}
+
+std::shared_ptr<const Template> AssetBundle::loadTemplate(std::string_view name, bool ignoreCase) {
+    const std::optional<std::size_t> i = indexOf(name, ignoreCase);
+    if (!i || entries[*i].kind != AssetKind::Template) return nullptr;
+    std::shared_ptr<const Template>& made = templates[*i];
+    if (made) return made;
+    const auto text = [this](std::size_t k) { return std::string(entries[k].payload.begin(), entries[k].payload.end()); };
+    const TemplateLookup lookup = [this, &text](std::string_view other) -> std::optional<std::string> {
+        const std::optional<std::size_t> k = indexOf(other, false);
+        if (!k || entries[*k].kind != AssetKind::Template) return std::nullopt;
+        return text(*k);
+    };
+    try {
+        made = readTemplate(text(*i), bundleOrigin + ":" + entries[*i].name, lookup);
+    } catch (const ReadError& e) {
+        platform::log(std::string("template not read: ") + e.what());
+        templates.erase(*i);
+        return nullptr;
+    }
+    return made;
 }
 
 struct BundleLoadRequest::Loaded {

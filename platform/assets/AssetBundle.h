@@ -6,6 +6,7 @@
 // after one log line. Main thread only, except the file work of an asynchronous load.
 #include "platform/assets/Asset.h"
 #include "platform/assets/BundleFormat.h"
+#include "platform/core/Template.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -55,6 +56,10 @@ public:
         return std::dynamic_pointer_cast<const T>(loadAny(name, ignoreCase, T::kinds));
     }
 
+    // The template `name`, read on first request and kept until the bundle unloads; nullptr (with a
+    // log line for bad content) when it is missing or cannot be read.
+    [[nodiscard]] std::shared_ptr<const Template> loadTemplate(std::string_view name, bool ignoreCase = false);
+
 private:
     std::shared_ptr<const Asset> loadAny(std::string_view name, bool ignoreCase,
                                          std::span<const AssetKind> kinds);
@@ -66,6 +71,7 @@ private:
     std::map<std::string, std::size_t, std::less<>> byName;
     std::map<std::string, std::size_t, std::less<>> byLowerName;
     std::map<std::size_t, std::shared_ptr<const Asset>> made;
+    std::map<std::size_t, std::shared_ptr<const Template>> templates;
     bool loaded = true;
 };
 

@@ -19,9 +19,8 @@
 #include "framework/data/TextTable.h"
 #include "platform/assets/BundleFormat.h"
 #include "platform/assets/Manifest.h"
+#include "platform/assets/TemplateReader.h"
 #include "platform/core/Files.h"
-
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <filesystem>
@@ -50,8 +49,22 @@ std::vector<std::uint8_t> readFile(const fs::path& path) {
 
 std::string asText(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
-void checkJson(const fs::path& file, const std::string& text) {
-    if (!nlohmann::json::accept(text)) throw BuildError(file.string() + ": not valid JSON");
+// Reads the template or scene the way the game will, so an unknown component type or field, a bad
+// value or a dangling reference fails the build. Other templates are looked up beside it.
+void checkJson(const fs::path& file, const std::string& text, bool scene) {
+    const fs::path folder = file.parent_path();
+    const platform::assets::TemplateLookup lookup = [&folder](std::string_view name) -> std::optional<std::string> {
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            if (entry.path().filename() == std::string(name) + ".json")
+                return asText(readFile(entry.path()));
+        return std::nullopt;
+    };
+    try {
+        if (scene) platform::assets::checkScene(text, file.string(), lookup);
+        else (void)platform::assets::readTemplate(text, file.string(), lookup);
+    } catch (const platform::assets::ReadError& e) {
+        throw BuildError(e.what());
+    }
 }
 
 void addPlaceholders(const fs::path& list, std::vector<AssetEntry>& assets) {
@@ -90,8 +103,8 @@ void addFile(const std::string& bundle, const fs::path& file, std::vector<AssetE
         }
         assets.push_back({name, AssetKind::Text, std::move(bytes)});
     } else if (ext == ".json") {
-        checkJson(file, asText(bytes));
         const bool scene = name.ends_with(".scene");
+        checkJson(file, asText(bytes), scene);
         if (scene) name.resize(name.size() - 6);
         assets.push_back({name, scene ? AssetKind::Scene : AssetKind::Template, std::move(bytes)});
     } else if (ext == ".png") {
@@ -152,6 +165,7 @@ int usage() {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
+    platform::assets::registerEngineComponents();
     try {
         if (args.size() == 4 && args[0] == "bundle") buildBundle(args[1], args[2], args[3]);
         else if (args.size() >= 2 && args[0] == "index") writeIndex(args[1], {args.begin() + 2, args.end()});
