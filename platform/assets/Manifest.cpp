@@ -99,8 +99,9 @@ std::optional<CrcList> CrcList::parse(std::string_view text, std::string_view or
         std::uint32_t crc = 0;
         const char* first = comma == std::string_view::npos ? nullptr : row.data() + comma + 1;
         const char* last = row.data() + row.size();
-        if (comma == std::string_view::npos || comma == 0 || first == last ||
-            std::from_chars(first, last, crc).ptr != last)
+        const auto parsed = first ? std::from_chars(first, last, crc) : std::from_chars_result{};
+        if (comma == std::string_view::npos || comma == 0 || first == last || parsed.ec != std::errc() ||
+            parsed.ptr != last)
             return refuse(origin, "bad CRC line", row), std::nullopt;
         if (!list.crcs.emplace(std::string(row.substr(0, comma)), crc).second)
             return refuse(origin, "bundle listed twice", row), std::nullopt;
