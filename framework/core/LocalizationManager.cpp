@@ -3,6 +3,7 @@
 #include "framework/core/PlayerPrefsManager.h"
 #include "framework/data/TextTable.h"
 #include "platform/assets/BuiltInResources.h"
+#include "platform/core/Files.h"
 #include "platform/core/Log.h"
 
 #include <charconv>
@@ -37,7 +38,8 @@ void LocalizationManager::InitLanguage() {
     if (isInit) return;
     const std::optional<std::string> text = platform::assets::loadBuiltInText("localization");
     if (!text) {
-        if (!missingReported) platform::log("localization: the table \"localization\" is missing");
+        if (!missingReported) platform::log("localization: the table \"localization\" is missing from " +
+                          platform::files::streamingAssetsPath().string());
         missingReported = true;
         return;
     }

@@ -16,9 +16,7 @@ std::optional<std::string> loadBuiltInText(std::string_view name) {
         return std::nullopt;
     }
     const files::Path path = files::streamingAssetsPath() / (std::string(name) + ".txt");
-    std::optional<std::string> text = files::readText(path);
-    if (!text) platform::log("built-in resource " + path.string() + " cannot be read");
-    return text;
+    return files::readText(path);
 }
 
 } // namespace platform::assets

@@ -7,7 +7,8 @@
 
 namespace platform::assets {
 
-// nullopt when the name is not a plain word or the file cannot be read (one log line either way).
+// nullopt when the file cannot be read (the caller reports it) or the name is not a plain word
+// (logged here).
 [[nodiscard]] std::optional<std::string> loadBuiltInText(std::string_view name);
 
 } // namespace platform::assets
