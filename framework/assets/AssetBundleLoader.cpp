@@ -5,6 +5,16 @@
 
 using platform::assets::AssetBundle;
 
+namespace {
+
+// Waits in a routine of its own rather than on a lambda temporary inside the co_await expression:
+// with the lambda, the sanitizer build (g++ 12, -O0) freed the request while the routine still read it.
+platform::StepRoutine untilDone(std::shared_ptr<platform::assets::BundleLoadRequest> request) {
+    while (!request->isDone()) co_await platform::nextFrame();
+}
+
+} // namespace
+
 AssetBundleLoader::AssetBundleLoader()
     : list_AssetNames{"res/prefabs",           "res/textures",           "res/texts",
                       "scene/lobbyscene",      "scene/battlescene_moba", "scene/battlescene_ball",
@@ -82,7 +92,7 @@ platform::StepRoutine AssetBundleLoader::LoadAllAssetsFromStreaming() {
 platform::StepRoutine AssetBundleLoader::LoadBundleFromStreaming(std::string path) {
     if (dic_name_bundle.contains(path)) co_return;
     const auto request = platform::assets::loadFromFileAsync(streamingFile(path));
-    co_await platform::waitUntil([request] { return request->isDone(); });
+    co_await untilDone(request);
     AssetBundlePtr bundle = request->assetBundle();
     if (!bundle) {
         platform::log("bundle " + path + " is not load");
@@ -118,7 +128,7 @@ platform::StepRoutine AssetBundleLoader::LoadBundleAsync(std::string path) {
             file = persistentFile(path);
     }
     const auto request = platform::assets::loadFromFileAsync(file, crc);
-    co_await platform::waitUntil([request] { return request->isDone(); });
+    co_await untilDone(request);
     AssetBundlePtr bundle = request->assetBundle();
     if (!bundle) {
         platform::log("bundle " + path + " is not load");

@@ -135,7 +135,7 @@ struct Reader {
                 continue;
             }
             // Handles wait until every object of the tree exists.
-            pendingRefs.push_back([&c, setter = it->second, value, context] { setter(c, value, context); });
+            pendingRefs.push_back([&c, setter = it->second, v = json(value), context] { setter(c, v, context); });
         }
     }
 
