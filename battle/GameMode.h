@@ -1,6 +1,6 @@
 #pragma once
 // The game modes. The lobby sends the value as an int; the name keys the "gamemode" table.
-#include "framework/core/EnumNames.h"
+#include "framework/core/EnumNameTable.h"
 
 enum class GameMode : int {
     NoMode = -1,
@@ -13,7 +13,7 @@ enum class GameMode : int {
 };
 
 template <>
-struct EnumNames<GameMode> {
+struct EnumNameTable<GameMode> {
     static constexpr std::pair<GameMode, std::string_view> entries[] = {
         {GameMode::NoMode, "NoMode"}, {GameMode::Standard, "Standard"}, {GameMode::Capture, "Capture"},
         {GameMode::Gem, "Gem"}, {GameMode::Boss, "Boss"}, {GameMode::Ball, "Ball"},

@@ -15,3 +15,9 @@ if(CLIENT_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+# Coverage for libFuzzer in every library the fuzz targets link; the targets themselves add
+# -fsanitize=fuzzer (tests/CMakeLists.txt).
+if(CLIENT_LIBFUZZER)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()

@@ -3,7 +3,7 @@
 // "head", "emoji", "headframe" and "barbg" (cell 0 id, cell 1 the item's enum name, cell 2 the
 // currency "COIN" or "GEM", cell 3 the price). Every load makes fresh records with `own` 0; the
 // login sequence sets the ownership flags afterwards.
-#include "framework/core/EnumNames.h"
+#include "framework/core/EnumNameTable.h"
 #include "framework/core/Singleton.h"
 
 #include <map>
@@ -23,31 +23,31 @@ enum class eEmoji : int {
 };
 
 template <>
-struct EnumNames<eHeadName> {
+struct EnumNameTable<eHeadName> {
     static constexpr std::string_view names[] = {
         "Head_None", "Head_SwordMaster_0", "Head_Hunter_0", "Head_Captain_0", "Head_Boxer_0",
         "Head_Assassin_0", "Head_Alita_0", "Head_Monk_0", "Head_Hulk_0", "Head_Sickle_0", "Head_Hammer_0",
         "Head_Spear_0", "Head_DrillMaster_0", "Head_Tachi_0", "Head_Viking_0", "Head_Fencer_0",
         "Head_Spear_1", "Head_Boxer_1", "Head_Sickle_1"};
-    static constexpr auto entries = contiguousEnum<eHeadName>(names);
+    static constexpr auto entries = contiguousEnum<eHeadName, std::size(names)>(names);
 };
 template <>
-struct EnumNames<eHeadFrameName> {
+struct EnumNameTable<eHeadFrameName> {
     static constexpr std::string_view names[] = {"Head_Frame_None", "Head_Frame_Spear_1", "Head_Frame_Boxer_1",
                                                  "Head_Frame_Sickle_1"};
-    static constexpr auto entries = contiguousEnum<eHeadFrameName>(names);
+    static constexpr auto entries = contiguousEnum<eHeadFrameName, std::size(names)>(names);
 };
 template <>
-struct EnumNames<eBarBg> {
+struct EnumNameTable<eBarBg> {
     static constexpr std::string_view names[] = {"Bg_Bar_None", "Bg_Bar_Spear_1", "Bg_Bar_Boxer_1",
                                                  "Bg_Bar_Sickle_1"};
-    static constexpr auto entries = contiguousEnum<eBarBg>(names);
+    static constexpr auto entries = contiguousEnum<eBarBg, std::size(names)>(names);
 };
 template <>
-struct EnumNames<eEmoji> {
+struct EnumNameTable<eEmoji> {
     static constexpr std::string_view names[] = {"Emoji_Spear_1", "Emoji_Spear_2", "Emoji_Boxer_1",
                                                  "Emoji_Boxer_2", "Emoji_Sickle_1", "Emoji_Sickle_2"};
-    static constexpr auto entries = contiguousEnum<eEmoji>(names);
+    static constexpr auto entries = contiguousEnum<eEmoji, std::size(names)>(names);
 };
 
 // The four record classes are alike: the item's number, the currency of its price, the price, and

@@ -2,28 +2,12 @@
 // The fifteen PvE talent points, from the table "pvepoint": exactly rows 1 to 15, cell 0 the talent,
 // cells 1 to 5 its value at talent levels 1 to 5, cell 6 the title, cell 7 the description (shown as
 // written, one language). Read once when the holder is made.
-#include "framework/core/EnumNames.h"
+#include "framework/data/FighterEnumTables.h"
 #include "framework/core/Singleton.h"
 
 #include <array>
 #include <map>
 #include <string>
-
-enum class ePvePoint : int {
-    PvePoint_HP, PvePoint_EN, PvePoint_Dmg, PvePoint_Def, PvePoint_Exp, PvePoint_EasyBlock, PvePoint_Nohit,
-    PvePoint_Coin, PvePoint_Shield, PvePoint_Cola, PvePoint_Chicken, PvePoint_Soldier, PvePoint_Crown,
-    PvePoint_BuffPoint, PvePoint_Tower,
-    count,
-};
-
-template <>
-struct EnumNames<ePvePoint> {
-    static constexpr std::string_view names[] = {
-        "PvePoint_HP", "PvePoint_EN", "PvePoint_Dmg", "PvePoint_Def", "PvePoint_Exp", "PvePoint_EasyBlock",
-        "PvePoint_Nohit", "PvePoint_Coin", "PvePoint_Shield", "PvePoint_Cola", "PvePoint_Chicken",
-        "PvePoint_Soldier", "PvePoint_Crown", "PvePoint_BuffPoint", "PvePoint_Tower"};
-    static constexpr auto entries = contiguousEnum<ePvePoint>(names);
-};
 
 struct sPvePointInfo {
     std::array<int, 5> point{};

@@ -1,8 +1,8 @@
 #include "framework/data/TableCatalog.h"
 
 #include "battle/GameMode.h"
-#include "fighters/ATTR.h"
-#include "framework/data/UnitNameNames.h"
+#include "framework/data/FighterEnumTables.h"
+#include "framework/data/FighterEnumTables.h"
 #include "framework/data/HeadManager.h"
 #include "framework/data/PvePointSingleton.h"
 #include "framework/data/TextTable.h"
@@ -34,7 +34,7 @@ std::set<Key> checkRows(std::string_view name, std::string_view text, std::size_
 // The readers expect a row for every value of their enumeration.
 template <class Key>
 void requireAll(std::string_view name, const std::set<Key>& seen, std::initializer_list<Key> except = {}) {
-    for (const auto& [value, text] : EnumNames<Key>::entries) {
+    for (const auto& [value, text] : EnumNameTable<Key>::entries) {
         if (std::find(except.begin(), except.end(), value) != except.end()) continue;
         if (!seen.contains(value))
             throw TableError("table \"" + std::string(name) + "\" has no row for " + std::string(text));
@@ -83,7 +83,7 @@ void checkAttribute(std::string_view t) {
 
 void checkHero(std::string_view t) { requireAll("hero", checkRows<UnitName>("hero", t, 0, {text(27)})); }
 
-void checkWholeText(std::string_view) {}  // read whole, not by rows
+void checkWholeText(std::string_view) {}  // no column checks (read whole, or not described here yet)
 
 constexpr TableCheck checks[] = {
     {"ATTR", checkATTR},
@@ -97,6 +97,12 @@ constexpr TableCheck checks[] = {
     {"hero", checkHero},
     {"sensitive", checkWholeText},
     {"chn_name", checkWholeText},
+    // Tables of the player's records; their readers' own tests hold their columns for now.
+    {"strength", checkWholeText},
+    {"ad_hero_level_req", checkWholeText},
+    {"ad_equip_level_req", checkWholeText},
+    {"adventure", checkWholeText},
+    {"pass", checkWholeText},
 };
 
 } // namespace

@@ -8,7 +8,7 @@
 // of a value (surrounding white space tolerated, so a carriage return at a row's end still converts).
 // A cell that does not convert, or a cell the row does not have, throws TableError naming the table, the
 // row and the cell; the reader stops there and what it stored before stays.
-#include "framework/core/EnumNames.h"
+#include "framework/core/EnumNameTable.h"
 
 #include <cstdint>
 #include <functional>

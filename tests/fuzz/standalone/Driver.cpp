@@ -1,6 +1,8 @@
 // A stand-in for libFuzzer's main where the compiler has no libFuzzer: runs every file of the given
-// corpus folders, then -runs=N inputs made by mutating them with a fixed seed. Same flags as libFuzzer
+// corpus folders, then -runs=N inputs made by mutating them with a fixed seed, for at most
+// -max_total_time=S seconds. Same flags as libFuzzer
 // for the ones we use, so CTest calls both builds the same way.
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -42,10 +44,12 @@ void mutate(Bytes& bytes, std::mt19937& rng) {
 int main(int argc, char** argv) {
     long runs = 10000;
     unsigned seed = 1;
+    long maxSeconds = 0;
     std::vector<Bytes> corpus;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg.rfind("-runs=", 0) == 0) runs = std::strtol(arg.c_str() + 6, nullptr, 10);
+        else if (arg.rfind("-max_total_time=", 0) == 0) maxSeconds = std::strtol(arg.c_str() + 16, nullptr, 10);
         else if (arg.rfind("-seed=", 0) == 0) seed = unsigned(std::strtoul(arg.c_str() + 6, nullptr, 10));
         else if (arg.rfind("-", 0) == 0) continue;  // other libFuzzer flags mean nothing here
         else if (std::filesystem::is_directory(arg)) {
@@ -56,11 +60,14 @@ int main(int argc, char** argv) {
     if (corpus.empty()) corpus.emplace_back();
     for (const Bytes& input : corpus) LLVMFuzzerTestOneInput(input.data(), input.size());
     std::mt19937 rng(seed);
-    for (long r = 0; r < runs; ++r) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(maxSeconds);
+    long r = 0;
+    for (; r < runs; ++r) {
+        if (maxSeconds > 0 && (r & 255) == 0 && std::chrono::steady_clock::now() > deadline) break;
         Bytes input = corpus[rng() % corpus.size()];
         mutate(input, rng);
         LLVMFuzzerTestOneInput(input.data(), input.size());
     }
-    std::cout << "standalone fuzz driver: " << corpus.size() << " seeds, " << runs << " runs, no crash\n";
+    std::cout << "standalone fuzz driver: " << corpus.size() << " seeds, " << r << " runs, no crash\n";
     return 0;
 }

@@ -1,0 +1,91 @@
+#include "framework/data/AdventureManager.h"
+
+#include "framework/core/MyTimer.h"
+#include "framework/data/RecordTables.h"
+#include "framework/data/TableSource.h"
+#include "platform/core/Log.h"
+
+namespace {
+constexpr std::array<std::string_view, 5> adventureTypeNames = {"normal", "gem", "push", "guard", "boss"};
+std::string key(int c, int l) { return std::to_string(c) + "-" + std::to_string(l); }
+bool inGrid(int c, int l) {
+    if (c >= 1 && c <= AdventureManager::gridSize && l >= 1 && l <= AdventureManager::gridSize) return true;
+    platform::log("adventure stage out of range: " + key(c, l));
+    return false;
+}
+} // namespace
+
+void AdventureManager::LoadCSV_Adventure() {
+    if (isLoadCSV) return;
+    LoadTable(ReadTableText("adventure"));
+}
+
+void AdventureManager::LoadTable(std::string_view text) {
+    isLoadCSV = true;
+    dic_adventureLevels.clear();
+    for (const records::Row& row : records::tableRows(text)) {
+        sAdventureLevel a;
+        int* ints[] = {&a.chapter, &a.level, nullptr, &a.hp, &a.atk, &a.def, &a.stone};
+        bool ok = true;
+        for (std::size_t i = 0; i < 7 && ok; ++i) {
+            if (!ints[i]) continue;
+            const auto v = records::intCell(row, i);
+            ok = v.has_value();
+            if (ok) *ints[i] = *v;
+        }
+        const std::string type = records::textCell(row, 2);
+        std::size_t t = 0;
+        while (t < adventureTypeNames.size() && adventureTypeNames[t] != type) ++t;
+        if (!ok || t == adventureTypeNames.size()) {
+            platform::log("adventure table: bad row, reading stopped");
+            return;
+        }
+        a.adventureType = static_cast<eAdventureType>(t);
+        a.first_reward = records::textCell(row, 7);
+        a.chance_reward = records::textCell(row, 8);
+        if (!dic_adventureLevels.emplace(key(a.chapter, a.level), a).second) {
+            platform::log("adventure table: repeated stage " + key(a.chapter, a.level) + ", reading stopped");
+            return;
+        }
+    }
+}
+
+const sAdventureLevel* AdventureManager::GetAdventureLevel(int c, int l) const {
+    auto it = dic_adventureLevels.find(key(c, l));
+    if (it == dic_adventureLevels.end()) {
+        platform::log("adventure stage not found: " + key(c, l));
+        return nullptr;
+    }
+    return &it->second;
+}
+
+const sAdventureLevel* AdventureManager::GetAdventureLevel() const {
+    return GetAdventureLevel(adventure_chapter, adventure_level);
+}
+
+int AdventureManager::GetChapterLevelStar(int c, int l) const {
+    return inGrid(c, l) ? chapter_stars[std::size_t(c - 1)][std::size_t(l - 1)] : 0;
+}
+
+int AdventureManager::GetChapterLevelStar() const { return GetChapterLevelStar(adventure_chapter, adventure_level); }
+
+void AdventureManager::SetChapterLevelStar(int c, int l, int s) {
+    if (inGrid(c, l)) chapter_stars[std::size_t(c - 1)][std::size_t(l - 1)] = s;
+}
+
+void AdventureManager::Init_Chapter_stars() {
+    for (auto& chapter : chapter_stars) chapter.fill(0);
+}
+
+void AdventureManager::ResetChangeHeroCD() { time_adventure_change_hero_cd = time_adventure_change_hero_cd_max; }
+
+float AdventureManager::GetChangeHeroCDPer() const {
+    return time_adventure_change_hero_cd / time_adventure_change_hero_cd_max;
+}
+
+void AdventureManager::CalculateChangeHeroCD() {
+    if (time_adventure_change_hero_cd > 0.0f) {
+        time_adventure_change_hero_cd -= MyTimer::deltaTime();
+        if (time_adventure_change_hero_cd <= 0.0f) time_adventure_change_hero_cd = 0.0f;
+    }
+}

@@ -1,0 +1,63 @@
+#include "platform/nav/NavMeshAgent.h"
+
+#include "platform/core/SceneObject.h"
+
+namespace platform::nav {
+namespace {
+
+std::shared_ptr<const NavMesh>& activeMesh() {
+    static std::shared_ptr<const NavMesh> mesh;
+    return mesh;
+}
+
+Point toPoint(Vec3 v) { return {v.x, v.y, v.z}; }
+Vec3 toVec(Point p) { return {p.x, p.y, p.z}; }
+
+} // namespace
+
+void setActiveNavMesh(std::shared_ptr<const NavMesh> mesh) { activeMesh() = std::move(mesh); }
+std::shared_ptr<const NavMesh> activeNavMesh() { return activeMesh(); }
+
+std::optional<Vec3> samplePosition(Vec3 p, float maxDistance) {
+    const std::shared_ptr<const NavMesh> mesh = activeNavMesh();
+    if (!mesh) return std::nullopt;
+    const std::optional<Point> s = mesh->samplePosition(toPoint(p), maxDistance);
+    return s ? std::optional<Vec3>(toVec(*s)) : std::nullopt;
+}
+
+void NavMeshAgent::onEnable() {
+    // Re-enabled after a teleport: take up the object's position again.
+    next = transform().position();
+}
+
+bool NavMeshAgent::warp(Vec3 position) {
+    if (!usable()) return false;
+    const Point e = NavMesh::queryExtent;
+    const std::optional<Point> on =
+        activeNavMesh()->samplePosition(toPoint(position), std::sqrt(e.x * e.x + e.y * e.y + e.z * e.z));
+    if (!on) return false;
+    next = toVec(*on);
+    current = {};
+    if (updatePosition) transform().setPosition(next);
+    return true;
+}
+
+void NavMeshAgent::move(Vec3 offset) {
+    if (!usable()) return;
+    next = toVec(activeNavMesh()->move(toPoint(transform().position()), toPoint(offset)));
+    if (updatePosition) transform().setPosition(next);
+}
+
+bool NavMeshAgent::calculatePath(Vec3 target, NavMeshPath& out) const {
+    out.corners.clear();
+    out.status = PathStatus::Invalid;
+    if (!usable()) return false;
+    std::vector<Point> corners;
+    out.status = activeNavMesh()->calculatePath(toPoint(transform().position()), toPoint(target), corners);
+    for (const Point& c : corners) out.corners.push_back(toVec(c));
+    return out.status != PathStatus::Invalid;
+}
+
+bool NavMeshAgent::setDestination(Vec3 target) { return calculatePath(target, current); }
+
+} // namespace platform::nav

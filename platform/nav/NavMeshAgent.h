@@ -1,0 +1,56 @@
+#pragma once
+// The navigation agent: keeps its object on the scene's navigation mesh. Battle code moves it by
+// explicit offsets each logic step; the agent's own speed plays no part and it never moves by itself.
+//
+// Rules: move() and setDestination() start from the object's world position (snapped to the mesh),
+// so code that sets the position by hand is always what the next query starts from. With
+// updatePosition off, the agent still computes nextPosition but leaves the transform alone. A
+// disabled agent, or one with no mesh loaded, moves nothing and finds no path.
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/nav/NavMesh.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace platform::nav {
+
+// The mesh of the loaded battle scene; set by whoever loads the scene, read by every agent.
+void setActiveNavMesh(std::shared_ptr<const NavMesh> mesh);
+[[nodiscard]] std::shared_ptr<const NavMesh> activeNavMesh();
+
+// The nearest point of the active mesh within `maxDistance`, if any.
+[[nodiscard]] std::optional<Vec3> samplePosition(Vec3 p, float maxDistance);
+
+struct NavMeshPath {
+    std::vector<Vec3> corners;  // starts at the agent's position
+    PathStatus status = PathStatus::Invalid;
+};
+
+class NavMeshAgent : public Component {
+public:
+    bool updatePosition = true;  // the agent writes the object's position
+
+    // Places the agent (and, with updatePosition, the object) at the mesh point nearest `position`.
+    // False when no mesh point lies within NavMesh::queryExtent.
+    bool warp(Vec3 position);
+    // Moves by `offset` along the mesh, stopped by its edges.
+    void move(Vec3 offset);
+    // A path from the object to `target`; true when one was found (complete or partial).
+    bool calculatePath(Vec3 target, NavMeshPath& path) const;
+    // Computes and keeps the path to `target`.
+    bool setDestination(Vec3 target);
+    [[nodiscard]] const NavMeshPath& path() const noexcept { return current; }
+    [[nodiscard]] Vec3 nextPosition() const noexcept { return next; }
+
+protected:
+    void onEnable() override;
+
+private:
+    [[nodiscard]] bool usable() const { return isActiveAndEnabled() && activeNavMesh() != nullptr; }
+    Vec3 next{};
+    NavMeshPath current;
+};
+
+} // namespace platform::nav

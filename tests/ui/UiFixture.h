@@ -1,0 +1,41 @@
+#pragma once
+// A loaded scene with a 1920 x 1080 screen-space canvas named "Canvas" and helpers to add widgets.
+#include "platform/core/Application.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Log.h"
+#include "platform/ui/UiDriver.h"
+
+#include <gtest/gtest.h>
+
+class UiTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::Engine::resetForTests();
+        platform::EventSystem::reset();
+        platform::Application::setScreenSize(1920, 1080);
+        platform::SceneManager::createScene("UiTest");
+        canvas = platform::SceneObject::create("Canvas");
+        canvas->addComponent<platform::RectTransform>();
+        canvas->addComponent<platform::Canvas>();
+        scaler = canvas->addComponent<platform::CanvasScaler>();
+    }
+    void TearDown() override {
+        platform::EventSystem::reset();
+        platform::Engine::resetForTests();
+    }
+
+    // A widget object under `parent` centred at `pos` (from the parent's centre) with `size`.
+    static platform::SceneObject* widget(platform::SceneObject* parent, std::string name, platform::Vec2 pos,
+                                         platform::Vec2 size) {
+        auto* o = platform::SceneObject::create(std::move(name), parent->transform());
+        auto* rt = o->addComponent<platform::RectTransform>();
+        rt->anchoredPosition = pos;
+        rt->sizeDelta = size;
+        return o;
+    }
+
+    platform::SceneObject* canvas = nullptr;
+    platform::CanvasScaler* scaler = nullptr;
+};
