@@ -1,0 +1,111 @@
+#pragma once
+// The registry that maps the component type names written in template and scene data to component
+// classes and their fields. Components register themselves once, by name, with the fields that data
+// may set:
+//
+//   ComponentRegistry::define<Camera>("Camera").field("fieldOfView", &Camera::fieldOfView);
+//
+// Field types: bool, int, float, std::string, Vec3 ([x, y, z]), Color ([r, g, b, a]), and handles
+// Ref<SceneObject> / Ref<T> (T a component), written {"ref": "path/from/the/root"} ("" is the root).
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+#include "platform/core/SceneObject.h"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+namespace platform::assets {
+
+// A content error: the message names the file and the path inside it.
+class ReadError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Handle fields are set once the whole tree exists: `resolve` answers a path with its object.
+struct FieldContext {
+    std::function<SceneObject*(std::string_view path)> resolve;
+    std::string where;  // "file: Root/Child: Type.field", for errors
+};
+
+namespace detail {
+void readField(const nlohmann::json& v, bool& out, const FieldContext& c);
+void readField(const nlohmann::json& v, int& out, const FieldContext& c);
+void readField(const nlohmann::json& v, float& out, const FieldContext& c);
+void readField(const nlohmann::json& v, std::string& out, const FieldContext& c);
+void readField(const nlohmann::json& v, Vec3& out, const FieldContext& c);
+void readField(const nlohmann::json& v, Color& out, const FieldContext& c);
+SceneObject* readRef(const nlohmann::json& v, const FieldContext& c);
+
+template <class T>
+void readField(const nlohmann::json& v, Ref<T>& out, const FieldContext& c) {
+    SceneObject* object = readRef(v, c);
+    if constexpr (std::is_same_v<T, SceneObject>) {
+        out = Ref<T>(object);
+    } else {
+        T* component = object ? object->getComponent<T>() : nullptr;
+        if (object && !component) throw ReadError(c.where + ": the object has no component of the field's type");
+        out = Ref<T>(component);
+    }
+}
+} // namespace detail
+
+class ComponentRegistry {
+public:
+    using Setter = std::function<void(Component&, const nlohmann::json&, const FieldContext&)>;
+    struct Type {
+        std::string name;
+        std::function<std::unique_ptr<Component>()> make;
+        std::map<std::string, Setter, std::less<>> fields;
+    };
+
+    template <class T>
+    class Definition {
+    public:
+        explicit Definition(Type& type) : type(type) {}
+        template <class M>
+        Definition& field(std::string name, M T::*member) {
+            type.fields[std::move(name)] = [member](Component& c, const nlohmann::json& v, const FieldContext& ctx) {
+                detail::readField(v, static_cast<T&>(c).*member, ctx);
+            };
+            return *this;
+        }
+
+    private:
+        Type& type;
+    };
+
+    // Registers (or replaces) type `name`; made components copy like those added with addComponent.
+    template <class T>
+    static Definition<T> define(std::string name) {
+        Type& type = types()[name];
+        type.name = name;
+        type.make = [] {
+            std::unique_ptr<Component> c = std::make_unique<T>();
+            if constexpr (std::is_copy_constructible_v<T>)
+                c->setCopyFunction([](const Component& from) -> std::unique_ptr<Component> {
+                    return std::make_unique<T>(static_cast<const T&>(from));
+                });
+            return c;
+        };
+        return Definition<T>(type);
+    }
+
+    [[nodiscard]] static const Type* find(std::string_view name);
+
+private:
+    static std::map<std::string, Type, std::less<>>& types();
+};
+
+// The engine's own components (Camera).
+void registerEngineComponents();
+
+} // namespace platform::assets

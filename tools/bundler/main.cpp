@@ -1,0 +1,179 @@
+// Builds the authored content into bundles, the manifest and the CRC list.
+//
+//   bundler bundle <name> <source folder> <output folder>
+//       every file under the source folder becomes one asset of bundle <name>, written to
+//       <output folder>/<name>. Asset names are file names without their extension; the extension
+//       gives the kind: .csv/.txt text (tables of "res/texts" are checked against their readers),
+//       .json template, .scene.json scene, .png texture. A file "assets.txt" lists generated
+//       placeholders instead, one "<kind> <name>" a line (kinds sprite, texture, audio) or
+//       "font <name> <font file>".
+//   bundler index <output folder> <name>...
+//       writes the manifest and the CRC list of the named bundles.
+//   bundler resource <localization table> <output file>
+//       checks the localization table and installs it as a built-in resource.
+//
+// Exits 1 with a message naming the file (and row or path) at the first problem.
+#include "Placeholders.h"
+
+#include "framework/data/TableCatalog.h"
+#include "framework/data/TextTable.h"
+#include "platform/assets/BundleFormat.h"
+#include "platform/assets/Manifest.h"
+#include "platform/assets/TemplateReader.h"
+#include "platform/core/Files.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using platform::assets::AssetEntry;
+using platform::assets::AssetKind;
+
+namespace {
+
+struct BuildError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+std::vector<std::uint8_t> readFile(const fs::path& path) {
+    std::optional<std::vector<std::uint8_t>> bytes = platform::files::readBytes(path);
+    if (!bytes) throw BuildError(path.string() + ": cannot read");
+    return std::move(*bytes);
+}
+
+std::string asText(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// Reads the template or scene the way the game will, so an unknown component type or field, a bad
+// value or a dangling reference fails the build. Other templates are looked up beside it.
+void checkJson(const fs::path& file, const std::string& text, bool scene) {
+    const fs::path folder = file.parent_path();
+    const platform::assets::TemplateLookup lookup = [&folder](std::string_view name) -> std::optional<std::string> {
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            if (entry.path().filename() == std::string(name) + ".json")
+                return asText(readFile(entry.path()));
+        return std::nullopt;
+    };
+    try {
+        if (scene) platform::assets::checkScene(text, file.string(), lookup);
+        else (void)platform::assets::readTemplate(text, file.string(), lookup);
+    } catch (const platform::assets::ReadError& e) {
+        throw BuildError(e.what());
+    }
+}
+
+void addPlaceholders(const fs::path& list, std::vector<AssetEntry>& assets) {
+    std::istringstream lines(asText(readFile(list)));
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        std::string kind, name, source;
+        words >> kind >> name >> source;
+        const std::string where = list.string() + " line " + std::to_string(number);
+        if (name.empty()) throw BuildError(where + ": expected \"<kind> <name>\"");
+        if (kind == "sprite") assets.push_back({name, AssetKind::Sprite, bundler::placeholderPng(name)});
+        else if (kind == "texture") assets.push_back({name, AssetKind::Texture, bundler::placeholderPng(name)});
+        else if (kind == "audio") assets.push_back({name, AssetKind::Audio, bundler::placeholderWav()});
+        else if (kind == "font") {
+            if (source.empty()) throw BuildError(where + ": a font names its file");
+            assets.push_back({name, AssetKind::Font, readFile(source)});
+        } else throw BuildError(where + ": unknown placeholder kind \"" + kind + "\"");
+    }
+}
+
+void addFile(const std::string& bundle, const fs::path& file, std::vector<AssetEntry>& assets) {
+    const std::string fileName = file.filename().string();
+    if (fileName == "assets.txt") return addPlaceholders(file, assets);
+    std::vector<std::uint8_t> bytes = readFile(file);
+    const std::string ext = file.extension().string();
+    std::string name = file.stem().string();
+    if (ext == ".csv" || ext == ".txt") {
+        if (bundle == "res/texts") {
+            try {
+                tables::validateTable(name, asText(bytes));
+            } catch (const tables::TableError& e) {
+                throw BuildError(file.string() + ": " + e.what());
+            }
+        }
+        assets.push_back({name, AssetKind::Text, std::move(bytes)});
+    } else if (ext == ".json") {
+        const bool scene = name.ends_with(".scene");
+        checkJson(file, asText(bytes), scene);
+        if (scene) name.resize(name.size() - 6);
+        assets.push_back({name, scene ? AssetKind::Scene : AssetKind::Template, std::move(bytes)});
+    } else if (ext == ".png") {
+        assets.push_back({name, AssetKind::Texture, std::move(bytes)});
+    } else if (fileName != "README.md") {
+        throw BuildError(file.string() + ": no asset kind for this extension");
+    }
+}
+
+void buildBundle(const std::string& name, const fs::path& source, const fs::path& out) {
+    std::vector<fs::path> files;
+    if (fs::exists(source))
+        for (const auto& entry : fs::recursive_directory_iterator(source))
+            if (entry.is_regular_file()) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());  // the same content gives the same bytes
+    std::vector<AssetEntry> assets;
+    for (const fs::path& file : files) addFile(name, file, assets);
+    std::map<std::string, std::string> seen;
+    for (const AssetEntry& a : assets)
+        if (!seen.emplace(a.name, std::string(assetKindName(a.kind))).second)
+            throw BuildError(source.string() + ": two assets named \"" + a.name + "\"");
+    const std::vector<std::uint8_t> bytes = platform::assets::writeBundle(assets);
+    if (!platform::files::writeAtomically(out / name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
+        throw BuildError((out / name).string() + ": cannot write");
+}
+
+void writeIndex(const fs::path& out, const std::vector<std::string>& names) {
+    platform::assets::BundleManifest manifest;
+    platform::assets::CrcList crcs;
+    for (const std::string& name : names) {
+        const std::vector<std::uint8_t> bytes = readFile(out / name);
+        const auto contents = platform::assets::readBundle(bytes, (out / name).string());
+        if (!contents) throw BuildError((out / name).string() + ": not a bundle");
+        manifest.hashes[name] = platform::assets::Hash128::of(bytes);
+        crcs.crcs[name] = contents->crc;
+    }
+    if (!platform::files::writeAtomically(out / platform::assets::manifestFileName, manifest.serialize()) ||
+        !platform::files::writeAtomically(out / platform::assets::crcListFileName, crcs.serialize()))
+        throw BuildError(out.string() + ": cannot write the manifest");
+}
+
+void installResource(const fs::path& table, const fs::path& out) {
+    const std::string text = asText(readFile(table));
+    try {
+        tables::validateLocalization(text);
+    } catch (const tables::TableError& e) {
+        throw BuildError(table.string() + ": " + e.what());
+    }
+    if (!platform::files::writeAtomically(out, text)) throw BuildError(out.string() + ": cannot write");
+}
+
+int usage() {
+    std::cerr << "usage: bundler bundle <name> <source> <out> | index <out> <name>... | resource <table> <out>\n";
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    platform::assets::registerEngineComponents();
+    try {
+        if (args.size() == 4 && args[0] == "bundle") buildBundle(args[1], args[2], args[3]);
+        else if (args.size() >= 2 && args[0] == "index") writeIndex(args[1], {args.begin() + 2, args.end()});
+        else if (args.size() == 3 && args[0] == "resource") installResource(args[1], args[2]);
+        else return usage();
+    } catch (const BuildError& e) {
+        std::cerr << "bundler: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
