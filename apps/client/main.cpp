@@ -1,4 +1,7 @@
 // The client: parses its options, sets up the engine services and runs the main loop.
+#include "framework/net/SocketManager.h"
+#include "platform/assets/ComponentRegistry.h"
+#include "platform/assets/TemplateReader.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
@@ -20,14 +23,19 @@ struct Options {
     bool headless = true;
     std::string dataDir;
     std::string streamingAssets = CLIENT_DEFAULT_STREAMING_ASSETS;
+    std::string lobbyHost = "127.0.0.1";
+    int lobbyPort = 1234;
 };
 
 void usage() {
     std::cout << "usage: client [--headless] [--frames N] [--data-dir DIR] [--streaming-assets DIR]\n"
+                 "              [--lobby-host HOST] [--lobby-port PORT]\n"
                  "  --headless            run without a window (the only mode for now)\n"
                  "  --frames N            stop after N frames (default: until Ctrl-C)\n"
                  "  --data-dir DIR        the persistent data folder (default: XDG data home)\n"
-                 "  --streaming-assets D  the folder of the built bundles\n";
+                 "  --streaming-assets D  the folder of the built bundles\n"
+                 "  --lobby-host HOST     the lobby server (default 127.0.0.1)\n"
+                 "  --lobby-port PORT     its port (default 1234)\n";
 }
 
 bool parse(int argc, char** argv, Options& o) {
@@ -43,6 +51,17 @@ bool parse(int argc, char** argv, Options& o) {
             const char* v = value();
             if (!v) return false;
             o.dataDir = v;
+        } else if (arg == "--lobby-host") {
+            const char* v = value();
+            if (!v || !*v) return false;
+            o.lobbyHost = v;
+        } else if (arg == "--lobby-port") {
+            const char* v = value();
+            char* end = nullptr;
+            if (!v) return false;
+            const long port = std::strtol(v, &end, 10);
+            if (*end != '\0' || port < 1 || port > 65535) return false;
+            o.lobbyPort = int(port);
         } else if (arg == "--streaming-assets") {
             const char* v = value();
             if (!v) return false;
@@ -72,6 +91,10 @@ int main(int argc, char** argv) {
     }
     if (!options.dataDir.empty()) platform::files::setPersistentDataPath(options.dataDir);
     platform::files::setStreamingAssetsPath(options.streamingAssets);
+    platform::assets::registerEngineComponents();
+    platform::assets::addBundleSceneSource();
+    SocketManager::Instance().SetLobbyHost(options.lobbyHost);
+    SocketManager::Instance().Port = options.lobbyPort;
     std::signal(SIGINT, onInterrupt);
     std::signal(SIGTERM, onInterrupt);
 
