@@ -26,7 +26,10 @@ public:
         const std::uint32_t n = std::uint32_t(bytes[at]) | std::uint32_t(bytes[at + 1]) << 8 |
                                 std::uint32_t(bytes[at + 2]) << 16 | std::uint32_t(bytes[at + 3]) << 24;
         if (std::int32_t(n) < 0 || n > bound || n > Remaining() - 4) return std::nullopt;
-        return in.Read_UTF8String();
+        // Broken UTF-8 is read with replacement characters, which may make the text longer.
+        std::string text = in.Read_UTF8String();
+        if (text.size() > bound) return std::nullopt;
+        return text;
     }
 
 private:

@@ -5,7 +5,9 @@
 // Decoding is defensive: a body shorter than its fields, a count or text length outside the bounds
 // below, a malformed info text or an inconsistent roster yields nullopt and nothing else; the caller
 // drops the message with a log line. Nothing reads past the end of a body. Bytes after the last field
-// are ignored, except in the result, whose entries run to the end of the body.
+// are ignored, except in the result, whose entries run to the end of the body. Texts are read as the
+// codec reads them (broken UTF-8 becomes replacement characters); encoders raise the codec's
+// ArgumentError for a text that is not UTF-8.
 //
 // Bounds (all with room over the real game, whose biggest mode has 10 participants, whose names are a
 // few characters and whose info text is about 80 bytes):
@@ -65,7 +67,7 @@ inline constexpr int infoTextItems = 3 + heroCount;
 struct PlayerInfoText {
     std::int32_t lv = 0;
     std::int32_t vip = 0;
-    std::string pveStr;
+    std::string pveStr{};
     std::array<std::string, heroCount> hero_skin{"0_0", "0_0", "0_0", "0_0", "0_0", "0_0", "0_0", "0_0",
                                                  "0_0", "0_0", "0_0", "0_0", "0_0", "0_0", "0_0"};
     bool operator==(const PlayerInfoText&) const = default;
@@ -83,9 +85,9 @@ struct PlayerEntry {
     std::int32_t pos = 0;
     std::int32_t rank = 0;
     // Only for UID > 0 (a human player); a computer entry carries nothing more on the wire.
-    std::string PlayerName;
+    std::string PlayerName{};
     std::int32_t HeroName = 0;
-    PlayerInfoText info;
+    PlayerInfoText info{};
     bool operator==(const PlayerEntry&) const = default;
 };
 
@@ -94,14 +96,14 @@ struct PlayerEntry {
 struct PlayerInfoBlock {
     std::int32_t NoAIPlayersCount = 0;
     std::int32_t PlayersCount = 0;
-    std::vector<PlayerEntry> entries;  // message order
+    std::vector<PlayerEntry> entries{};  // message order
     bool operator==(const PlayerInfoBlock&) const = default;
 };
 
 struct ConnectFields {  // sub-type 5
-    std::string PlayerName;
+    std::string PlayerName{};
     std::int32_t HeroName = 0;
-    PlayerInfoText info;
+    PlayerInfoText info{};
     bool operator==(const ConnectFields&) const = default;
 };
 
@@ -133,7 +135,7 @@ struct ResultFields {
     std::int32_t scoreSum = 0;
     std::int32_t gameTime = 0;
     std::int32_t NoAIPlayersCount = 0;
-    std::vector<ResultEntry> entries;  // at most maxPlayersCount
+    std::vector<ResultEntry> entries{};  // at most maxPlayersCount
     bool operator==(const ResultFields&) const = default;
 };
 
@@ -147,7 +149,7 @@ struct ClientHeader {
 // 1001 from a client. Sub-types the client never sends (0, 3, 2, 6, anything else) decode with no
 // payload (monostate): the reliable layer still numbers and acknowledges them.
 struct ClientReliable {
-    ClientHeader head;
+    ClientHeader head{};
     std::int32_t number = 0;
     std::int32_t subType = 0;
     std::variant<std::monostate, ConnectFields, LoadingReport, ResultFields> payload;
@@ -163,25 +165,25 @@ struct ServerReliable {
 };
 
 struct ClientAck {  // 1000 from a client
-    ClientHeader head;
+    ClientHeader head{};
     std::int32_t number = 0;
     bool operator==(const ClientAck&) const = default;
 };
 
 struct BattleInput {  // 1002
-    ClientHeader head;
+    ClientHeader head{};
     std::uint16_t code = 0;
     bool operator==(const BattleInput&) const = default;
 };
 
 struct LostFrameRequest {  // 1006
-    ClientHeader head;
-    std::vector<std::int32_t> frames;
+    ClientHeader head{};
+    std::vector<std::int32_t> frames{};
     bool operator==(const LostFrameRequest&) const = default;
 };
 
 struct PlayerSyn {  // 1009
-    ClientHeader head;
+    ClientHeader head{};
     std::int32_t frame = 0;
     std::int32_t checksum = 0;
     bool operator==(const PlayerSyn&) const = default;
@@ -190,7 +192,7 @@ struct PlayerSyn {  // 1009
 // One input frame: its number and one code per human player, in ascending order of position.
 struct InputFrame {
     std::int32_t frame = 0;
-    std::vector<std::uint16_t> codes;
+    std::vector<std::uint16_t> codes{};
     bool operator==(const InputFrame&) const = default;
 };
 

@@ -92,12 +92,12 @@ struct BattleRelay::Impl {
     }
     void SendReliable(Player& p, ServerReliable m, TimePoint now) {
         m.number = p.sendNumber++;
-        Bytes frame = DataToBytes(eProtocal::battleRUDP, EncodeServerReliable(m));
         const TimePoint resendAt = now + options.resendInterval;
         SoonerDue(resendAt);
+        const Pending& stored = p.pending[m.number] =
+            Pending{DataToBytes(eProtocal::battleRUDP, EncodeServerReliable(m)), resendAt};
         ++stats.datagramsOut;
-        send(p.endpoint, frame);
-        p.pending[m.number] = Pending{std::move(frame), resendAt};
+        send(p.endpoint, stored.frame);
     }
     void SendToAll(Room& room, const ServerReliable& m, TimePoint now) {
         for (Player& p : room.players)
@@ -441,11 +441,15 @@ void BattleRelay::Impl::TickRoom(Room& room, TimePoint now) {
             log("uid " + std::to_string(p.uid) + " left room " + std::to_string(room.key) + " (silent)");
         }
         if (p.gone) continue;
+        std::vector<Bytes> due;  // copied first: a send may be answered before it returns
         for (auto& [number, pending] : p.pending) {
             if (pending.resendAt > now) continue;
-            ++stats.datagramsOut;
-            send(p.endpoint, pending.frame);
+            due.push_back(pending.frame);
             pending.resendAt = now + options.resendInterval;
+        }
+        for (const Bytes& frame : due) {
+            ++stats.datagramsOut;
+            send(p.endpoint, frame);
         }
     }
     if (room.state == RoomState::over) return;
