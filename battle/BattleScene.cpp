@@ -159,9 +159,6 @@ bool Compose(platform::Scene& scene) {
 }
 
 void Install() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
     RegisterTypes();
     platform::SceneManager::addLoadedListener([](platform::Scene& scene) { Compose(scene); });
 }

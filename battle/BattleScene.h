@@ -11,7 +11,8 @@ namespace battlescene {
 
 // Registers the battle's component types with the component registry (for data that names them).
 void RegisterTypes();
-// Makes every battle scene that loads from now on get its components. Idempotent.
+// Makes every battle scene that loads from now on get its components. Once per engine start (an
+// engine reset forgets the scene listeners).
 void Install();
 // Components another part of the game puts on a battle scene's main camera (the controls), added
 // before the manager in the order of the calls.
