@@ -1,0 +1,673 @@
+#include "battle/BattleManager.h"
+
+#include "battle/BattleModeRules.h"
+#include "battle/BattleNet.h"
+#include "battle/FieldObjects.h"
+#include "battle/HeroSetup.h"
+#include "battle/SoundSource.h"
+#include "battle_ui/BattleInterface.h"
+#include "battle_ui/InputCode.h"
+#include "framework/assets/AssetBundleLoader.h"
+#include "framework/core/MyTimer.h"
+#include "framework/core/PlayerPrefsManager.h"
+#include "framework/data/GameModeManager.h"
+#include "framework/data/PlayerInfo.h"
+#include "platform/core/Camera.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+
+#include <algorithm>
+#include <cstdio>
+
+using platform::SceneObject;
+using platform::Vec3;
+
+namespace {
+
+SceneObject* findObject(std::string_view name) { return SceneObject::find(name); }
+
+void setShown(const ObjectRef& o, bool shown) {
+    if (auto* p = o.get()) p->setActive(shown);
+}
+
+template <class W>
+void setShown(const platform::Ref<W>& w, bool shown) {
+    if (auto* p = w.get()) p->gameObject().setActive(shown);
+}
+
+void eraseFrom(ObjectList& list, const SceneObject* o) {
+    list.erase(std::remove_if(list.begin(), list.end(), [&](const ObjectRef& r) { return r.get() == o; }),
+               list.end());
+}
+
+bool isTutorial(GameMode m) {
+    const int v = static_cast<int>(m);
+    return v >= static_cast<int>(GameMode::BasicTutor) && v <= static_cast<int>(GameMode::HeroTutor);
+}
+
+bool isPve(GameMode m) {
+    return (m >= GameMode::PVE_1 && m <= GameMode::PVE_5) || m == GameMode::PVE_Solo_Limit;
+}
+
+// Parses "skin_colour" of a hero_skin entry; false (values untouched) for a text that is not two
+// decimal integers.
+bool parseSkin(const std::string& text, int& skin, int& color) {
+    int s = 0, c = 0;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%d_%d%c", &s, &c, &tail) != 2) return false;
+    skin = s;
+    color = c;
+    return true;
+}
+
+SoundSource* musicSource(const BattleManager& bm) { return bm.getComponent<SoundSource>(); }
+
+} // namespace
+
+BattleManager::BattleManager() = default;
+
+int BattleManager::PveDifficulty(GameMode mode) noexcept {
+    if (mode >= GameMode::PVE_1 && mode <= GameMode::PVE_5)
+        return static_cast<int>(mode) - static_cast<int>(GameMode::PVE_1) + 1;
+    if (mode == GameMode::PVE_Solo_Limit) return 1;
+    return 0;
+}
+
+BattleNet& BattleManager::Net() {
+    if (!net) net = std::make_shared<SocketBattleNet>();
+    return *net;
+}
+
+float BattleManager::GetUpdateDT() noexcept { return MyTimer::fixedDeltaTime; }
+
+//-----------------------------------------------------------------------------
+// Set-up
+//-----------------------------------------------------------------------------
+
+void BattleManager::onCreate() {
+    BattlePlayersInfo& bpi = *BattlePlayersInfo::Instance();
+    LeftBarrack = findObject("LeftBarrack");
+    RightBarrack = findObject("RightBarrack");
+    overlapTransparent = PlayerPrefsManager::GetInt(PlayerPrefsType::OverlapTransparent, 0);
+    lessHitParticle = PlayerPrefsManager::GetInt(PlayerPrefsType::LessHitParticle, 0);
+    MyTimer::isSlow = false;
+    canvas = findObject("Canvas");
+    setShown(bar_coin, false);
+    setShown(lvPoint, false);
+    if (auto* bar = mapNameBar.get())
+        if (auto* text = bar->getComponentInChildren<platform::Text>(true)) text->setText(bpi.GetMapName());
+    platform::Time::setTimeScale(0.0f);
+    platform::Random::initState(bpi.roomKey);
+    RandomBGM();
+    isGameOver = false;
+    isReady = false;
+    frameNum = 0;
+    ReadyTime = 5.0f;
+    if (auto* music = musicSource(*this))
+        music->volume = PlayerPrefsManager::GetFloat(PlayerPrefsType::Music, 1.0f) * 0.4f;
+    ShowReturnLobby();
+    for (ObjectList* l : {&leftCampHero, &rightCampHero, &leftCampUnit, &rightCampUnit, &leftSoldiers,
+                          &rightSoldiers, &leftTowers, &rightTowers, &allUnit, &allHero, &removeUnits,
+                          &neutralSoldiers, &moba_chests, &bosses, &barracks, &BuffPointList})
+        l->clear();
+    LeftScore = RightScore = 0;
+    if (const PlayerHeroInfo* me = bpi.GetPHIbyUID(PlayerInfo::Instance()->UID)) MyHeroCamp = me->Camp;
+    const GameMode mode = bpi.gameMode;
+    for (int i = 0; i < bpi.PlayersCount; ++i) {
+        PlayerHeroInfo* phi = bpi.GetPHIbyPos(i);
+        if (!phi) {
+            // A roster fill always provides every position; a hole is logged and keeps its place empty
+            // so that allHero still holds the hero of position i at index i.
+            platform::log("no roster entry for position " + std::to_string(i));
+            allHero.emplace_back();
+            continue;
+        }
+        if (phi->isCpu) {
+            if (mode == GameMode::PVE_1) phi->rank = 4000;
+            else if ((mode >= GameMode::PVE_2 && mode <= GameMode::PVE_5) || mode == GameMode::PVE_Solo_Limit)
+                phi->rank = 2000;
+        }
+        CreateHero(*phi, false, 0);
+    }
+    pve_difficult = PveDifficulty(mode);
+    PVE_Hero_CD = 10.0f;
+    if (rules) {
+        rules->SpreadOutTeam(*this, leftCampHero, 1);
+        rules->SpreadOutTeam(*this, rightCampHero, 1);
+    }
+    if (auto* hero = MyHero.get())
+        if (!hero->getComponent<SoundListener>()) hero->addComponent<SoundListener>();
+    if (!isTutorial(mode)) SetAI();
+    if (mode == GameMode::Solo_Wheel || mode == GameMode::Solo_Wheel_Random) {
+        if (auto* c = canvas.get()) {
+            layer_wheel_selecthero = AssetBundleLoader::Instance()->GetPrefabPosZero("Layer_Wheel_SelectHero", &c->transform());
+        }
+    }
+}
+
+void BattleManager::onEnable() {
+    // The end-of-battle handlers of the lobby's game over and sync error are registered here once
+    // the end of battle is built.
+}
+
+void BattleManager::onDisable() { AssetBundleLoader::Instance()->ClearHeroBundle(); }
+
+void BattleManager::onFirstFrame() {
+    BattlePlayersInfo& bpi = *BattlePlayersInfo::Instance();
+    if (auto* c = canvas.get()) {
+        layer_GameResult = AssetBundleLoader::Instance()->GetPrefabPosZero("Layer_GameResult", &c->transform());
+        setShown(layer_GameResult, false);
+    }
+    if (auto* flag = findObject("BattleFlag")) {
+        battleFlag = flag->getComponent<BattleFlag>();
+        flag->setActive(false);
+    }
+    if (auto* s = findObject("Soccer")) soccer = s->getComponent<Soccer>();
+    if (findObject("BuffPoint")) {
+        for (const char* n : {"BuffPoint1", "BuffPoint2", "BuffPoint3", "BuffPoint4"})
+            if (auto* p = findObject(n)) BuffPointList.emplace_back(p);
+    }
+    setShown(btn_mobaInfo, false);
+    setShown(Controller, false);
+    setShown(gameInfo, true);
+    if (auto* t = getComponent<Tutorial>()) {
+        setShown(t->board, false);
+        t->setEnabled(false);
+    }
+    switch (bpi.gameMode) {
+    case GameMode::Solo:
+    case GameMode::Solo_Wheel_Random:
+        Round = 1;
+        ReadyTime = 5.0f;
+        battleCDTime = static_cast<float>(RoundTime_Solo);
+        isRoundEnd = false;
+        break;
+    case GameMode::Solo_Wheel:
+        Round = 1;
+        ReadyTime = 15.0f;
+        battleCDTime = static_cast<float>(RoundTime_Solo);
+        isRoundEnd = false;
+        break;
+    default: break;
+    }
+    if (rules) rules->SetUp(*this);
+}
+
+void BattleManager::ShowReturnLobby() {
+    const BattlePlayersInfo& bpi = *BattlePlayersInfo::Instance();
+    setShown(returnLobby, isTutorial(bpi.gameMode) || bpi.isReplay);
+    setShown(replayControl, bpi.isReplay);
+}
+
+ObjectList BattleManager::GetMyCampHero() const {
+    if (MyHeroCamp == eCamp::rightCamp) return rightCampHero;
+    if (MyHeroCamp == eCamp::leftCamp) return leftCampHero;
+    return allHero;
+}
+
+void BattleManager::PlayBGM(const std::string& n) {
+    SoundSource* music = musicSource(*this);
+    if (!music) return;
+    if (music->clipName == n) return;  // the clip plays on
+    music->clip = AssetBundleLoader::Instance()->GetAudio(n);
+    music->clipName = n;
+    music->play();
+}
+
+void BattleManager::RandomBGM() {
+    const int k = platform::Random::range(1, 3);
+    defaultBGM = "battle_loop_" + std::to_string(k);
+    PlayBGM(defaultBGM);
+}
+
+void BattleManager::ChangeBossBGM(bool b) {
+    if (b) PlayBGM("bgm_boss_loop");
+    else if (!isAlwaysBossBGM) PlayBGM(defaultBGM);
+}
+
+//-----------------------------------------------------------------------------
+// Units
+//-----------------------------------------------------------------------------
+
+SceneObject* BattleManager::CreateHero(PlayerHeroInfo& phi, bool isWheel, int boss) {
+    isCreateNeedNextUpdate = true;
+    const BattlePlayersInfo& bpi = *BattlePlayersInfo::Instance();
+    UnitName un = phi.HeroName;
+    WheelHero* wheel = nullptr;
+    if (isWheel) {
+        const int index = phi.Camp == eCamp::rightCamp ? LeftScore : phi.Camp == eCamp::leftCamp ? RightScore : 0;
+        // The duel rules end the match before a camp runs out of heroes; an index past the line-up
+        // would be a fault of theirs and is refused rather than read.
+        if (index < 0 || index >= static_cast<int>(phi.List_wheelHeros.size())) {
+            platform::log("no line-up hero " + std::to_string(index) + " for " + std::to_string(phi.UID));
+            return nullptr;
+        }
+        wheel = &phi.List_wheelHeros[static_cast<std::size_t>(index)];
+        un = wheel->name;
+    }
+    if (static_cast<int>(un) < 0 || static_cast<int>(un) >= unitNameCount) {
+        platform::log("no hero " + std::to_string(static_cast<int>(un)));
+        return nullptr;
+    }
+    SceneObject* hero = AssetBundleLoader::Instance()->GetPrefab(toString(un));
+    if (!hero) {
+        platform::log("no prefab " + std::string(toString(un)));
+        return nullptr;
+    }
+    hero->setName(std::string(toString(un)));
+    const std::string& skinText = phi.hero_skin[static_cast<std::size_t>(un)];
+    int skin = phi.SkinCode, color = phi.ColorCode;
+    if (wheel) {
+        if (!phi.isCpu) parseSkin(skinText, wheel->skin, wheel->color);
+        skin = wheel->skin;
+        color = wheel->color;
+    } else if (!phi.isCpu && !phi.isTrySkin) {
+        parseSkin(skinText, phi.SkinCode, phi.ColorCode);
+        skin = phi.SkinCode;
+        color = phi.ColorCode;
+    }
+    HeroSetup* setup = dynamic_cast<HeroSetup*>(hero->getComponent<Unit>());
+    if (setup) {
+        setup->LoadSkin(un, skin, color);
+        setup->SetUnitName(un);
+        setup->SetCamp(phi.Camp);
+        setup->SetUid(phi.UID);
+        setup->SetSkinName(std::string(toString(un)) + "_" + std::to_string(skin) + "_" + std::to_string(color));
+    } else if (auto* u = hero->getComponent<Unit>()) {
+        u->camp = phi.Camp;
+    }
+    auto place = [&](const ObjectRef& at) {
+        Vec3 p{0.0f, 0.0f, 0.0f};
+        if (auto* o = at.get()) p = Vec3{o->transform().position().x, 0.0f, o->transform().position().z};
+        if (setup) setup->PlaceAt(p);
+        else hero->transform().setPosition(p);
+    };
+    if (phi.Camp == eCamp::rightCamp) {
+        rightCampHero.emplace_back(hero);
+        rightCampUnit.emplace_back(hero);
+        place(RightBarrack);
+    } else if (phi.Camp == eCamp::leftCamp) {
+        leftCampHero.emplace_back(hero);
+        leftCampUnit.emplace_back(hero);
+        place(LeftBarrack);
+    } else if (phi.Camp == eCamp::neutral) {
+        const ObjectRef& point = boss == 1 ? boss_point1 : boss_point2;
+        if ((boss == 1 || boss == 2) && point) {
+            place(point);
+            if (auto* first = point->transform().child(0))
+                if (auto* mesh = first->gameObject().getComponent<platform::MeshRenderer>())
+                    if (setup) setup->SetBossBounds(mesh->worldBounds());
+        } else {
+            place(ObjectRef{});
+        }
+    }
+    allHero.emplace_back(hero);
+    allUnit.emplace_back(hero);
+    const GameMode mode = bpi.gameMode;
+    if (SceneObject* barObject = AssetBundleLoader::Instance()->GetPrefab("BloodBar_Hero")) {
+        if (auto* layer = BloodBarLayer.get()) barObject->transform().setParent(&layer->transform(), false);
+        if (auto* bar = barObject->getComponent<BloodBar_Hero>()) {
+            bar->SetUnit(hero->getComponent<Unit>(), eUnitType::hero);
+            bar->SetPlayerName(phi.PlayerName);
+            bar->HideGem();
+            if (isPve(mode)) {
+                bar->ShowLevel();
+                if (phi.Camp == eCamp::leftCamp && setup) setup->SetPvePoint(phi.pveStr, phi.vip);
+            }
+            if (mode == GameMode::Moba) bar->ShowLevel();
+        }
+    }
+    if (phi.UID == PlayerInfo::Instance()->UID) {
+        MyHero = hero;
+        if (auto* cam = platform::Camera::main())
+            if (auto* follow = cam->getComponent<CameraFollowHero>()) follow->Follow(hero);
+    }
+    CreateHeroCircle(hero);
+    if (phi.Camp != MyHeroCamp && setup) setup->SetRedOutline();
+    return hero;
+}
+
+void BattleManager::CreateHeroCircle(SceneObject* hero) {
+    SceneObject* circleObject = AssetBundleLoader::Instance()->GetPrefab("HeroCircle");
+    Unit* unit = hero->getComponent<Unit>();
+    const eCamp c = unit ? unit->camp : eCamp::neutral;
+    platform::Color barColor{1.0f, 0.0f, 0.0f, 1.0f};
+    platform::Color circleColor{1.0f, 0.0f, 0.0f, 0.5f};
+    bool big = false;
+    if (c != eCamp::neutral && static_cast<int>(c) * static_cast<int>(MyHeroCamp) > 0) {
+        barColor = {0.0f, 1.0f, 1.0f, 1.0f};
+        circleColor = {0.0f, 1.0f, 1.0f, 0.5f};
+    }
+    if (MyHero.get() == hero) {
+        barColor = {0.0f, 1.0f, 0.0f, 1.0f};
+        circleColor = {0.0f, 1.0f, 0.0f, 1.0f};
+        big = true;
+    }
+    if (c == eCamp::leftCamp && BattlePlayersInfo::Instance()->gameMode == GameMode::Adventure) {
+        barColor = {0.0f, 1.0f, 0.0f, 1.0f};
+        circleColor = {0.0f, 1.0f, 0.0f, 1.0f};
+    }
+    if (unit && unit->bloodbar)
+        if (auto* bar = unit->bloodbar->getComponent<BloodBar_Unit>()) bar->SetColor(barColor);
+    if (!circleObject) return;
+    circleObject->setName("HeroCircle");
+    if (auto* circle = circleObject->getComponent<HeroCircle>()) circle->SetHero(hero);
+    if (auto* image = circleObject->getComponentInChildren<platform::Image>(true)) image->color = circleColor;
+    if (big)
+        if (auto* bigCircle = circleObject->transform().find("BigCircle")) bigCircle->gameObject().setActive(true);
+    if (auto* setup = dynamic_cast<HeroSetup*>(unit)) setup->SetBottomCircle(circleObject);
+}
+
+void BattleManager::SetAI() {
+    BattlePlayersInfo& bpi = *BattlePlayersInfo::Instance();
+    for (int i = 0; i < bpi.PlayersCount; ++i) {
+        const PlayerHeroInfo* phi = bpi.GetPHIbyPos(i);
+        if (!phi || !phi->isCpu || i >= static_cast<int>(allHero.size())) continue;
+        if (SceneObject* hero = allHero[static_cast<std::size_t>(i)].get())
+            if (auto* setup = dynamic_cast<HeroSetup*>(hero->getComponent<Unit>())) setup->SetAIRank(*phi);
+    }
+}
+
+void BattleManager::DestroyHero(SceneObject* h) {
+    if (!h) return;
+    Unit* unit = h->getComponent<Unit>();
+    SceneObject* circle = nullptr;
+    if (auto* setup = dynamic_cast<HeroSetup*>(unit)) {
+        setup->OnDestroyed();
+        circle = setup->GetBottomCircle();
+    }
+    if (unit && unit->bloodbar) SceneObject::destroyImmediate(unit->bloodbar.get());
+    if (circle) SceneObject::destroyImmediate(circle);
+    SceneObject::destroyImmediate(h);
+}
+
+void BattleManager::DestroyUnitAndBlood(SceneObject* go) {
+    if (!go) return;
+    if (auto* unit = go->getComponent<Unit>(); unit && unit->bloodbar) SceneObject::destroy(unit->bloodbar.get());
+    SceneObject::destroy(go);
+}
+
+//-----------------------------------------------------------------------------
+// Frame loop
+//-----------------------------------------------------------------------------
+
+void BattleManager::onFrame() { StepRenderedFrame(platform::Time::unscaledDeltaTime()); }
+
+void BattleManager::StepRenderedFrame(float unscaledDt) {
+    BattlePlayersInfo& bpi = *BattlePlayersInfo::Instance();
+    if (isGameOver) {
+        GameOverStepping(unscaledDt);
+    } else if (bpi.isReplay) {
+        ReplayStepping(unscaledDt);
+    } else if (bpi.isBattleOnline) {
+        ChechLostFrame(unscaledDt);
+        KeepPvpAlive(unscaledDt);
+        OnlineStepping(unscaledDt);
+    } else if (!isPaused) {
+        OfflineStepping(unscaledDt);
+    }
+}
+
+bool BattleManager::runPendingEmptyFrames() {
+    // Runs the empty frames still due; false when a creation stopped it.
+    while (addFrame >= 1) {
+        addFrame -= 1;
+        FrameUpdate();
+        if (isCreateNeedNextUpdate) return false;
+    }
+    return true;
+}
+
+void BattleManager::OnlineStepping(float unscaledDt) {
+    const BattlePlayersInfo& bpi = *BattlePlayersInfo::Instance();
+    if (isFirstUpdate) {
+        isFirstUpdate = false;
+        return;
+    }
+    isCreateNeedNextUpdate = false;
+    onlineRealTime += unscaledDt;
+    while (onlineRealTime >= MyTimer::fixedDeltaTime && !isCreateNeedNextUpdate) {
+        onlineRealTime -= MyTimer::fixedDeltaTime;
+        // Pending empty frames: more than one in this step only while the next input frame is here.
+        bool stepEnds = false;
+        while (addFrame >= 1) {
+            addFrame -= 1;
+            FrameUpdate();
+            if (!(bpi.GetFrameData(frameNum) && addFrame >= 1 && !isCreateNeedNextUpdate)) {
+                stepEnds = isCreateNeedNextUpdate;
+                break;
+            }
+        }
+        if (stepEnds || addFrame > 0) continue;
+        int n = 0;
+        while (bpi.GetFrameData(frameNum) && n < forwardFrameCountMax && !isCreateNeedNextUpdate) {
+            ExecuteBattleMsg(bpi.GetFrameData(frameNum));
+            FrameUpdate();
+            if (frameNum % 30 == 1) SendSynCode(frameNum, CheckSum());
+            frameNum += 1;
+            addFrame = 2;
+            n += 1;
+            if (bpi.GetFrameData(frameNum) && !isCreateNeedNextUpdate) {
+                if (!runPendingEmptyFrames()) break;
+            } else {
+                break;
+            }
+        }
+    }
+}
+
+void BattleManager::OfflineStepping(float unscaledDt) {
+    BattlePlayersInfo& bpi = *BattlePlayersInfo::Instance();
+    if (frameNum == 0) bpi.AddFrameData(0, {0});
+    realTime += unscaledDt;
+    while (realTime >= MyTimer::fixedDeltaTime) {
+        realTime -= MyTimer::fixedDeltaTime;
+        if (addFrame != 0) {
+            addFrame -= 1;
+        } else {
+            ExecuteLocalInput(offLineInput);
+            bpi.AddFrameData(frameNum, {static_cast<int>(offLineInput)});
+            if (frameNum % 30 == 1 && onChecksumFrame) pendingChecksumFrame = frameNum;
+            addFrame = 2;
+            offLineInput = 0;
+            frameNum += 1;
+        }
+        FrameUpdate();
+        if (pendingChecksumFrame >= 0) {
+            onChecksumFrame(pendingChecksumFrame, CheckSum());
+            pendingChecksumFrame = -1;
+        }
+    }
+}
+
+void BattleManager::ReplayStepping(float unscaledDt) {
+    const BattlePlayersInfo& bpi = *BattlePlayersInfo::Instance();
+    isCreateNeedNextUpdate = false;
+    realTime += std::min(unscaledDt, 0.5f);
+    while (realTime >= MyTimer::fixedDeltaTime) {
+        realTime -= MyTimer::fixedDeltaTime;
+        for (int i = 0; i < ReplayFastForward; ++i) {
+            if (addFrame >= 1) {
+                addFrame -= 1;
+                FrameUpdate();
+            } else if (const std::vector<int>* msg = bpi.GetFrameData(frameNum)) {
+                ExecuteBattleMsg(msg);
+                FrameUpdate();
+                if (frameNum % 30 == 1 && onChecksumFrame) onChecksumFrame(frameNum, CheckSum());
+                addFrame = 2;
+                frameNum += 1;
+            }
+            if (isCreateNeedNextUpdate) return;
+        }
+    }
+}
+
+void BattleManager::GameOverStepping(float unscaledDt) {
+    setShown(Controller, false);
+    if (GameOverSlowFrameCount > 0) {
+        realTime += unscaledDt;
+        while (realTime >= MyTimer::deltaTime()) {
+            GameOverSlowFrameCount -= 1;
+            realTime -= 0.01667f;
+            MyTimer::isSlow = true;
+            FrameUpdate();
+            MyTimer::isSlow = false;
+        }
+    } else {
+        if (rules) rules->ShowBestPlayer(*this);
+        BattlePlayersInfo::Instance()->Dic_Frame_Data.clear();
+    }
+}
+
+void BattleManager::FrameUpdate() {
+    ReadyToStart();
+    const float dt = MyTimer::deltaTime();
+    if (isReady) {
+        gameTime += dt;
+        levelTime += dt;
+        battleCDTime -= dt;
+        if (battleCDTime <= 0.0f) battleCDTime = 0.0f;
+    }
+    if (!isGameOver && rules) rules->FrameRules(*this);
+    if (auto* kills = HeroKillBar.get()) kills->OnUpdate();
+    removeUnits.clear();
+    for (int i = static_cast<int>(allUnit.size()) - 1; i >= 0; --i) {
+        // A unit's step may remove units from the list; an index past the end is skipped.
+        if (i >= static_cast<int>(allUnit.size())) continue;
+        const ObjectRef ref = allUnit[static_cast<std::size_t>(i)];
+        SceneObject* o = ref.get();
+        Unit* unit = o ? o->getComponent<Unit>() : nullptr;
+        if (!unit) continue;
+        unit->OnUpdate();
+        if (unit->isDead) removeUnits.push_back(ref);
+    }
+    const GameMode mode = BattlePlayersInfo::Instance()->gameMode;
+    for (int i = static_cast<int>(removeUnits.size()) - 1; i >= 0; --i) {
+        SceneObject* o = removeUnits[static_cast<std::size_t>(i)].get();
+        Unit* unit = o ? o->getComponent<Unit>() : nullptr;
+        if (!unit) continue;
+        switch (unit->unitType) {
+        case eUnitType::hero:
+            if (mode == GameMode::Adventure && unit->camp == eCamp::rightCamp) {
+                for (ObjectList* l : {&allUnit, &allHero, &rightCampUnit, &rightCampHero}) eraseFrom(*l, o);
+                DestroyHero(o);
+            }
+            break;
+        case eUnitType::tower:
+            if (rules) rules->DestroyProjectiles(*this, *unit);
+            break;
+        case eUnitType::soldier:
+            for (ObjectList* l : {&allUnit, &neutralSoldiers, &leftCampUnit, &rightCampUnit, &leftSoldiers, &rightSoldiers})
+                eraseFrom(*l, o);
+            if (rules) rules->DestroyProjectiles(*this, *unit);
+            DestroyUnitAndBlood(o);
+            break;
+        case eUnitType::chest:
+            eraseFrom(allUnit, o);
+            eraseFrom(moba_chests, o);
+            DestroyUnitAndBlood(o);
+            break;
+        case eUnitType::building: break;
+        }
+    }
+}
+
+void BattleManager::ReadyToStart() {
+    const BattlePlayersInfo& bpi = *BattlePlayersInfo::Instance();
+    if (ReadyTime > 0.0f) {
+        setShown(gameInfo, false);
+        setShown(gameStartBar, true);
+        setShown(mapNameBar, true);
+        if (auto* t = gameMode.get()) {
+            t->fontSize = 100;
+            const auto& modes = GameModeManager::Instance()->dic_mode_info;
+            auto it = modes.find(bpi.gameMode);
+            t->setText(it == modes.end() ? std::string{} : it->second.gname);
+        }
+        if (auto* t = gameStartCD.get()) {
+            const float f = ReadyTime - static_cast<float>(static_cast<int>(ReadyTime));
+            t->fontSize = f > 0.8f ? static_cast<int>(f * 500.0f - 260.0f) : 140;
+            t->setText(std::to_string(static_cast<int>(ReadyTime + 1.0f)));
+        }
+        ReadyTime -= MyTimer::deltaTime();
+    } else if (!isReady) {
+        isReady = true;
+        setShown(gameInfo, false);
+        setShown(gameStartBar, false);
+        setShown(mapNameBar, false);
+        if (rules) rules->RoundStart(*this);
+        if (!bpi.isReplay && bpi.gameMode != GameMode::HeroTutor) setShown(Controller, true);
+    }
+}
+
+bool BattleManager::ExecuteBattleMsg(const std::vector<int>* msg) {
+    if (!msg) return false;
+    const BattlePlayersInfo& bpi = *BattlePlayersInfo::Instance();
+    InputCommandTarget* target = commandTarget();
+    for (int k = 0; k < bpi.NoAIPlayersCount; ++k) {
+        // A frame shorter than the human count, or a position list shorter than it, has no code for
+        // the rest: those players get no input in this frame.
+        if (k >= static_cast<int>(msg->size()) || k >= static_cast<int>(bpi.list_frameHeroPos.size())) break;
+        if (target) ProcessInputCommand((*msg)[static_cast<std::size_t>(k)], bpi.list_frameHeroPos[static_cast<std::size_t>(k)], *target);
+    }
+    return true;
+}
+
+void BattleManager::ExecuteLocalInput(int code) {
+    if (InputCommandTarget* target = commandTarget()) ProcessInputCommand(code, 0, *target);
+}
+
+InputCommandTarget* BattleManager::commandTarget() const {
+    if (commandOverride) return commandOverride;
+    auto* cam = platform::Camera::main();
+    if (!cam) return nullptr;
+    SceneObject& o = cam->gameObject();
+    for (std::size_t i = 0; i < o.componentCount(); ++i)
+        if (auto* t = dynamic_cast<InputCommandTarget*>(o.componentAt(i))) return t;
+    return nullptr;
+}
+
+std::int32_t BattleManager::CheckSum() const {
+    const BattlePlayersInfo& bpi = *BattlePlayersInfo::Instance();
+    std::uint32_t sum = 0;
+    auto add = [&](float v) { sum += static_cast<std::uint32_t>(static_cast<std::int32_t>(v)); };
+    for (int j = 0; j < bpi.PlayersCount && j < static_cast<int>(allHero.size()); ++j) {
+        SceneObject* hero = allHero[static_cast<std::size_t>(j)].get();
+        if (!hero) continue;
+        const Unit* unit = hero->getComponent<Unit>();
+        const Vec3 p = hero->transform().localPosition();
+        const auto* setup = dynamic_cast<const HeroSetup*>(unit);
+        add(p.x * 100.0f);
+        add(p.z * 100.0f);
+        add((setup ? setup->GetDPSCount() : 0.0f) * 10.0f);
+        add((unit ? unit->attribute.get(ATTR::HP) : 0.0f) * 100.0f);
+        add((unit ? unit->attribute.get(ATTR::EN) : 0.0f) * 100.0f);
+    }
+    return static_cast<std::int32_t>(sum);
+}
+
+void BattleManager::SendSynCode(int frame, std::int32_t code) {
+    Net().SendSynCode(frame, code);
+    if (onChecksumFrame) onChecksumFrame(frame, code);
+}
+
+void BattleManager::KeepPvpAlive(float unscaledDt) {
+    if (isGameOver) return;
+    pvpAliveDeltaTime += unscaledDt;
+    if (pvpAliveDeltaTime >= 1.0f) {
+        pvpAliveDeltaTime = 0.0f;
+        Net().SendKeepAlive();
+    }
+}
+
+void BattleManager::ChechLostFrame(float unscaledDt) {
+    lostFrameCheckTime += unscaledDt;
+    if (lostFrameCheckTime < 0.5f) return;
+    lostFrameCheckTime = 0.0f;
+    const auto& lost = BattlePlayersInfo::Instance()->List_LostFrameNum;
+    if (lost.empty()) return;
+    platform::log("lostFrameCount " + std::to_string(lost.size()));
+    const std::size_t n = std::min(lost.size(), static_cast<std::size_t>(std::max(0, resendLostFrameCountMax)));
+    Net().SendLostFrames(std::vector<int>(lost.begin(), lost.begin() + static_cast<std::ptrdiff_t>(n)));
+}

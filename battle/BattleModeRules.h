@@ -1,0 +1,23 @@
+#pragma once
+// What the battle manager calls of the parts of a battle that a mode or a later piece supplies: the
+// line-up spread on creation, the mode's set-up on the first frame, its rules in every logic frame
+// and at the round start, the projectiles of dead shooters, and the result screen at the end. The
+// base does nothing, which is what a mode without rules of its own does.
+#include "platform/core/Ref.h"
+#include "platform/core/SceneObject.h"
+
+#include <vector>
+
+class BattleManager;
+class Unit;
+
+class BattleModeRules {
+public:
+    virtual ~BattleModeRules() = default;
+    virtual void SpreadOutTeam(BattleManager&, std::vector<platform::Ref<platform::SceneObject>>&, int) {}
+    virtual void SetUp(BattleManager&) {}
+    virtual void FrameRules(BattleManager&) {}
+    virtual void RoundStart(BattleManager&) {}
+    virtual void DestroyProjectiles(BattleManager&, Unit&) {}
+    virtual void ShowBestPlayer(BattleManager&) {}
+};

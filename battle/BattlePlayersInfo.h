@@ -1,0 +1,235 @@
+#pragma once
+// The process-wide match state: mode, room key, online or offline, replay, the roster of participants
+// by battle position and by player id, the input-frame store and the last battle's results. It lives
+// across the lobby, loading and battle scenes.
+#include "battle/GameMode.h"
+#include "battle/ReplayFile.h"
+#include "battle/Unit.h"
+#include "framework/core/Singleton.h"
+#include "framework/data/AdventureManager.h"
+#include "framework/core/UnitName.h"
+#include "platform/core/Math.h"
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class ClientState : int {
+    ClientState_offline = 0, ClientState_idle = 1, ClientState_gameing = 2, ClientState_Ready = 3,
+    ClientState_matching = 4,
+};
+
+enum class AI_Level : int { normal = 0, rookie = 1, superman = 2 };
+
+// The six battle scenes; the name of each is its scene's name.
+enum class MapName : int {
+    BattleScene_Ball = 0, BattleScene_Wagon = 1, BattleScene_Solo = 2, BattleScene_Duo = 3,
+    BattleScene_Moba = 4, BattleScene_PVE = 5,
+};
+
+inline constexpr std::array<std::string_view, 6> mapNameNames = {
+    "BattleScene_Ball", "BattleScene_Wagon", "BattleScene_Solo", "BattleScene_Duo", "BattleScene_Moba",
+    "BattleScene_PVE",
+};
+[[nodiscard]] constexpr std::string_view toString(MapName m) noexcept {
+    const auto i = static_cast<std::size_t>(m);
+    return i < mapNameNames.size() ? mapNameNames[i] : std::string_view{};
+}
+// The battle scene of a mode.
+[[nodiscard]] MapName MapOfMode(GameMode mode) noexcept;
+
+// Stand-in for the adventure combo reward record of the adventure team.
+struct AD_Combo_Reward {
+    int id = 0;
+    int level = 0;
+};
+
+// One hero of a rotation line-up.
+struct WheelHero {
+    UnitName name = UnitName::SwordMaster;
+    int skin = 0;
+    int color = 0;
+    WheelHero() = default;
+    explicit WheelHero(UnitName un) : name(un) {}
+};
+
+// One participant of a battle.
+class PlayerHeroInfo {
+public:
+    // Draws 16 numbers from the shared generator: the colour first, then one per hero skin.
+    PlayerHeroInfo();
+
+    bool isTrySkin = false;
+    bool isLeader = false;
+    AI_Level ai_Level = AI_Level::normal;
+    bool isCpu = false;
+    int UID = 0;
+    int pos = 0;
+    int rank = 0;
+    std::string PlayerName;
+    std::string pveStr;
+    UnitName HeroName = UnitName::SwordMaster;
+    int SkinCode = 0;
+    int ColorCode = 0;
+    eCamp Camp = eCamp::leftCamp;
+    int score = 0;
+    int kill = 0, assi = 0, combo = 0, dps = 0, post = 0, guard = 0, die = 0;
+    int lv = 0;
+    int vip = 0;
+    int pve_locks = 0;
+    ClientState state = ClientState::ClientState_offline;
+    std::vector<WheelHero> List_wheelHeros;
+    int wheel_HP = 0;
+    float wheel_SEN_Count = 0.0f;
+    float wheel_SEN = 0.0f;
+    std::array<std::string, unitNameCount> hero_skin;
+
+    static constexpr std::size_t maxWheelHeroes = 3;
+    void AddWheelHero(UnitName un);
+};
+
+// A map that keeps its entries in insertion order; every walk over the roster goes in that order.
+class RosterMap {
+public:
+    [[nodiscard]] PlayerHeroInfo* find(int uid);
+    [[nodiscard]] const PlayerHeroInfo* find(int uid) const;
+    // Inserts or replaces the entry of `uid`; a replaced entry keeps its place.
+    PlayerHeroInfo& put(int uid, PlayerHeroInfo phi);
+    bool erase(int uid);
+    void clear() { entries.clear(); }
+    [[nodiscard]] std::size_t size() const noexcept { return entries.size(); }
+    [[nodiscard]] bool empty() const noexcept { return entries.empty(); }
+    auto begin() { return entries.begin(); }
+    auto end() { return entries.end(); }
+    [[nodiscard]] auto begin() const { return entries.begin(); }
+    [[nodiscard]] auto end() const { return entries.end(); }
+
+private:
+    std::vector<std::pair<int, PlayerHeroInfo>> entries;
+};
+
+class BattlePlayersInfo : public Singleton<BattlePlayersInfo> {
+public:
+    BattlePlayersInfo();
+
+    std::vector<UnitName> ad_heroes;
+    std::vector<AD_Combo_Reward> ad_combo_rewards;
+    eAdventureType adventureType = eAdventureType::normal;  // not used
+    std::string pve_hero_lock_string;
+    std::string pve_add_point_string;
+    std::array<int, unitNameCount> hero_locks{};
+    std::array<int, unitNameCount> pve_add_point{};
+    int pve_points = 0;
+    int add_points = 0;
+    bool isRapidAITest = false;
+    int req_pve2 = 10, req_pve3 = 20, req_pve4 = 35, req_pve5 = 50;
+    int roomNum = -1;
+    std::vector<int> list_RoomUIDs;
+    int roomMasterUID = 0;
+    bool isAllow = false;
+    std::string serverAppVer, resVer, localAppVer;
+    std::deque<std::string> tips;
+    bool isShowHealthAdvice = false;
+    GameMode gameMode = GameMode::Standard;
+    int adventure_stars = 0;
+    MapName gameMap = MapName::BattleScene_Solo;
+    bool isLoginGamePlay = false;
+    bool isReplay = false;
+    std::string winOrLose;
+    std::vector<int> list_frameHeroPos;
+    RosterMap dic_UID_PlayerHeroInfo;
+    int teamLeaderID = -1;
+    std::vector<int> list_TeamUIDs;
+    std::map<int, int> dic_pos_uid;
+    std::map<int, std::vector<int>> Dic_Frame_Data;
+    std::vector<int> List_LostFrameNum;
+    int lostPackageCount = 0;
+    int recvFrameNum = 0;
+    bool isLeader = true;
+    int PlayersCount = 2;
+    int NoAIPlayersCount = 2;
+    int GameEXP = 0;
+    int MyScore = 0;
+    int gameTime = 0;
+    platform::Vec3 TeamLeftPos{-0.75f, 0.0f, 0.0f};
+    platform::Vec3 TeamMidPos{0.0f, 0.0f, 0.0f};
+    platform::Vec3 TeamRightPos{0.75f, 0.0f, 0.0f};
+    std::string ip;
+    int port = 0;
+    int roomKey = 0;
+    bool isSearchingGame = false;
+    bool isBattleOnline = false;
+    bool isReturnOrReplayLoading = false;
+
+    // Most participants a roster may hold; counts from outside are bounded by it.
+    static constexpr int maxPlayers = 16;
+
+    void Reset();
+    [[nodiscard]] PlayerHeroInfo* GetPHIbyUID(int uid);
+    // nullptr when the position has no entry (a roster fill always provides 0 to PlayersCount - 1).
+    [[nodiscard]] PlayerHeroInfo* GetPHIbyPos(int i);
+    [[nodiscard]] eCamp GetPlayerCamp(int pos, int playerCount) const;
+    void AddListFrameHeroPos();
+    void SetAllPlayersIdle();
+    void SetPlayerIdle(int uid);
+    [[nodiscard]] std::string GetMapName() const;
+    void GoToReplay();
+
+    // Adds or replaces a participant under its UID and position.
+    void AddPlayer(PlayerHeroInfo phi);
+    // Empties the roster and the input-frame store for a new battle.
+    void ClearMatch();
+
+    // [SECTION] Input-frame store
+    // The codes of input frame `frame`, or nullptr.
+    [[nodiscard]] const std::vector<int>* GetFrameData(int frame) const;
+    // Stores `data` as frame `frame` only when the frame has no entry yet: the first entry stays.
+    void AddFrameData(int frame, std::vector<int> data);
+
+    // [SECTION] Offline set-up
+    // A battle against the computer: the local player (`localUid`, greater than 0) at position 0
+    // with heroes[0], a computer player for each further hero. Seeds the shared generator with
+    // `key` first, so the names and adjustments are drawn alike on every run.
+    void SetUpOffline(GameMode mode, const std::vector<UnitName>& heroes, int key, int localUid,
+                      const std::string& localName);
+
+    // [SECTION] Replays
+    // The finished battle as a replay: versions, mode, key, roster in roster order and frames 0 to
+    // F - 1 of the store (a frame missing from the store is written as no input).
+    [[nodiscard]] ReplayFile ToReplayFile(const ReplayDate& date) const;
+    // Fills the match state from a replay that the reader accepted: the roster (camps computed),
+    // the frame positions and the store.
+    void LoadReplay(const ReplayFile& file, int localUid);
+
+    // [SECTION] Texts from outside (battle server, replay files)
+    // Participant counts a battle can have: 1 to maxPlayers players, 0 to that many human ones.
+    [[nodiscard]] static bool ValidPlayerCounts(int noAIPlayers, int players) noexcept;
+    // A player's name as shown: valid UTF-8 (bad sequences replaced), at most maxNameBytes bytes,
+    // cut at a character boundary.
+    static constexpr std::size_t maxNameBytes = 64;
+    [[nodiscard]] static std::string BoundedName(std::string_view text);
+    // The talent-point string: exactly 15 decimal digits; anything else gives "" (no talent points).
+    [[nodiscard]] static std::string BoundedTalent(std::string_view text);
+    // A skin entry "skin_colour": two small decimal numbers; anything else gives "0_0".
+    [[nodiscard]] static std::string BoundedSkin(std::string_view text);
+    static constexpr int maxVip = 15;
+    // A VIP level, 0 to maxVip; anything else gives 0.
+    [[nodiscard]] static int BoundedVip(long long v) noexcept;
+    // The info text of a human participant, "lv,vip,pveStr,skin0,...,skin14": each item bounded as
+    // above; a missing or malformed item keeps the entry's value (lv 1 when not a number >= 1).
+    // Also sets SkinCode and ColorCode from the skin entry of HeroName.
+    static void ApplyInfoText(PlayerHeroInfo& phi, std::string_view text);
+
+    // [SECTION] Computer players
+    [[nodiscard]] std::string RandomName();
+    [[nodiscard]] static std::string Letters();
+    [[nodiscard]] static std::string Number();
+    [[nodiscard]] std::string Chn_name();
+    static void AdjustAILvRank(PlayerHeroInfo& phi);
+    [[nodiscard]] static std::string GetMD5WithString(std::string_view s);
+};
