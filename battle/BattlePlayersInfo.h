@@ -8,6 +8,7 @@
 #include "framework/core/Singleton.h"
 #include "framework/data/AdventureManager.h"
 #include "framework/core/UnitName.h"
+#include "framework/net/BattleMessages.h"
 #include "platform/core/Math.h"
 
 #include <array>
@@ -18,6 +19,12 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+class MessageCenter;
+class SocketManager;
+
+// The outcome of a battle.
+enum class GameResult : int { noResult = 0, leftWin = 1, rightWin = 2, draw = 3 };
 
 enum class ClientState : int {
     ClientState_offline = 0, ClientState_idle = 1, ClientState_gameing = 2, ClientState_Ready = 3,
@@ -232,4 +239,63 @@ public:
     [[nodiscard]] std::string Chn_name();
     static void AdjustAILvRank(PlayerHeroInfo& phi);
     [[nodiscard]] static std::string GetMD5WithString(std::string_view s);
+
+    // Battle-server messages
+    // ---------------------------------------------------------------------------------------------
+    // [SECTION] Battle-server messages: the reliable pre-battle and result exchange, the handlers of
+    // the frame messages, the rejoin and the room cancellation (definitions in
+    // BattlePlayersInfoMessages.cpp). Every body is decoded with the shared battle-message codec; a
+    // body it refuses is dropped with a log line.
+
+    // The lost-frame list holds at most this many numbers; further missing frames wait (from
+    // lostListedUpTo on) until the list has room again, so a frame number far ahead cannot make it
+    // grow without bound.
+    static constexpr std::size_t maxLostFrameList = 2000;
+    int lostListedUpTo = 0;
+    // 1007 has been sent and its answer 1013 not taken yet: 1013 is accepted only then.
+    bool isReturningGame = false;
+    // Where the messages go; the game's socket manager when null (tests put their own).
+    SocketManager* sockets = nullptr;
+    [[nodiscard]] SocketManager& Sockets() const;
+
+    // The handlers the lobby scene registers (1000, 1001, 1013, 10014) and those the loading scene
+    // registers (1005, 1004, 1011, 1012, in that order). Each finds the match state when it runs.
+    static void RegisterLobbyHandlers(MessageCenter& mc);
+    static void RegisterFrameHandlers(MessageCenter& mc);
+
+    void ResetFrameData();
+    void ProcessFrameData(const Bytes& msg);        // 1004
+    void ProcessFrameData2(const Bytes& msg);       // 1011
+    void ProcessFrameData3(const Bytes& msg);       // 1012
+    void FrameData(const Bytes& msg, int c);
+    void ProcessResendFrameData(const Bytes& msg);  // 1005
+    // One frame of a frame message (not a resend): stores it and keeps the lost-frame list.
+    void ReceiveFrame(int frame, std::vector<int> codes);
+    // Oldest first: the frames the battle loop asks for next (at most `count`).
+    [[nodiscard]] std::vector<int> LostFrameWindow(std::size_t count) const;
+
+    void BattleRUDP(const Bytes& msg);              // 1001
+    void Callback_battlePre_loading(const BattleMessages::LoadingRelay& m);
+    void Callback_battlePre_gameStart();
+    void Callback_battlePre_playerInfo(const BattleMessages::PlayerInfoBlock& block);
+    void Ack_battleRUDP(const Bytes& msg);          // 1000
+    void CallBack_returnGameInfo(const Bytes& msg); // 1013
+    void GameRoomCancel(const Bytes& msg);          // 10014
+    // Fills the roster from a decoded player-info block (also makes the computer players; the
+    // shared generator is seeded with roomKey first).
+    void GetPlayerInfo(const BattleMessages::PlayerInfoBlock& block);
+
+    void SendUdpAck(int num);
+    void Send_RUDP_ConnectPVP_new();
+    void Send_RUDP_Loading();
+    void Send_UDP_ReturnGame();
+    // The end of battle: 10106 (adventure won), the reliable result online, 10087 offline.
+    // `battleTime` is the battle manager's elapsed battle time in seconds.
+    void SendGameResult(GameResult result, float battleTime);
+    void SendResult_Adventure(GameResult result);
+    void SendResult_No_Adventure(GameResult result);
+    // The result fields of the roster (the online and offline forms share them).
+    [[nodiscard]] BattleMessages::ResultFields ResultFieldsOf(GameResult result) const;
+    // One participant's score: the six statistics against their bases, 20 to 100.
+    [[nodiscard]] static int GetScore(const PlayerHeroInfo& phi);
 };
