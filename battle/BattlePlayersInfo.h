@@ -254,6 +254,9 @@ public:
     int lostListedUpTo = 0;
     // 1007 has been sent and its answer 1013 not taken yet: 1013 is accepted only then.
     bool isReturningGame = false;
+    // Frame messages at or past this number are not stored: a headless run of a fixed number of
+    // input frames stops there on every client alike.
+    int frameLimit = BattleMessages::maxFrameNumber + 1;
     // Where the messages go; the game's socket manager when null (tests put their own).
     SocketManager* sockets = nullptr;
     [[nodiscard]] SocketManager& Sockets() const;

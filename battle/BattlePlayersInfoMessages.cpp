@@ -43,11 +43,8 @@ LoadingSceneCamera* loadingDriver() {
     return cam ? cam->getComponent<LoadingSceneCamera>() : nullptr;
 }
 
-ByteStreamBuff bodyOf(const Bytes& bytes) {
-    ByteStreamBuff b;
-    b.Write_Bytes(bytes);
-    return b;
-}
+// A body encoded by the battle-message codec, as the socket takes it.
+ByteStreamBuff bodyOf(const Bytes& bytes) { return ByteStreamBuff(std::span<const std::uint8_t>(bytes)); }
 
 } // namespace
 
@@ -97,7 +94,7 @@ void unlist(std::vector<int>& list, int f) {
 } // namespace
 
 void BattlePlayersInfo::ReceiveFrame(int frame, std::vector<int> codes) {
-    if (GetFrameData(frame)) return;
+    if (frame >= frameLimit || GetFrameData(frame)) return;
     AddFrameData(frame, std::move(codes));
     if (frame > recvFrameNum) {
         lostPackageCount += frame - recvFrameNum;
@@ -142,6 +139,7 @@ void BattlePlayersInfo::ProcessResendFrameData(const Bytes& msg) {
     const auto frames = BattleMessages::DecodeResendFrameData(msg, NoAIPlayersCount);
     if (!frames) return dropped("resendFrameData", msg.size());
     for (const auto& f : *frames) {
+        if (f.frame >= frameLimit) continue;
         if (!GetFrameData(f.frame)) AddFrameData(f.frame, toCodes(f.codes));
         unlist(List_LostFrameNum, f.frame);
     }

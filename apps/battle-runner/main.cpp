@@ -6,6 +6,7 @@
 #include "framework/core/EnumNameTable.h"
 #include "framework/core/UnitName.h"
 #include "platform/core/Log.h"
+#include "OnlineRun.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,7 @@ void usage() {
     std::cerr << "usage: battle-runner [--mode <GameMode>] [--heroes <UnitName>,<UnitName>[,...]] [--seed <room key>]\n"
                  "                     [--frames <input frames>] [--inputs random:<seed>|<file>]\n"
                  "                     [--record <file>] [--replay <file>] [--bench] [--streaming-assets <folder>]\n"
+                 "                     [--relay <host:port> --position <k> [--rejoin]]\n"
                  "  defaults: --mode Solo --heroes SwordMaster,Spear --seed 1 --inputs random:1;\n"
                  "  --frames is required unless --replay or an input file gives the frames\n";
 }
@@ -61,6 +63,9 @@ int main(int argc, char** argv) {
     bool bench = false;
     std::string inputs = "random:1";
     bool framesGiven = false;
+    std::optional<online::Options> relay;
+    int position = 0;
+    bool rejoin = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         auto value = [&]() -> std::optional<std::string_view> {
@@ -109,6 +114,19 @@ int main(int argc, char** argv) {
             const auto v = value();
             if (!v || v->empty()) return bad("--streaming-assets");
             o.streamingAssets = std::string(*v);
+        } else if (arg == "--relay") {
+            const auto v = value();
+            if (!v) return bad("--relay");
+            auto parsed = online::ParseRelay(*v);
+            if (auto* error = std::get_if<std::string>(&parsed)) return bad(*error);
+            relay = std::get<online::Options>(parsed);
+        } else if (arg == "--position") {
+            const auto v = value();
+            const auto n = v ? number(*v) : std::nullopt;
+            if (!n || *n < 0 || *n >= 16) return bad("--position");
+            position = static_cast<int>(*n);
+        } else if (arg == "--rejoin") {
+            rejoin = true;
         } else if (arg == "--bench") {
             bench = true;
         } else if (arg == "--help" || arg == "-h") {
@@ -138,7 +156,18 @@ int main(int argc, char** argv) {
     platform::LogCapture quiet(true);
     std::variant<headless::Result, std::string> result;
     try {
-        result = headless::Run(o, [](const std::string& line) { std::printf("%s\n", line.c_str()); });
+        const auto print = [](const std::string& line) {
+            std::printf("%s\n", line.c_str());
+            std::fflush(stdout);
+        };
+        if (relay) {
+            if (!o.replay.empty()) return fail("--relay and --replay exclude each other");
+            relay->position = position;
+            relay->rejoin = rejoin;
+            result = online::Run(o, *relay, print);
+        } else {
+            result = headless::Run(o, print);
+        }
     } catch (const std::exception& e) {
         std::fflush(stdout);
         return fail(e.what());
