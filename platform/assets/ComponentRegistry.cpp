@@ -1,6 +1,8 @@
 #include "platform/assets/ComponentRegistry.h"
 
+#include "platform/anim/Animator.h"
 #include "platform/core/Camera.h"
+#include "platform/render/MeshRenderer.h"
 
 #include <nlohmann/json.hpp>
 
@@ -47,6 +49,13 @@ void readField(const nlohmann::json& v, Color& out, const FieldContext& c) {
     out = Color{number(v[0], c), number(v[1], c), number(v[2], c), number(v[3], c)};
 }
 
+void readField(const nlohmann::json& v, Bounds& out, const FieldContext& c) {
+    if (!v.is_object() || !v.contains("center") || !v.contains("extents"))
+        bad(c, "{\"center\": [x, y, z], \"extents\": [x, y, z]}");
+    readField(v["center"], out.center, c);
+    readField(v["extents"], out.extents, c);
+}
+
 SceneObject* readRef(const nlohmann::json& v, const FieldContext& c) {
     if (v.is_null()) return nullptr;
     if (!v.is_object() || !v.contains("ref") || !v["ref"].is_string()) bad(c, "{\"ref\": \"path\"} or null");
@@ -77,6 +86,11 @@ void registerEngineComponents() {
         .field("farClip", &Camera::farClip)
         .field("depth", &Camera::depth)
         .field("backgroundColor", &Camera::backgroundColor);
+    // The mesh's local box gives attack reach; the controller of an animator is set by its owner.
+    ComponentRegistry::define<MeshRenderer>("MeshRenderer")
+        .field("bounds", &MeshRenderer::localBounds)
+        .field("visible", &MeshRenderer::visible);
+    ComponentRegistry::define<anim::Animator>("Animator");
 }
 
 } // namespace platform::assets

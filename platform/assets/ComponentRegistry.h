@@ -5,12 +5,14 @@
 //
 //   ComponentRegistry::define<Camera>("Camera").field("fieldOfView", &Camera::fieldOfView);
 //
-// Field types: bool, int, float, std::string, Vec3 ([x, y, z]), Color ([r, g, b, a]), and handles
+// Field types: bool, int, float, std::string, Vec3 ([x, y, z]), Color ([r, g, b, a]), Bounds
+// ({"center": [x, y, z], "extents": [x, y, z]}), and handles
 // Ref<SceneObject> / Ref<T> (T a component), written {"ref": "path/from/the/root"} ("" is the root).
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "platform/core/SceneObject.h"
+#include "platform/render/MeshRenderer.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -43,6 +45,7 @@ void readField(const nlohmann::json& v, float& out, const FieldContext& c);
 void readField(const nlohmann::json& v, std::string& out, const FieldContext& c);
 void readField(const nlohmann::json& v, Vec3& out, const FieldContext& c);
 void readField(const nlohmann::json& v, Color& out, const FieldContext& c);
+void readField(const nlohmann::json& v, Bounds& out, const FieldContext& c);
 SceneObject* readRef(const nlohmann::json& v, const FieldContext& c);
 
 template <class T>
@@ -105,7 +108,7 @@ private:
     static std::map<std::string, Type, std::less<>>& types();
 };
 
-// The engine's own components (Camera).
+// The engine's own components that templates carry (Camera, MeshRenderer, Animator).
 void registerEngineComponents();
 
 } // namespace platform::assets
