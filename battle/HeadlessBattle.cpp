@@ -6,6 +6,8 @@
 #include "battle/ReplayFile.h"
 #include "battle/ReplayManager.h"
 #include "battle_ui/InputCode.h"
+#include "fighters/HeroComponents.h"
+#include "fighters/HeroMoveSets.h"
 #include "framework/assets/AssetBundleLoader.h"
 #include "framework/core/MyTimer.h"
 #include "framework/data/PlayerInfo.h"
@@ -89,6 +91,8 @@ std::variant<Result, std::string> Run(const Options& o, const std::function<void
     platform::assets::registerEngineComponents();
     platform::assets::addBundleSceneSource();
     battlescene::Install();
+    registerFighterComponents();
+    HeroMoveSets::setFolder(o.moveSets);
     BattlePlayersInfo::ReleaseInstance();
     BattlePlayersInfo& bpi = *BattlePlayersInfo::Instance();
     bpi.localAppVer = appVersion;

@@ -21,6 +21,7 @@ void usage() {
     std::cerr << "usage: battle-runner [--mode <GameMode>] [--heroes <UnitName>,<UnitName>[,...]] [--seed <room key>]\n"
                  "                     [--frames <input frames>] [--inputs random:<seed>|<file>]\n"
                  "                     [--record <file>] [--replay <file>] [--bench] [--streaming-assets <folder>]\n"
+                 "                     [--move-sets <folder>] [--verbose]\n"
                  "  defaults: --mode Solo --heroes SwordMaster,Spear --seed 1 --inputs random:1;\n"
                  "  --frames is required unless --replay or an input file gives the frames\n";
 }
@@ -58,7 +59,9 @@ int fail(const std::string& message) {
 int main(int argc, char** argv) {
     headless::Options o;
     o.streamingAssets = CLIENT_DEFAULT_STREAMING_ASSETS;
+    o.moveSets = CLIENT_DEFAULT_MOVE_SETS;
     bool bench = false;
+    bool verbose = false;
     std::string inputs = "random:1";
     bool framesGiven = false;
     for (int i = 1; i < argc; ++i) {
@@ -109,6 +112,12 @@ int main(int argc, char** argv) {
             const auto v = value();
             if (!v || v->empty()) return bad("--streaming-assets");
             o.streamingAssets = std::string(*v);
+        } else if (arg == "--move-sets") {
+            const auto v = value();
+            if (!v || v->empty()) return bad("--move-sets");
+            o.moveSets = std::string(*v);
+        } else if (arg == "--verbose") {
+            verbose = true;
         } else if (arg == "--bench") {
             bench = true;
         } else if (arg == "--help" || arg == "-h") {
@@ -134,8 +143,9 @@ int main(int argc, char** argv) {
             if (!framesGiven) o.frames = static_cast<int>(o.inputCodes.size());
         }
     }
-    // The game's debug log is not part of the output; errors come back as results.
-    platform::LogCapture quiet(true);
+    // The game's debug log is not part of the output (unless --verbose); errors come back as results.
+    std::optional<platform::LogCapture> quiet;
+    if (!verbose) quiet.emplace(true);
     std::variant<headless::Result, std::string> result;
     try {
         result = headless::Run(o, [](const std::string& line) { std::printf("%s\n", line.c_str()); });
