@@ -246,7 +246,7 @@ TEST_F(Roster, ReplayRoundTripRebuildsTheMatch) {
     ASSERT_TRUE(std::holds_alternative<ReplayFile>(read)) << std::get<std::string>(read);
 
     BattlePlayersInfo::ReleaseInstance();
-    bpi().LoadReplay(std::get<ReplayFile>(read), 9);
+    bpi().LoadReplay(std::get<ReplayFile>(read));
     EXPECT_EQ(bpi().gameMode, GameMode::Solo);
     EXPECT_EQ(bpi().roomKey, 321);
     EXPECT_EQ(bpi().list_frameHeroPos, std::vector<int>{0});
