@@ -1,6 +1,7 @@
 #include "platform/assets/ComponentRegistry.h"
 
 #include "platform/core/Camera.h"
+#include "platform/ui/UiComponents.h"
 
 #include <nlohmann/json.hpp>
 
@@ -35,6 +36,11 @@ void readField(const nlohmann::json& v, float& out, const FieldContext& c) { out
 void readField(const nlohmann::json& v, std::string& out, const FieldContext& c) {
     if (!v.is_string()) bad(c, "a string");
     out = v.get<std::string>();
+}
+
+void readField(const nlohmann::json& v, Vec2& out, const FieldContext& c) {
+    if (!v.is_array() || v.size() != 2) bad(c, "[x, y]");
+    out = Vec2{number(v[0], c), number(v[1], c)};
 }
 
 void readField(const nlohmann::json& v, Vec3& out, const FieldContext& c) {
@@ -77,6 +83,7 @@ void registerEngineComponents() {
         .field("farClip", &Camera::farClip)
         .field("depth", &Camera::depth)
         .field("backgroundColor", &Camera::backgroundColor);
+    registerUiComponents();
 }
 
 } // namespace platform::assets

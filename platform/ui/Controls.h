@@ -79,6 +79,7 @@ public:
     void onPointerClick(const PointerEventData&) override { setIsOn(!on); }
 
 private:
+    friend void registerUiComponents();
     bool on = true;
 };
 
@@ -96,6 +97,7 @@ public:
     void onDrag(const PointerEventData& e) override { setFromPointer(e.position); }
 
 private:
+    friend void registerUiComponents();
     void setFromPointer(Vec2 screen);
     float current = 0.0f;
 };

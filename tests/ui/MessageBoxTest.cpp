@@ -1,10 +1,28 @@
 #include "UiFixture.h"
 
+#include "framework/assets/AssetBundleLoader.h"
 #include "framework/core/MessageBoxManager.h"
+#include "platform/assets/AssetBundle.h"
+#include "platform/core/Files.h"
 
 using namespace platform;
 
-class MessageBoxTest : public UiTest {};
+// The dialogs come from the built "res/prefabs" bundle, as in the game.
+class MessageBoxTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        files::setStreamingAssetsPath(std::filesystem::path(CLIENT_BINARY_DIR) / "StreamingAssets");
+        AssetBundleLoader::ReleaseInstance();
+        assets::AssetBundle::unloadAllAssetBundles(true);
+        ASSERT_TRUE(AssetBundleLoader::Instance()->ParticleSceneLoadBundle("res/prefabs"));
+    }
+    void TearDown() override {
+        AssetBundleLoader::ReleaseInstance();
+        assets::AssetBundle::unloadAllAssetBundles(true);
+        UiTest::TearDown();
+    }
+};
 
 TEST_F(MessageBoxTest, TwoButtonDialogReadsBackAndRunsTheActionOfItsButtonOnce) {
     int confirmed = 0, cancelled = 0;
@@ -88,6 +106,21 @@ TEST_F(MessageBoxTest, TheDialogCoversTheScreenBelowIt) {
     MessageBoxManager::OneButtonSetTextDelegate("m", std::string("确定"));
     EXPECT_FALSE(UiDriver::click("Canvas/Behind"));
     EXPECT_EQ(below, 0);
+}
+
+TEST_F(MessageBoxTest, ADialogIsPlacedUnderTheCanvasAtItsOrigin) {
+    MessageBox* box = MessageBoxManager::OneButtonSetTextDelegateBig("m", std::string("确定"), {}, "t");
+    ASSERT_NE(box, nullptr);
+    Transform& t = box->transform();
+    EXPECT_EQ(t.parent(), &canvas->transform());
+    EXPECT_EQ(t.localPosition().x, 0.0f);
+    EXPECT_EQ(t.localPosition().y, 0.0f);
+    EXPECT_EQ(t.localScale().x, 1.0f);
+    EXPECT_EQ(UiDriver::text("Canvas/MessageBoxOneButtonBig/bg/title"), "t");
+    // The dimmer fills the canvas.
+    const Rect r = box->getComponent<RectTransform>()->screenRect();
+    EXPECT_EQ(r.width, 1920.0f);
+    EXPECT_EQ(r.height, 1080.0f);
 }
 
 TEST_F(MessageBoxTest, WithoutCanvasOrTemplateNothingIsShownAndTheReasonIsLogged) {
