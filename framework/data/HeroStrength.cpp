@@ -1,7 +1,6 @@
 #include "framework/data/HeroStrength.h"
 
 #include "framework/data/RecordTables.h"
-#include "framework/data/TableSource.h"
 #include "lobby/SkinManager.h"
 #include "platform/core/Log.h"
 
@@ -37,9 +36,9 @@ void readLevelTable(std::string_view text, std::map<int, int>& need, std::map<in
 } // namespace
 
 void HeroStrength::LoadCSV() {
-    LoadStrength(ReadTableText("strength"));
-    LoadHeroLvReq(ReadTableText("ad_hero_level_req"));
-    LoadEqLvReq(ReadTableText("ad_equip_level_req"));
+    LoadStrength(records::fetchTable("strength"));
+    LoadHeroLvReq(records::fetchTable("ad_hero_level_req"));
+    LoadEqLvReq(records::fetchTable("ad_equip_level_req"));
 }
 
 void HeroStrength::LoadStrength(std::string_view text) {
