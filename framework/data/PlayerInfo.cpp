@@ -7,6 +7,24 @@
 #include "platform/core/Log.h"
 #include "platform/secrets/CredentialStore.h"
 
+namespace {
+
+template <class E>
+bool setIndexed(E& field, int index, const char* what) {
+    if (index < 0 || index >= static_cast<int>(E::count)) {
+        platform::log(std::string(what) + " " + std::to_string(index) + " out of range, ignored");
+        return false;
+    }
+    field = static_cast<E>(index);
+    return true;
+}
+
+} // namespace
+
+bool PlayerInfo::SetHead(int index) { return setIndexed(head, index, "portrait"); }
+bool PlayerInfo::SetHeadFrame(int index) { return setIndexed(headFrame, index, "portrait frame"); }
+bool PlayerInfo::SetBarBg(int index) { return setIndexed(bar_bg, index, "name-bar background"); }
+
 std::vector<std::uint8_t> PlayerInfo::LoginRequestBody(std::string_view localAppVer, std::string_view resVer) const {
     ByteStreamBuff body;
     body.Write_Int(0);
