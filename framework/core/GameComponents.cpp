@@ -5,6 +5,7 @@
 #include "framework/core/MessageBoxManager.h"
 #include "framework/core/MyColor.h"
 #include "framework/core/MyTranslucentImage.h"
+#include "lobby/LobbyWidgets.h"
 #include "platform/assets/ComponentRegistry.h"
 
 using platform::assets::ComponentRegistry;
@@ -36,4 +37,5 @@ void registerGameComponents() {
     ComponentRegistry::define<Button_ReturnLayer>("Button_ReturnLayer");
     ComponentRegistry::define<Button_ReturnLobby>("Button_ReturnLobby");
     ComponentRegistry::define<ImportShaders>("ImportShaders");
+    ComponentRegistry::define<ButtonColor>("ButtonColor").field("color", &ButtonColor::color);
 }

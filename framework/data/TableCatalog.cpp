@@ -5,6 +5,7 @@
 #include "framework/data/HeadManager.h"
 #include "framework/data/PvePointSingleton.h"
 #include "framework/data/TextTable.h"
+#include "lobby/ComboRewardSingleton.h"
 
 #include <set>
 #include <string>
@@ -143,6 +144,15 @@ void checkPass(std::string_view t) {
     });
 }
 
+void checkComboReward(std::string_view t) {
+    std::set<AD_Combo_Reward> seen;
+    forEachRow("combo_reward", t, [&](const Row& row) {
+        if (!seen.insert(row.enumValue<AD_Combo_Reward>(0)).second) row.fail(0, "repeated key");
+        if (row.integer(1) < 1) row.fail(1, "a combo count starts at 1");
+    });
+    requireAll("combo_reward", seen);
+}
+
 void checkWholeText(std::string_view) {}  // no column checks (read whole, or not described here yet)
 
 constexpr TableCheck checks[] = {
@@ -162,6 +172,7 @@ constexpr TableCheck checks[] = {
     {"ad_equip_level_req", [](std::string_view t) { checkLevelNeeds("ad_equip_level_req", t); }},
     {"adventure", checkAdventure},
     {"pass", checkPass},
+    {"combo_reward", checkComboReward},
 };
 
 } // namespace

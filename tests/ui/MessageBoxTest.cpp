@@ -2,6 +2,7 @@
 
 #include "framework/assets/AssetBundleLoader.h"
 #include "framework/core/MessageBoxManager.h"
+#include "lobby/LobbyWidgets.h"
 #include "platform/assets/AssetBundle.h"
 #include "platform/core/Files.h"
 
@@ -130,4 +131,18 @@ TEST_F(MessageBoxTest, WithoutCanvasOrTemplateNothingIsShownAndTheReasonIsLogged
     SceneObject::destroyImmediate(canvas);
     EXPECT_EQ(MessageBoxManager::OneButtonSetTextDelegate("m"), nullptr);
     EXPECT_TRUE(capture.contains("no Canvas"));
+}
+
+TEST_F(MessageBoxTest, LobbyTipsAndButtonColours) {
+    auto* layer = widget(canvas, "layer_gameMode", {}, {1920.0f, 1080.0f});
+    AutoTips::Set(layer->transform(), "天赋点已重置");
+    EXPECT_EQ(UiDriver::text("Canvas/layer_gameMode/Bar_LobbyTips/Text"), "天赋点已重置");
+
+    auto* b = widget(canvas, "b", {}, {10.0f, 10.0f});
+    auto* image = b->addComponent<Image>();
+    auto* tint = b->addComponent<ButtonColor>();
+    tint->SetColor(eButtonColor::black);
+    EXPECT_EQ(image->color, (Color{0.5f, 0.5f, 0.5f, 1.0f}));
+    tint->SetColor(eButtonColor::blue);
+    EXPECT_EQ(image->color, (Color{0.0f, 0.55f, 1.0f, 1.0f}));
 }
