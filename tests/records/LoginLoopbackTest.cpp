@@ -3,6 +3,7 @@
 #include "RecordsFixture.h"
 
 #include "framework/net/SocketManager.h"
+#include "platform/core/Log.h"
 #include "platform/net/Socket.h"
 
 #include <chrono>
@@ -40,6 +41,7 @@ TEST_F(RecordsTest, LoginRequestReachesALobbyPeerOnLoopback) {
     p.loginMethod = LoginMethod::phone;
     p.account = "13800000000";
     p.pwd = "pw";
+    platform::LogCapture capture;
     p.LoginServer("1.0.3", "12");
 
     auto connection = peer.accept(Millis(3000));
@@ -56,4 +58,5 @@ TEST_F(RecordsTest, LoginRequestReachesALobbyPeerOnLoopback) {
     frame.insert(frame.end(), body.begin(), body.end());
     EXPECT_EQ(receiveBytes(*connection, frame.size()), frame);
     sockets.Close();
+    for (const std::string& line : capture.lines()) EXPECT_EQ(line.find("pw"), std::string::npos) << line;
 }

@@ -2,6 +2,7 @@
 
 #include "framework/assets/AssetBundleLoader.h"
 #include "framework/core/MessageBoxManager.h"
+#include "framework/core/MyColor.h"
 #include "lobby/LobbyWidgets.h"
 #include "platform/assets/AssetBundle.h"
 #include "platform/core/Files.h"
@@ -145,4 +146,16 @@ TEST_F(MessageBoxTest, LobbyTipsAndButtonColours) {
     EXPECT_EQ(image->color, (Color{0.5f, 0.5f, 0.5f, 1.0f}));
     tint->SetColor(eButtonColor::blue);
     EXPECT_EQ(image->color, (Color{0.0f, 0.55f, 1.0f, 1.0f}));
+}
+
+TEST_F(MessageBoxTest, FontSetterTakesTheFontOfTheFontBundle) {
+    ASSERT_TRUE(AssetBundleLoader::Instance()->ParticleSceneLoadBundle("font"));
+    auto* o = widget(canvas, "label", {}, {100.0f, 40.0f});
+    auto* text = o->addComponent<Text>();
+    o->addComponent<MyFont>();
+    LogCapture capture;
+    Engine::step(0.016f);
+    ASSERT_NE(text->font, nullptr);
+    EXPECT_EQ(text->font->name(), "TTMeiHeiJ");
+    EXPECT_FALSE(capture.contains("font not in the bundle"));
 }
