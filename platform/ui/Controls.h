@@ -97,7 +97,6 @@ public:
     void onDrag(const PointerEventData& e) override { setFromPointer(e.position); }
 
 private:
-    friend void registerUiComponents();
     void setFromPointer(Vec2 screen);
     float current = 0.0f;
 };

@@ -38,7 +38,6 @@ public:
     [[nodiscard]] const Sprite* activeSprite() const { return overrideSprite ? overrideSprite.get() : sprite.get(); }
 
 private:
-    friend void registerUiComponents();
     float fill = 1.0f;
 };
 

@@ -46,7 +46,7 @@ void registerUiComponents() {
         .field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight)
         .field("scaleFactor", &CanvasScaler::scaleFactor);
 
-    graphic<Image>("Image").field("fillAmount", &Image::fill).field("preserveAspect", &Image::preserveAspect);
+    graphic<Image>("Image").field("preserveAspect", &Image::preserveAspect);
     graphic<RawImage>("RawImage");
     graphic<Text>("Text")
         .field("text", &Text::content)
@@ -65,8 +65,7 @@ void registerUiComponents() {
     selectable<Slider>("Slider")
         .field("minValue", &Slider::minValue)
         .field("maxValue", &Slider::maxValue)
-        .field("wholeNumbers", &Slider::wholeNumbers)
-        .field("value", &Slider::current);
+        .field("wholeNumbers", &Slider::wholeNumbers);
     selectable<Dropdown>("Dropdown").field("captionText", &Dropdown::captionText);
     selectable<InputField>("InputField")
         .field("textComponent", &InputField::textComponent)
