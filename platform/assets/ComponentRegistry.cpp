@@ -1,6 +1,7 @@
 #include "platform/assets/ComponentRegistry.h"
 
 #include "platform/core/Camera.h"
+#include "platform/nav/NavWalkable.h"
 
 #include <nlohmann/json.hpp>
 
@@ -77,6 +78,9 @@ void registerEngineComponents() {
         .field("farClip", &Camera::farClip)
         .field("depth", &Camera::depth)
         .field("backgroundColor", &Camera::backgroundColor);
+    ComponentRegistry::define<nav::NavWalkable>("NavWalkable")
+        .field("shape", &nav::NavWalkable::shape)
+        .field("size", &nav::NavWalkable::size);
 }
 
 } // namespace platform::assets

@@ -105,7 +105,7 @@ private:
     static std::map<std::string, Type, std::less<>>& types();
 };
 
-// The engine's own components (Camera).
+// The engine's own components (Camera, NavWalkable).
 void registerEngineComponents();
 
 } // namespace platform::assets
