@@ -21,6 +21,7 @@
 // Exits 1 with a message naming the file (and row or path) at the first problem.
 #include "Placeholders.h"
 
+#include "framework/assets/HeroMoveSets.h"
 #include "framework/core/UnitName.h"
 #include "framework/data/TableCatalog.h"
 #include "framework/data/TextTable.h"
@@ -172,16 +173,11 @@ void buildBundle(const std::string& name, const fs::path& source, const fs::path
     writeBundle(name, source, assets, out);
 }
 
-std::string lowerCase(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return s;
-}
-
 // The hero's bundle: its compiled controller and, as assets of their own, its clips.
 void buildHero(const fs::path& moveSet, const fs::path& out) {
     const std::string unit = moveSet.stem().string();
-    if (!parseUnitName(unit) || unit == "count")
+    const std::optional<UnitName> hero = parseUnitName(unit);
+    if (!hero || heroBundlePath(*hero).empty())
         throw BuildError(moveSet.string() + ": the file name is no hero's UnitName");
     platform::LogCapture log(true);
     const std::optional<platform::anim::AnimatorController> controller = platform::anim::compileMoveSetFile(moveSet);
@@ -195,7 +191,7 @@ void buildHero(const fs::path& moveSet, const fs::path& out) {
     assets.push_back({unit, AssetKind::AnimationController, bytesOf(platform::anim::writeController(*controller))});
     for (const platform::anim::AnimationClip& clip : controller->clips)
         assets.push_back({clip.name, AssetKind::Clip, bytesOf(platform::anim::writeClip(clip))});
-    writeBundle("hero/" + lowerCase(unit), moveSet, assets, out);
+    writeBundle(heroBundlePath(*hero), moveSet, assets, out);
 }
 
 void writeIndex(const fs::path& out, const std::vector<std::string>& names) {
