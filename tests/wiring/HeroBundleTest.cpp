@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Template.h"
+#include "platform/render/MeshRenderer.h"
 
 #include <filesystem>
 #include <functional>
@@ -75,19 +76,29 @@ public:
     void costEN(std::int32_t i) { fired.push_back("CostEN " + std::to_string(i)); }
     void costSEN(std::int32_t i) { fired.push_back("CostSEN " + std::to_string(i)); }
     void forward(std::int32_t i) { fired.push_back("Forward " + std::to_string(i)); }
-    void attack(const std::string& s) { fired.push_back("Attack " + s); }
+    // At an attack, the x-range of the striking part (WeaponL for every attack this script plays).
+    void attack(const std::string& s) {
+        fired.push_back("Attack " + s);
+        const Bounds b = transform().find("Root/WeaponL")->gameObject().getComponent<MeshRenderer>()->worldBounds();
+        reaches.emplace_back(b.center.x - b.extents.x, b.center.x + b.extents.x);
+    }
+    std::vector<std::pair<float, float>> reaches;
     void persistent(const std::string& s) { fired.push_back("Persistent " + s); }
     void dodge() { fired.push_back("Dodge"); }
     void skillMove(std::int32_t i) { fired.push_back("SkillMove " + std::to_string(i)); }
 };
 
-// The hero tree the hero code names, with the controller on an animator at its top.
+// The hero tree the hero code names, with the controller on an animator at its top. "Root" turns
+// the model's forward (local z) to world x; the blade is 1 long.
 Template heroTemplate(std::shared_ptr<const AnimatorController> controller) {
     Template tpl("SwordMaster");
     SceneObject* root = tpl.addChild(tpl.root().transform(), "Root");
+    root->transform().setLocalEulerAngles({0.0f, 90.0f, 0.0f});
     for (const char* part : {"Body", "Skin", "WeaponL", "WeaponR", "HandL", "HandR", "FootL", "FootR", "melee",
                              "Bone_Pistol", "mesh_pistol"})
         tpl.addChild(root->transform(), part);
+    root->transform().find("WeaponL")->gameObject().addComponent<MeshRenderer>(
+        Bounds{{0.0f, 0.0f, 0.0f}, {0.1f, 0.1f, 0.5f}});
     SceneObject* bip = tpl.addChild(root->transform(), "Bip001");
     tpl.addChild(bip->transform(), "Bip001 Pelvis");
     tpl.root().addComponent<Animator>()->setController(std::move(controller));
@@ -108,8 +119,12 @@ std::ostream& operator<<(std::ostream& out, const Row& r) {
     return out << "]";
 }
 
-// The steps at which the state changes or an event fires.
-std::vector<Row> play(std::shared_ptr<const AnimatorController> controller) {
+struct Played {
+    std::vector<Row> rows;  // the steps at which the state changes or an event fires
+    std::vector<std::pair<float, float>> reaches;
+};
+
+Played play(std::shared_ptr<const AnimatorController> controller) {
     Template tpl = heroTemplate(std::move(controller));
     SceneObject* hero = tpl.instantiate();
     auto* animator = hero->getComponent<Animator>();
@@ -127,7 +142,7 @@ std::vector<Row> play(std::shared_ptr<const AnimatorController> controller) {
             rows.push_back({s, animator->currentStateName(), std::move(fired)});
         last = animator->currentStateName();
     }
-    return rows;
+    return {rows, recorder->reaches};
 }
 
 // Every event with its argument and every curve value, from a bare state machine.
@@ -225,9 +240,21 @@ TEST_F(HeroBundleTest, SwordMasterFromTheBundlePassesTheExpectedStatesAndEvents)
         {150, "idle", {}},
         {160, "run", {}},
     };
-    const std::vector<Row> seen = play(controller);
-    EXPECT_EQ(seen, expected);
-    EXPECT_EQ(play(fromSource()), seen);  // the compiled source plays the same
+    const Played seen = play(controller);
+    EXPECT_EQ(seen.rows, expected);
+    const Played source = play(fromSource());  // the compiled source plays the same
+    EXPECT_EQ(source.rows, seen.rows);
+    EXPECT_EQ(source.reaches, seen.reaches);
+
+    // The first attack (b's, step 12) reaches what the bundle's clip "b" gives WeaponL: the handler
+    // sees the pose of the step before (clip time 11 steps), the blade's half length either side.
+    ASSERT_EQ(seen.reaches.size(), 2u);
+    const auto clip = AssetBundleLoader::Instance()->dic_hero_bundle.at("hero/swordmaster")->load<assets::ClipAsset>("b");
+    ASSERT_TRUE(clip && clip->clip());
+    const float forward = clip->clip()->curves.at(0).sample(11.0f * step);
+    EXPECT_GT(forward, 1.0f);
+    EXPECT_NEAR(seen.reaches[0].first, forward - 0.5f, 1e-5f);
+    EXPECT_NEAR(seen.reaches[0].second, forward + 0.5f, 1e-5f);
 }
 
 TEST_F(HeroBundleTest, EveryEventAndCurveMatchesTheCompiledSource) {
