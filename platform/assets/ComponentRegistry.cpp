@@ -2,6 +2,7 @@
 
 #include "platform/core/Camera.h"
 #include "platform/ui/UiComponents.h"
+#include "platform/nav/NavWalkable.h"
 
 #include <nlohmann/json.hpp>
 
@@ -84,6 +85,9 @@ void registerEngineComponents() {
         .field("depth", &Camera::depth)
         .field("backgroundColor", &Camera::backgroundColor);
     registerUiComponents();
+    ComponentRegistry::define<nav::NavWalkable>("NavWalkable")
+        .field("shape", &nav::NavWalkable::shape)
+        .field("size", &nav::NavWalkable::size);
 }
 
 } // namespace platform::assets

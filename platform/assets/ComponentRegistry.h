@@ -115,7 +115,7 @@ private:
     static std::map<std::string, Type, std::less<>>& types();
 };
 
-// The engine's own components (Camera, the widgets).
+// The engine's own components (Camera, NavWalkable, the widgets).
 void registerEngineComponents();
 
 } // namespace platform::assets
