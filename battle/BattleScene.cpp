@@ -6,6 +6,7 @@
 #include "battle/SoundSource.h"
 #include "battle_ui/BattleInterface.h"
 #include "battle_ui/ControllerInput.h"
+#include "battle_ui/ControllerSystem.h"
 #include "battle_ui/ReplayControl.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/core/Camera.h"
@@ -124,6 +125,7 @@ bool Compose(platform::Scene& scene) {
     camera->setActive(false);
     ensure<SoundSource>(camera)->loop = true;
     ensure<ControllerInput>(camera);
+    ensure<ControllerSystem>(camera);
     auto* tutorial = ensure<Tutorial>(camera);
     tutorial->board = canvasChild(canvas, "TutorialBoard");
     ensure<CameraFollowHero>(camera);

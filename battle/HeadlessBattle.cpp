@@ -6,6 +6,8 @@
 #include "battle/ReplayFile.h"
 #include "battle/ReplayManager.h"
 #include "battle_ui/InputCode.h"
+#include "fighters/HeroComponents.h"
+#include "fighters/HeroMoveSets.h"
 #include "framework/assets/AssetBundleLoader.h"
 #include "framework/core/MyTimer.h"
 #include "framework/data/PlayerInfo.h"
@@ -89,6 +91,8 @@ std::variant<Result, std::string> Run(const Options& o, const std::function<void
     platform::assets::registerEngineComponents();
     platform::assets::addBundleSceneSource();
     battlescene::Install();
+    registerFighterComponents();
+    HeroMoveSets::setFolder(o.moveSets);
     BattlePlayersInfo::ReleaseInstance();
     BattlePlayersInfo& bpi = *BattlePlayersInfo::Instance();
     bpi.localAppVer = appVersion;
@@ -106,7 +110,7 @@ std::variant<Result, std::string> Run(const Options& o, const std::function<void
         case ReplayManager::LoadStatus::oldVersion: return "replay " + o.replay.string() + " is of another version";
         case ReplayManager::LoadStatus::damaged: return "replay " + o.replay.string() + " is damaged";
         }
-        bpi.LoadReplay(loaded.file, localUid);
+        bpi.LoadReplay(loaded.file);
         bpi.isReplay = true;
         bpi.isBattleOnline = false;
     } else {

@@ -26,6 +26,7 @@ struct Options {
     std::filesystem::path record;       // write the replay here when not empty
     std::filesystem::path replay;       // play this replay instead of an offline battle
     std::filesystem::path streamingAssets;
+    std::filesystem::path moveSets;     // the heroes' move-set files
 };
 
 struct Result {

@@ -3,7 +3,7 @@
 #include "battle/BattlePlayersInfo.h"
 #include "framework/core/PlayerPrefsManager.h"
 #include "framework/data/PlayerInfo.h"
-#include "framework/data/TableSource.h"
+#include "framework/assets/AssetBundleLoader.h"
 #include "framework/data/TextTable.h"
 #include "framework/net/MessageCenter.h"
 #include "platform/assets/ComponentRegistry.h"
@@ -126,7 +126,8 @@ void LoadingSceneCamera::FlipBG(eCamp c) {
 }
 
 void LoadingSceneCamera::ShowTips() {
-    const std::string text = ReadTableText("tips");
+    const auto asset = AssetBundleLoader::Instance()->GetText("tips");
+    const std::string text = asset ? std::string(asset->text()) : std::string();
     const int language = std::clamp(PlayerPrefsManager::GetInt(PlayerPrefsType::language, 0), 0, 4);
     std::vector<std::string> list;
     try {

@@ -23,6 +23,7 @@ void usage() {
                  "                     [--frames <input frames>] [--inputs random:<seed>|<file>]\n"
                  "                     [--record <file>] [--replay <file>] [--bench] [--streaming-assets <folder>]\n"
                  "                     [--relay <host:port> --position <k> [--rejoin]]\n"
+                 "                     [--move-sets <folder>] [--verbose]\n"
                  "  defaults: --mode Solo --heroes SwordMaster,Spear --seed 1 --inputs random:1;\n"
                  "  --frames is required unless --replay or an input file gives the frames\n";
 }
@@ -60,7 +61,9 @@ int fail(const std::string& message) {
 int main(int argc, char** argv) {
     headless::Options o;
     o.streamingAssets = CLIENT_DEFAULT_STREAMING_ASSETS;
+    o.moveSets = CLIENT_DEFAULT_MOVE_SETS;
     bool bench = false;
+    bool verbose = false;
     std::string inputs = "random:1";
     bool framesGiven = false;
     std::optional<online::Options> relay;
@@ -127,6 +130,12 @@ int main(int argc, char** argv) {
             position = static_cast<int>(*n);
         } else if (arg == "--rejoin") {
             rejoin = true;
+        } else if (arg == "--move-sets") {
+            const auto v = value();
+            if (!v || v->empty()) return bad("--move-sets");
+            o.moveSets = std::string(*v);
+        } else if (arg == "--verbose") {
+            verbose = true;
         } else if (arg == "--bench") {
             bench = true;
         } else if (arg == "--help" || arg == "-h") {
@@ -152,8 +161,9 @@ int main(int argc, char** argv) {
             if (!framesGiven) o.frames = static_cast<int>(o.inputCodes.size());
         }
     }
-    // The game's debug log is not part of the output; errors come back as results.
-    platform::LogCapture quiet(true);
+    // The game's debug log is not part of the output (unless --verbose); errors come back as results.
+    std::optional<platform::LogCapture> quiet;
+    if (!verbose) quiet.emplace(true);
     std::variant<headless::Result, std::string> result;
     try {
         const auto print = [](const std::string& line) {

@@ -1,6 +1,10 @@
 #include "platform/assets/ComponentRegistry.h"
 
+#include "platform/anim/Animator.h"
 #include "platform/core/Camera.h"
+#include "platform/nav/NavWalkable.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/ui/UiComponents.h"
 
 #include <nlohmann/json.hpp>
 
@@ -37,6 +41,11 @@ void readField(const nlohmann::json& v, std::string& out, const FieldContext& c)
     out = v.get<std::string>();
 }
 
+void readField(const nlohmann::json& v, Vec2& out, const FieldContext& c) {
+    if (!v.is_array() || v.size() != 2) bad(c, "[x, y]");
+    out = Vec2{number(v[0], c), number(v[1], c)};
+}
+
 void readField(const nlohmann::json& v, Vec3& out, const FieldContext& c) {
     if (!v.is_array() || v.size() != 3) bad(c, "[x, y, z]");
     out = Vec3{number(v[0], c), number(v[1], c), number(v[2], c)};
@@ -45,6 +54,13 @@ void readField(const nlohmann::json& v, Vec3& out, const FieldContext& c) {
 void readField(const nlohmann::json& v, Color& out, const FieldContext& c) {
     if (!v.is_array() || v.size() != 4) bad(c, "[r, g, b, a]");
     out = Color{number(v[0], c), number(v[1], c), number(v[2], c), number(v[3], c)};
+}
+
+void readField(const nlohmann::json& v, Bounds& out, const FieldContext& c) {
+    if (!v.is_object() || !v.contains("center") || !v.contains("extents"))
+        bad(c, "{\"center\": [x, y, z], \"extents\": [x, y, z]}");
+    readField(v["center"], out.center, c);
+    readField(v["extents"], out.extents, c);
 }
 
 SceneObject* readRef(const nlohmann::json& v, const FieldContext& c) {
@@ -77,6 +93,15 @@ void registerEngineComponents() {
         .field("farClip", &Camera::farClip)
         .field("depth", &Camera::depth)
         .field("backgroundColor", &Camera::backgroundColor);
+    registerUiComponents();
+    ComponentRegistry::define<nav::NavWalkable>("NavWalkable")
+        .field("shape", &nav::NavWalkable::shape)
+        .field("size", &nav::NavWalkable::size);
+    // The mesh's local box gives attack reach; the controller of an animator is set by its owner.
+    ComponentRegistry::define<MeshRenderer>("MeshRenderer")
+        .field("bounds", &MeshRenderer::localBounds)
+        .field("visible", &MeshRenderer::visible);
+    ComponentRegistry::define<anim::Animator>("Animator");
 }
 
 } // namespace platform::assets

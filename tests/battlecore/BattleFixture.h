@@ -4,6 +4,7 @@
 #include "battle/BattleManager.h"
 #include "battle/BattleNet.h"
 #include "battle/BattlePlayersInfo.h"
+#include "battle/HeroSetup.h"
 #include "battle_ui/InputCode.h"
 #include "framework/core/MyTimer.h"
 #include "platform/core/Camera.h"
@@ -28,6 +29,30 @@ public:
         stepTimes.push_back(MyTimer::deltaTime());
         if (onStep) onStep(*this);
     }
+};
+
+// A hero stand-in: it keeps what the manager tells it and the numbers the checksum reads.
+class SumHero : public Unit, public HeroSetup {
+public:
+    float dps = 0.0f;
+    int uid = 0;
+    std::string skinName;
+    int aiRanked = 0;
+    platform::Ref<platform::SceneObject> circle;
+    void LoadSkin(UnitName, int, int) override {}
+    void SetUnitName(UnitName) override {}
+    void SetCamp(eCamp c) override { camp = c; }
+    void SetUid(int u) override { uid = u; }
+    void SetSkinName(const std::string& n) override { skinName = n; }
+    void PlaceAt(platform::Vec3 p) override { transform().setPosition(p); }
+    void SetBossBounds(const platform::Bounds&) override {}
+    void SetPvePoint(const std::string&, int) override {}
+    void SetRedOutline() override {}
+    void SetBottomCircle(platform::SceneObject* c) override { circle = c; }
+    platform::SceneObject* GetBottomCircle() const override { return circle.get(); }
+    void SetAIRank(const PlayerHeroInfo&) override { ++aiRanked; }
+    float GetDPSCount() const override { return dps; }
+    void OnDestroyed() override {}
 };
 
 class FakeNet : public BattleNet {

@@ -1,0 +1,56 @@
+#include "fighters/HeroComponents.h"
+
+#include "battle/SoundSource.h"
+#include "fighters/AnimatorEvent.h"
+#include "fighters/EquipmentManager.h"
+#include "fighters/Hero.h"
+#include "fighters/HeroCompanions.h"
+#include "fighters/Posture.h"
+#include "framework/core/MyFloat.h"
+#include "framework/core/PlayerPrefsManager.h"
+#include "platform/assets/ComponentRegistry.h"
+#include "platform/core/SceneObject.h"
+#include "platform/nav/NavMeshAgent.h"
+
+void HeroComponents::onCreate() {
+    platform::SceneObject& o = gameObject();
+    o.addComponent<AnimatorEvent>();
+    o.addComponent<BuffManager>();
+    o.addComponent<ElementManager>();
+    o.addComponent<UnitInGrass>();
+    o.addComponent<RoguelikeBuffManager>();
+    o.addComponent<EquipmentManager>();
+    o.addComponent<Combo>();
+    o.addComponent<UnitParticleManager>();
+    o.addComponent<Hero>();
+    o.addComponent<HeroShadowManager>();
+    o.addComponent<SoundSource>()->volume = PlayerPrefsManager::GetFloat(PlayerPrefsType::Sound, 1.0f);
+}
+
+void HeroComponents::AddPostureComponent() {
+    if (isInit) return;
+    isInit = true;
+    const Hero* hero = getComponent<Hero>();
+    if (hero) AddPostureFor(gameObject(), hero->UName);
+}
+
+void HeroComponents::InitNavMeshAgent(platform::Vec3 pos) {
+    platform::SceneObject& o = gameObject();
+    AI* brain = o.addComponent<AI>();
+    o.transform().setLocalPosition(pos);
+    platform::nav::NavMeshAgent* agent = o.addComponent<platform::nav::NavMeshAgent>();
+    brain->agent = agent;
+    brain->path = platform::nav::NavMeshPath{};
+    // The agent never moves the hero by itself: the hero code moves the object by explicit offsets
+    // and the brain asks the agent for paths.
+    agent->updatePosition = true;
+    agent->warp(pos);
+    const platform::Vec3 p = o.transform().localPosition();
+    const float x = MyFloat::GetNew(p.x, 2);
+    const float z = MyFloat::GetNew(p.z, 2);
+    agent->updatePosition = false;
+    o.transform().setLocalPosition({x, 0.0f, z});
+    if (Hero* hero = o.getComponent<Hero>()) hero->RebornPos = o.transform().position();
+}
+
+void registerFighterComponents() { platform::assets::ComponentRegistry::define<HeroComponents>("HeroComponents"); }
