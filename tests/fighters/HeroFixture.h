@@ -1,0 +1,107 @@
+#pragma once
+// A battle scene without a battle: heroes made from the authored templates, with the built tables,
+// the authored move sets and their own preferences, stepped by hand as the battle loop steps them.
+#include "battle/BattleManager.h"
+#include "battle/BattlePlayersInfo.h"
+#include "battle_ui/ControllerSystem.h"
+#include "fighters/Hero.h"
+#include "fighters/HeroComponents.h"
+#include "fighters/HeroMoveSets.h"
+#include "framework/assets/AssetBundleLoader.h"
+#include "framework/data/HeroAttributeManager.h"
+#include "platform/EngineFixture.h"
+#include "platform/anim/Animator.h"
+#include "platform/assets/AssetBundle.h"
+#include "platform/assets/ComponentRegistry.h"
+#include "platform/assets/TemplateReader.h"
+#include "platform/core/Camera.h"
+#include "platform/core/Files.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
+#include "support/PreferencesFolder.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+class HeroTest : public EngineTest {
+protected:
+    static std::filesystem::path heroesFolder() { return std::filesystem::path(CLIENT_SOURCE_DIR) / "content/heroes"; }
+
+    void SetUp() override {
+        EngineTest::SetUp();
+        platform::files::setStreamingAssetsPath(std::filesystem::path(CLIENT_BINARY_DIR) / "StreamingAssets");
+        AssetBundleLoader::ReleaseInstance();
+        platform::assets::AssetBundle::unloadAllAssetBundles(true);
+        ASSERT_TRUE(AssetBundleLoader::Instance()->ParticleSceneLoadBundle("res/texts"));
+        HeroAttributeManager::ReleaseInstance();
+        BattlePlayersInfo::ReleaseInstance();
+        BattlePlayersInfo::Instance()->gameMode = GameMode::Solo;
+        platform::assets::registerEngineComponents();
+        registerFighterComponents();
+        HeroMoveSets::setFolder(heroesFolder());
+        platform::SceneManager::createScene("Battle");
+        platform::Random::initState(7);
+    }
+
+    void TearDown() override {
+        HeroAttributeManager::ReleaseInstance();
+        BattlePlayersInfo::ReleaseInstance();
+        AssetBundleLoader::ReleaseInstance();
+        platform::assets::AssetBundle::unloadAllAssetBundles(true);
+        EngineTest::TearDown();
+    }
+
+    // The main camera with the battle manager and the input executor, as a battle scene has them.
+    BattleManager& makeBattle() {
+        BattlePlayersInfo::Instance()->PlayersCount = 0;  // the heroes are made by the test
+        platform::SceneObject* cam = platform::SceneObject::create("Main Camera");
+        cam->setTag("MainCamera");
+        cam->addComponent<platform::Camera>();
+        battle = cam->addComponent<BattleManager>();
+        controller = cam->addComponent<ControllerSystem>();
+        return *battle;
+    }
+
+    // A live hero of kind `un` from its template, named, camped and placed as the battle does it.
+    Hero& makeHero(UnitName un, eCamp camp = eCamp::leftCamp, platform::Vec3 at = {}) {
+        const platform::Template& tpl = heroTemplate(std::string(toString(un)));
+        platform::SceneObject* o = tpl.instantiate();
+        o->setName(std::string(toString(un)));
+        Hero* hero = o->getComponent<Hero>();
+        EXPECT_NE(hero, nullptr);
+        hero->SetUnitName(un);
+        hero->SetCamp(camp);
+        hero->PlaceAt(at);
+        if (battle) {
+            battle->allHero.emplace_back(o);
+            (camp == eCamp::leftCamp ? battle->leftCampHero : battle->rightCampHero).emplace_back(o);
+        }
+        return *hero;
+    }
+
+    static void step(Hero& hero, int n = 1) {
+        for (int i = 0; i < n; ++i) hero.OnUpdate();
+    }
+
+    static std::string state(const Hero& hero) { return hero.animator->currentStateName(); }
+
+    BattleManager* battle = nullptr;
+    ControllerSystem* controller = nullptr;
+    PreferencesFolder prefs;
+
+private:
+    const platform::Template& heroTemplate(const std::string& name) {
+        auto it = templates.find(name);
+        if (it != templates.end()) return *it->second;
+        const auto lookup = [](std::string_view n) -> std::optional<std::string> {
+            return platform::files::readText(heroesFolder() / "templates" / (std::string(n) + ".json"));
+        };
+        const std::optional<std::string> json = lookup(name);
+        EXPECT_TRUE(json) << name;
+        auto tpl = platform::assets::readTemplate(json.value_or("{}"), name + ".json", lookup);
+        return *templates.emplace(name, std::move(tpl)).first->second;
+    }
+    std::map<std::string, std::unique_ptr<platform::Template>> templates;
+};
