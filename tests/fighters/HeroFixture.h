@@ -18,6 +18,8 @@
 #include "platform/core/Files.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/nav/NavMeshAgent.h"
 #include "support/PreferencesFolder.h"
 
 #include <filesystem>
@@ -41,11 +43,25 @@ protected:
         platform::assets::registerEngineComponents();
         registerFighterComponents();
         HeroMoveSets::setFolder(heroesFolder());
+        platform::nav::setActiveNavMesh(field());
         platform::SceneManager::createScene("Battle");
         platform::Random::initState(7);
     }
 
+    // A flat field 20 wide and 10 deep around the origin, baked once.
+    static std::shared_ptr<const platform::nav::NavMesh> field() {
+        static const std::shared_ptr<const platform::nav::NavMesh> mesh = [] {
+            platform::nav::Geometry g;
+            g.planes.push_back({{0.0f, 0.0f, 0.0f}, 10.0f, 5.0f});
+            std::optional<std::vector<std::uint8_t>> bytes = platform::nav::bakeNavMesh(g);
+            std::optional<platform::nav::NavMesh> m = bytes ? platform::nav::NavMesh::load(*bytes) : std::nullopt;
+            return m ? std::make_shared<const platform::nav::NavMesh>(std::move(*m)) : nullptr;
+        }();
+        return mesh;
+    }
+
     void TearDown() override {
+        platform::nav::setActiveNavMesh(nullptr);
         HeroAttributeManager::ReleaseInstance();
         BattlePlayersInfo::ReleaseInstance();
         AssetBundleLoader::ReleaseInstance();
