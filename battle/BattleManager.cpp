@@ -7,6 +7,7 @@
 #include "battle/SoundSource.h"
 #include "battle_ui/BattleInterface.h"
 #include "battle_ui/InputCode.h"
+#include "fighters/HeroComponents.h"
 #include "framework/assets/AssetBundleLoader.h"
 #include "framework/core/MyTimer.h"
 #include "framework/core/PlayerPrefsManager.h"
@@ -256,6 +257,9 @@ SceneObject* BattleManager::CreateHero(PlayerHeroInfo& phi, bool isWheel, int bo
         return nullptr;
     }
     hero->setName(std::string(toString(un)));
+    // Until the bundler reads the game's component types, a hero template carries only the engine's
+    // components; the hero's own are added to the copy here.
+    if (!hero->getComponent<Unit>()) hero->addComponent<HeroComponents>();
     const std::string& skinText = phi.hero_skin[static_cast<std::size_t>(un)];
     int skin = phi.SkinCode, color = phi.ColorCode;
     if (wheel) {

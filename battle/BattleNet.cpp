@@ -33,3 +33,9 @@ void SocketBattleNet::SendSynCode(int frame, std::int32_t checksum) {
     body.Write_Int(checksum);
     SocketManager::Instance().SendUDPMsg(eProtocal::playerSyn, body);
 }
+
+void SocketBattleNet::SendInput(std::uint16_t code) {
+    ByteStreamBuff body = header();
+    body.Write_uShort(code);
+    SocketManager::Instance().SendUDPMsg(eProtocal::battleInput, body);
+}

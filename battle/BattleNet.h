@@ -10,6 +10,7 @@ public:
     virtual void SendKeepAlive() = 0;                                  // 1003, unreliable
     virtual void SendLostFrames(const std::vector<int>& frames) = 0;   // 1006, unreliable
     virtual void SendSynCode(int frame, std::int32_t checksum) = 0;    // 1009
+    virtual void SendInput(std::uint16_t code) = 0;                    // 1002, unreliable
 };
 
 // The battle server socket: each body starts with the room key and the player's id.
@@ -18,4 +19,5 @@ public:
     void SendKeepAlive() override;
     void SendLostFrames(const std::vector<int>& frames) override;
     void SendSynCode(int frame, std::int32_t checksum) override;
+    void SendInput(std::uint16_t code) override;
 };

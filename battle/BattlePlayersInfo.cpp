@@ -200,3 +200,201 @@ void BattlePlayersInfo::AdjustAILvRank(PlayerHeroInfo& phi) {
 std::string BattlePlayersInfo::GetMD5WithString(std::string_view s) {
     return platform::crypto::toHex(platform::crypto::md5(platform::crypto::asBytes(s)));
 }
+
+//-----------------------------------------------------------------------------
+// Offline set-up
+//-----------------------------------------------------------------------------
+
+void BattlePlayersInfo::SetUpOffline(GameMode mode, const std::vector<UnitName>& heroes, int key, int localUid,
+                                     const std::string& localName) {
+    ClearMatch();
+    isBattleOnline = false;
+    isReplay = false;
+    isReturnOrReplayLoading = false;
+    gameMode = mode;
+    gameMap = MapOfMode(mode);
+    roomKey = key;
+    Random::initState(key);
+    PlayersCount = std::clamp(static_cast<int>(heroes.size()), 1, maxPlayers);
+    NoAIPlayersCount = 1;
+    for (int p = 0; p < PlayersCount; ++p) {
+        PlayerHeroInfo phi;
+        phi.pos = p;
+        phi.Camp = GetPlayerCamp(p, PlayersCount);
+        phi.HeroName = heroes[static_cast<std::size_t>(p)];
+        phi.lv = 1;
+        phi.rank = 1000;
+        if (p == 0) {
+            phi.UID = localUid;
+            phi.PlayerName = localName;
+            phi.isCpu = isRapidAITest;
+        } else {
+            phi.UID = -p;
+            phi.isCpu = true;
+            phi.PlayerName = RandomName();
+            AdjustAILvRank(phi);
+        }
+        AddPlayer(std::move(phi));
+    }
+    AddListFrameHeroPos();
+}
+
+//-----------------------------------------------------------------------------
+// Replays
+//-----------------------------------------------------------------------------
+
+ReplayFile BattlePlayersInfo::ToReplayFile(const ReplayDate& date) const {
+    ReplayFile f;
+    f.appVer = localAppVer;
+    f.resVer = resVer;
+    f.gameMode = static_cast<std::int32_t>(gameMode);
+    f.roomKey = roomKey;
+    f.NoAIPlayersCount = NoAIPlayersCount;
+    f.PlayersCount = PlayersCount;
+    for (const auto& [uid, phi] : dic_UID_PlayerHeroInfo) {
+        ReplayPlayer r;
+        r.UID = phi.UID;
+        r.pos = phi.pos;
+        r.lv = phi.lv;
+        r.isCpu = phi.isCpu;
+        r.ai_Level = static_cast<std::int32_t>(phi.ai_Level);
+        r.rank = phi.rank;
+        r.PlayerName = phi.PlayerName;
+        r.HeroName = phi.HeroName;
+        r.SkinCode = phi.SkinCode;
+        r.ColorCode = phi.ColorCode;
+        r.vip = phi.vip;
+        r.pveStr = phi.pveStr;
+        r.hero_skin = phi.hero_skin;
+        f.players.push_back(std::move(r));
+    }
+    f.date = date;
+    f.frames = replayfile::framesFromStore(Dic_Frame_Data, NoAIPlayersCount);
+    return f;
+}
+
+void BattlePlayersInfo::LoadReplay(const ReplayFile& file, int localUid) {
+    dic_pos_uid.clear();
+    dic_UID_PlayerHeroInfo.clear();
+    list_frameHeroPos.clear();
+    gameMode = static_cast<GameMode>(file.gameMode);
+    gameMap = MapOfMode(gameMode);
+    roomKey = file.roomKey;
+    NoAIPlayersCount = file.NoAIPlayersCount;
+    PlayersCount = file.PlayersCount;
+    for (const ReplayPlayer& r : file.players) {
+        PlayerHeroInfo phi;
+        phi.UID = r.UID;
+        phi.pos = r.pos;
+        phi.lv = r.lv;
+        phi.isCpu = r.isCpu;
+        phi.ai_Level = static_cast<AI_Level>(r.ai_Level);
+        phi.rank = r.rank;
+        phi.PlayerName = BoundedName(r.PlayerName);
+        phi.HeroName = r.HeroName;
+        phi.SkinCode = r.SkinCode;
+        phi.ColorCode = r.ColorCode;
+        phi.vip = BoundedVip(r.vip);
+        phi.pveStr = BoundedTalent(r.pveStr);
+        for (std::size_t i = 0; i < phi.hero_skin.size(); ++i) phi.hero_skin[i] = BoundedSkin(r.hero_skin[i]);
+        phi.Camp = GetPlayerCamp(phi.pos, PlayersCount);
+        AddPlayer(std::move(phi));
+    }
+    AddListFrameHeroPos();
+    (void)localUid;  // the local player's team position is the lobby's; a replay does not change it
+    Dic_Frame_Data.clear();
+    List_LostFrameNum.clear();
+    for (std::size_t k = 0; k < file.frames.size(); ++k)
+        AddFrameData(static_cast<int>(k), std::vector<int>(file.frames[k].begin(), file.frames[k].end()));
+}
+
+//-----------------------------------------------------------------------------
+// Texts from outside
+//-----------------------------------------------------------------------------
+
+bool BattlePlayersInfo::ValidPlayerCounts(int noAIPlayers, int players) noexcept {
+    return players >= 1 && players <= maxPlayers && noAIPlayers >= 0 && noAIPlayers <= players;
+}
+
+std::string BattlePlayersInfo::BoundedName(std::string_view text) {
+    std::string s = platform::crypto::utf8Lenient(text);
+    if (s.size() <= maxNameBytes) return s;
+    std::size_t cut = maxNameBytes;
+    while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0u) == 0x80u) --cut;  // not inside a character
+    s.resize(cut);
+    return s;
+}
+
+std::string BattlePlayersInfo::BoundedTalent(std::string_view text) {
+    if (text.size() != static_cast<std::size_t>(unitNameCount)) return {};
+    for (char c : text)
+        if (c < '0' || c > '9') return {};
+    return std::string(text);
+}
+
+namespace {
+
+// A decimal number of at most `maxDigits` digits, optionally signed; nullopt otherwise.
+std::optional<long long> smallNumber(std::string_view t, std::size_t maxDigits = 9) {
+    bool negative = false;
+    if (!t.empty() && (t[0] == '-' || t[0] == '+')) {
+        negative = t[0] == '-';
+        t.remove_prefix(1);
+    }
+    if (t.empty() || t.size() > maxDigits) return std::nullopt;
+    long long v = 0;
+    for (char c : t) {
+        if (c < '0' || c > '9') return std::nullopt;
+        v = v * 10 + (c - '0');
+    }
+    return negative ? -v : v;
+}
+
+std::vector<std::string_view> split(std::string_view text, char sep) {
+    std::vector<std::string_view> out;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t at = text.find(sep, start);
+        out.push_back(text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+        if (at == std::string_view::npos) return out;
+        start = at + 1;
+    }
+}
+
+} // namespace
+
+std::string BattlePlayersInfo::BoundedSkin(std::string_view text) {
+    const auto parts = split(text, '_');
+    if (parts.size() != 2) return "0_0";
+    const auto skin = smallNumber(parts[0], 3);
+    const auto color = smallNumber(parts[1], 3);
+    if (!skin || !color || *skin < 0 || *color < 0) return "0_0";
+    return std::to_string(*skin) + "_" + std::to_string(*color);
+}
+
+int BattlePlayersInfo::BoundedVip(long long v) noexcept {
+    return v >= 0 && v <= maxVip ? static_cast<int>(v) : 0;
+}
+
+void BattlePlayersInfo::ApplyInfoText(PlayerHeroInfo& phi, std::string_view text) {
+    const auto items = split(text, ',');
+    if (items.size() != 3 + static_cast<std::size_t>(unitNameCount))
+        platform::log("player info text has " + std::to_string(items.size()) + " items");
+    if (!items.empty()) {
+        const auto lv = smallNumber(items[0], 4);
+        phi.lv = lv && *lv >= 1 ? static_cast<int>(*lv) : 1;
+    }
+    if (items.size() > 1) {
+        const auto vip = smallNumber(items[1], 4);
+        phi.vip = vip ? BoundedVip(*vip) : 0;
+    }
+    if (items.size() > 2) phi.pveStr = BoundedTalent(items[2]);
+    for (std::size_t i = 0; i < phi.hero_skin.size(); ++i)
+        if (3 + i < items.size()) phi.hero_skin[i] = BoundedSkin(items[3 + i]);
+    const auto h = static_cast<std::size_t>(phi.HeroName);
+    if (h < phi.hero_skin.size()) {
+        const auto parts = split(phi.hero_skin[h], '_');
+        phi.SkinCode = static_cast<int>(smallNumber(parts[0], 3).value_or(0));
+        phi.ColorCode = parts.size() > 1 ? static_cast<int>(smallNumber(parts[1], 3).value_or(0)) : 0;
+    }
+}

@@ -3,6 +3,7 @@
 // by battle position and by player id, the input-frame store and the last battle's results. It lives
 // across the lobby, loading and battle scenes.
 #include "battle/GameMode.h"
+#include "battle/ReplayFile.h"
 #include "battle/Unit.h"
 #include "framework/core/Singleton.h"
 #include "framework/data/AdventureManager.h"
@@ -189,6 +190,40 @@ public:
     [[nodiscard]] const std::vector<int>* GetFrameData(int frame) const;
     // Stores `data` as frame `frame` only when the frame has no entry yet: the first entry stays.
     void AddFrameData(int frame, std::vector<int> data);
+
+    // [SECTION] Offline set-up
+    // A battle against the computer: the local player (`localUid`, greater than 0) at position 0
+    // with heroes[0], a computer player for each further hero. Seeds the shared generator with
+    // `key` first, so the names and adjustments are drawn alike on every run.
+    void SetUpOffline(GameMode mode, const std::vector<UnitName>& heroes, int key, int localUid,
+                      const std::string& localName);
+
+    // [SECTION] Replays
+    // The finished battle as a replay: versions, mode, key, roster in roster order and frames 0 to
+    // F - 1 of the store (a frame missing from the store is written as no input).
+    [[nodiscard]] ReplayFile ToReplayFile(const ReplayDate& date) const;
+    // Fills the match state from a replay that the reader accepted: the roster (camps computed),
+    // the frame positions and the store.
+    void LoadReplay(const ReplayFile& file, int localUid);
+
+    // [SECTION] Texts from outside (battle server, replay files)
+    // Participant counts a battle can have: 1 to maxPlayers players, 0 to that many human ones.
+    [[nodiscard]] static bool ValidPlayerCounts(int noAIPlayers, int players) noexcept;
+    // A player's name as shown: valid UTF-8 (bad sequences replaced), at most maxNameBytes bytes,
+    // cut at a character boundary.
+    static constexpr std::size_t maxNameBytes = 64;
+    [[nodiscard]] static std::string BoundedName(std::string_view text);
+    // The talent-point string: exactly 15 decimal digits; anything else gives "" (no talent points).
+    [[nodiscard]] static std::string BoundedTalent(std::string_view text);
+    // A skin entry "skin_colour": two small decimal numbers; anything else gives "0_0".
+    [[nodiscard]] static std::string BoundedSkin(std::string_view text);
+    static constexpr int maxVip = 15;
+    // A VIP level, 0 to maxVip; anything else gives 0.
+    [[nodiscard]] static int BoundedVip(long long v) noexcept;
+    // The info text of a human participant, "lv,vip,pveStr,skin0,...,skin14": each item bounded as
+    // above; a missing or malformed item keeps the entry's value (lv 1 when not a number >= 1).
+    // Also sets SkinCode and ColorCode from the skin entry of HeroName.
+    static void ApplyInfoText(PlayerHeroInfo& phi, std::string_view text);
 
     // [SECTION] Computer players
     [[nodiscard]] std::string RandomName();

@@ -1,0 +1,172 @@
+#include "battle/HeadlessBattle.h"
+
+#include "battle/BattleManager.h"
+#include "battle/BattlePlayersInfo.h"
+#include "battle/BattleScene.h"
+#include "battle/ReplayFile.h"
+#include "battle/ReplayManager.h"
+#include "battle_ui/InputCode.h"
+#include "fighters/HeroComponents.h"
+#include "fighters/HeroMoveSets.h"
+#include "framework/assets/AssetBundleLoader.h"
+#include "framework/core/MyTimer.h"
+#include "framework/data/PlayerInfo.h"
+#include "platform/assets/AssetBundle.h"
+#include "platform/assets/ComponentRegistry.h"
+#include "platform/assets/TemplateReader.h"
+#include "platform/core/Camera.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Files.h"
+#include "platform/core/Scene.h"
+
+#include <chrono>
+#include <fstream>
+
+namespace headless {
+
+namespace {
+
+constexpr int localUid = 1;
+
+// The bundles a headless battle reads: templates, tables and the battle scenes.
+std::optional<std::string> loadBundles(const std::filesystem::path& folder, const std::vector<std::string>& names) {
+    AssetBundleLoader& loader = *AssetBundleLoader::Instance();
+    for (const std::string& name : names) {
+        if (loader.dic_name_bundle.contains(name)) continue;
+        const std::filesystem::path file = folder / name;
+        auto bundle = platform::assets::AssetBundle::loadFromFile(file);
+        if (!bundle) return "cannot load bundle " + file.string();
+        loader.AddBundleFromPath(name, std::move(bundle));
+    }
+    return std::nullopt;
+}
+
+std::string sceneBundle(MapName map) {
+    std::string scene(toString(map));
+    for (char& c : scene)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return "scene/" + scene;
+}
+
+std::string checksumLine(const char* head, int frame, std::int32_t c) {
+    return std::string(head) + std::to_string(frame) + " checksum " + std::to_string(c);
+}
+
+} // namespace
+
+RandomInputs::RandomInputs(std::uint32_t seed) : gen(seed) {}
+
+int RandomInputs::next() {
+    const std::uint32_t kind = gen() % 10u;
+    if (kind < 4) return 0;                                                     // no input
+    if (kind < 7) return 1 + 100 * static_cast<int>(1 + gen() % 360u);         // stick towards a direction
+    if (kind == 7) return inputcode::releaseCode;                               // stick let go
+    const int command = 2 + static_cast<int>(gen() % 11u);                      // a button, 2 to 12
+    return kind == 8 ? command : command + 100 * static_cast<int>(1 + gen() % 360u);
+}
+
+std::variant<std::vector<int>, std::string> ReadInputFile(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    if (!in) return "cannot read input file " + path.string();
+    std::vector<int> codes;
+    std::string text;
+    int lineNo = 0;
+    while (std::getline(in, text)) {
+        ++lineNo;
+        if (!text.empty() && text.back() == '\r') text.pop_back();
+        if (text.empty() || text.size() > 5) return path.string() + ":" + std::to_string(lineNo) + ": not an input code";
+        int v = 0;
+        for (char c : text) {
+            if (c < '0' || c > '9') return path.string() + ":" + std::to_string(lineNo) + ": not an input code";
+            v = v * 10 + (c - '0');
+        }
+        if (v > 65535) return path.string() + ":" + std::to_string(lineNo) + ": code above 65535";
+        codes.push_back(v);
+    }
+    return codes;
+}
+
+std::variant<Result, std::string> Run(const Options& o, const std::function<void(const std::string&)>& line) {
+    platform::Engine::resetForTests();
+    platform::assets::registerEngineComponents();
+    platform::assets::addBundleSceneSource();
+    battlescene::Install();
+    registerFighterComponents();
+    HeroMoveSets::setFolder(o.moveSets);
+    BattlePlayersInfo::ReleaseInstance();
+    BattlePlayersInfo& bpi = *BattlePlayersInfo::Instance();
+    bpi.localAppVer = appVersion;
+    bpi.resVer = resVersion;
+    PlayerInfo::Instance()->UID = localUid;
+    MyTimer::isSlow = false;
+    // Tables first: the computer players' names are checked against the word list.
+    if (auto error = loadBundles(o.streamingAssets, {"res/prefabs", "res/texts"})) return *error;
+
+    if (!o.replay.empty()) {
+        const ReplayManager::Loaded loaded = ReplayManager::Instance()->LoadReplay(o.replay, appVersion, resVersion);
+        switch (loaded.status) {
+        case ReplayManager::LoadStatus::ok: break;
+        case ReplayManager::LoadStatus::cannotOpen: return "cannot open replay " + o.replay.string();
+        case ReplayManager::LoadStatus::oldVersion: return "replay " + o.replay.string() + " is of another version";
+        case ReplayManager::LoadStatus::damaged: return "replay " + o.replay.string() + " is damaged";
+        }
+        bpi.LoadReplay(loaded.file, localUid);
+        bpi.isReplay = true;
+        bpi.isBattleOnline = false;
+    } else {
+        if (o.heroes.empty()) return std::string("no heroes");
+        if (static_cast<int>(o.heroes.size()) > BattlePlayersInfo::maxPlayers) return std::string("too many heroes");
+        bpi.SetUpOffline(o.mode, o.heroes, o.seed, localUid, "Player");
+    }
+    const int frames = o.frames.value_or(o.replay.empty() ? 0 : static_cast<int>(bpi.Dic_Frame_Data.size()));
+    if (frames < 0) return std::string("negative frame count");
+    if (o.replay.empty() && !o.randomInputs && static_cast<int>(o.inputCodes.size()) < frames)
+        return "the input file has " + std::to_string(o.inputCodes.size()) + " frames, fewer than " +
+               std::to_string(frames);
+
+    if (auto error = loadBundles(o.streamingAssets, {sceneBundle(bpi.gameMap)})) return *error;
+    const std::string sceneName(toString(bpi.gameMap));
+    if (!platform::SceneManager::loadSceneNow(sceneName)) return "cannot load scene " + sceneName;
+    platform::Camera* cam = platform::Camera::main();
+    BattleManager* bm = cam ? cam->getComponent<BattleManager>() : nullptr;
+    if (!bm) return "scene " + sceneName + " has no battle manager";
+    const platform::Ref<BattleManager> manager(bm);
+    bm->onChecksumFrame = [&line](int frame, std::int32_t c) { line(checksumLine("frame ", frame, c)); };
+
+    std::optional<RandomInputs> random;
+    if (o.randomInputs) random.emplace(*o.randomInputs);
+    Result result;
+    const auto start = std::chrono::steady_clock::now();
+    const std::int64_t frameCap = 3 * static_cast<std::int64_t>(frames) + 600;
+    for (std::int64_t rendered = 0; rendered < frameCap; ++rendered) {
+        bm = manager.get();
+        if (!bm) return std::string("the battle manager was destroyed");
+        if (bm->frameNum >= frames && bm->addFrame == 0) break;
+        if (bm->isGameOver && bm->GameOverSlowFrameCount <= 0) break;
+        if (!bpi.isReplay && bm->addFrame == 0) {
+            // The controls give nothing before the battle starts, so frame 0 never carries a code.
+            const int k = bm->frameNum;
+            int code = random ? random->next() : o.inputCodes[static_cast<std::size_t>(k)];
+            if (k == 0) code = 0;
+            bm->offLineInput = static_cast<std::uint16_t>(code);
+        }
+        platform::Engine::step(MyTimer::fixedDeltaTime);
+        ++result.logicFrames;
+    }
+    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    bm = manager.get();
+    if (!bm) return std::string("the battle manager was destroyed");
+    result.inputFrames = bm->frameNum;
+    result.finalChecksum = bm->CheckSum();
+    line(checksumLine("final frame ", bm->frameNum, result.finalChecksum));
+
+    if (!o.record.empty() && o.replay.empty()) {
+        const ReplayFile file = bpi.ToReplayFile(ReplayManager::LocalNow());
+        if (!platform::files::writeAtomically(o.record, replayfile::write(file)))
+            return "cannot write replay " + o.record.string();
+    }
+    platform::Engine::resetForTests();
+    return result;
+}
+
+} // namespace headless

@@ -1,0 +1,33 @@
+#include "battle_ui/ControllerInput.h"
+
+#include "battle/BattleManager.h"
+#include "battle/BattleNet.h"
+
+namespace {
+
+// Modes whose controls stay live outside the start countdown too: the PvE waves and the duels of
+// rotation, lanes and limits.
+bool alwaysLive(GameMode m) {
+    const int v = static_cast<int>(m);
+    return (v >= 9 && v <= 13) || (v >= 21 && v <= 24);
+}
+
+} // namespace
+
+void ControllerInput::onFrame() {
+    if (auto* bm = getComponent<BattleManager>()) FrameSend(*bm);
+}
+
+void ControllerInput::FrameSend(BattleManager& bm) {
+    const BattlePlayersInfo& bpi = *BattlePlayersInfo::Instance();
+    if (!bm.isReady && !alwaysLive(bpi.gameMode)) return;
+    const int front = slots.FrontCode;
+    const int back = slots.BackCode;
+    const std::uint16_t code = slots.build();
+    if (code != 0 && !bpi.isReplay) {
+        if (bpi.isBattleOnline) bm.Net().SendInput(code);
+        else
+            bm.offLineInput = static_cast<std::uint16_t>(inputcode::MergeOfflineInput(bm.offLineInput, front, back));
+    }
+    slots.clear();
+}

@@ -1,0 +1,220 @@
+#include "BattleFixture.h"
+
+#include "battle/BattleScene.h"
+#include "battle/SoundSource.h"
+#include "battle_ui/BattleInterface.h"
+#include "framework/assets/AssetBundleLoader.h"
+#include "framework/data/PlayerInfo.h"
+#include "platform/assets/AssetBundle.h"
+#include "platform/assets/BundleFormat.h"
+#include "platform/assets/ComponentRegistry.h"
+#include "platform/core/Random.h"
+
+namespace {
+
+using platform::SceneObject;
+using platform::Vec3;
+
+// A battle scene built by hand: barracks, optional extra objects, then the camera with the manager.
+class SetUpFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::Engine::resetForTests();
+        BattlePlayersInfo::ReleaseInstance();
+        AssetBundleLoader::ReleaseInstance();
+        platform::assets::AssetBundle::unloadAllAssetBundles(true);
+        battlescene::RegisterTypes();
+        platform::assets::ComponentRegistry::define<SumHero>("SumHero");
+        std::vector<platform::assets::AssetEntry> assets;
+        auto add = [&](const std::string& name, const std::string& json) {
+            assets.push_back({name, platform::assets::AssetKind::Template, {json.begin(), json.end()}});
+        };
+        for (const char* hero : {"Spear", "SwordMaster", "Boxer"})
+            add(hero, std::string(R"({"name": ")") + hero + R"(", "components": [{"type": "SumHero"}]})");
+        add("BloodBar_Hero", R"({"name": "BloodBar_Hero", "components": [{"type": "BloodBar_Hero"}]})");
+        add("HeroCircle", R"({"name": "HeroCircle", "components": [{"type": "HeroCircle"}],
+                              "children": [{"name": "BigCircle", "active": false}]})");
+        AssetBundleLoader::Instance()->AB_prefabs =
+            platform::assets::AssetBundle::loadFromMemory(platform::assets::writeBundle(assets), "test prefabs");
+        platform::SceneManager::setActiveScene(platform::SceneManager::createScene("BattleScene_Test"));
+        PlayerInfo::Instance()->UID = 7;
+        bpi().roomKey = 4242;
+        bpi().gameMode = GameMode::Solo;
+        left = SceneObject::create("LeftBarrack");
+        left->transform().setPosition({-6.0f, 1.0f, 3.0f});
+        right = SceneObject::create("RightBarrack");
+        right->transform().setPosition({6.0f, 2.0f, -1.0f});
+    }
+    void TearDown() override {
+        platform::Engine::resetForTests();
+        BattlePlayersInfo::ReleaseInstance();
+        AssetBundleLoader::ReleaseInstance();
+    }
+    static BattlePlayersInfo& bpi() { return *BattlePlayersInfo::Instance(); }
+
+    void roster(UnitName human, UnitName cpu) {
+        bpi().PlayersCount = 2;
+        bpi().NoAIPlayersCount = 1;
+        PlayerHeroInfo me;
+        me.UID = 7;
+        me.pos = 0;
+        me.Camp = eCamp::leftCamp;
+        me.HeroName = human;
+        me.SkinCode = 9;
+        me.ColorCode = 9;
+        me.hero_skin[static_cast<std::size_t>(human)] = "2_1";
+        me.PlayerName = "me";
+        bpi().AddPlayer(me);
+        PlayerHeroInfo ai;
+        ai.UID = -1;
+        ai.pos = 1;
+        ai.isCpu = true;
+        ai.Camp = eCamp::rightCamp;
+        ai.HeroName = cpu;
+        ai.SkinCode = 1;
+        ai.ColorCode = 3;
+        ai.hero_skin[static_cast<std::size_t>(cpu)] = "2_2";
+        bpi().AddPlayer(ai);
+        bpi().AddListFrameHeroPos();
+    }
+    BattleManager* makeManager() {
+        SceneObject* camera = SceneObject::create("Main Camera");
+        camera->setTag("MainCamera");
+        camera->addComponent<platform::Camera>();
+        camera->addComponent<SoundSource>();
+        follow = camera->addComponent<CameraFollowHero>();
+        return camera->addComponent<BattleManager>();
+    }
+
+    PreferencesFolder prefs;
+    platform::LogCapture log{true};
+    SceneObject* left = nullptr;
+    SceneObject* right = nullptr;
+    CameraFollowHero* follow = nullptr;
+};
+
+SumHero* heroOf(const ObjectRef& o) { return o ? o->getComponent<SumHero>() : nullptr; }
+
+TEST_F(SetUpFixture, CreationPutsTheRosterOnTheField) {
+    roster(UnitName::Spear, UnitName::Boxer);
+    BattleManager* bm = makeManager();
+    ASSERT_EQ(bm->allHero.size(), 2u);
+    EXPECT_EQ(bm->allHero[0]->name(), "Spear");
+    EXPECT_EQ(bm->allHero[1]->name(), "Boxer");
+    EXPECT_EQ(bm->allUnit.size(), 2u);
+    EXPECT_EQ(bm->leftCampHero, ObjectList{bm->allHero[0]});
+    EXPECT_EQ(bm->rightCampUnit, ObjectList{bm->allHero[1]});
+    EXPECT_EQ(bm->allHero[0]->transform().position(), (Vec3{-6.0f, 0.0f, 3.0f}));
+    EXPECT_EQ(bm->allHero[1]->transform().position(), (Vec3{6.0f, 0.0f, -1.0f}));
+    EXPECT_EQ(bm->MyHero, bm->allHero[0]);
+    EXPECT_EQ(bm->MyHeroCamp, eCamp::leftCamp);
+    EXPECT_EQ(follow->target, bm->allHero[0]);
+    EXPECT_TRUE(bm->isCreateNeedNextUpdate);
+    // The human's skin comes from hero_skin, the computer's stays as the roster has it.
+    EXPECT_EQ(heroOf(bm->allHero[0])->skinName, "Spear_2_1");
+    EXPECT_EQ(heroOf(bm->allHero[1])->skinName, "Boxer_1_3");
+    EXPECT_EQ(heroOf(bm->allHero[0])->uid, 7);
+    EXPECT_EQ(heroOf(bm->allHero[0])->aiRanked, 0);
+    EXPECT_EQ(heroOf(bm->allHero[1])->aiRanked, 1);
+    // Blood bars and circles are bound; the local hero's circle shows its big ring.
+    ASSERT_TRUE(heroOf(bm->allHero[0])->bloodbar);
+    EXPECT_EQ(heroOf(bm->allHero[0])->bloodbar->getComponent<BloodBar_Hero>()->playerName, "me");
+    EXPECT_EQ(heroOf(bm->allHero[0])->bloodbar->getComponent<BloodBar_Hero>()->color, (platform::Color{0, 1, 0, 1}));
+    EXPECT_EQ(heroOf(bm->allHero[1])->bloodbar->getComponent<BloodBar_Hero>()->color, (platform::Color{1, 0, 0, 1}));
+    ASSERT_TRUE(heroOf(bm->allHero[0])->circle);
+    EXPECT_TRUE(heroOf(bm->allHero[0])->circle->transform().find("BigCircle")->gameObject().activeSelf());
+    EXPECT_FALSE(heroOf(bm->allHero[1])->circle->transform().find("BigCircle")->gameObject().activeSelf());
+}
+
+TEST_F(SetUpFixture, TutorialHandsNoComputerPlayerToABrain) {
+    bpi().gameMode = GameMode::BasicTutor;
+    roster(UnitName::Spear, UnitName::Boxer);
+    BattleManager* bm = makeManager();
+    EXPECT_EQ(heroOf(bm->allHero[1])->aiRanked, 0);
+}
+
+TEST_F(SetUpFixture, MusicIsTheFirstDrawAfterTheSeedAndDoesNotRestart) {
+    roster(UnitName::Spear, UnitName::Boxer);
+    BattleManager* bm = makeManager();
+    platform::Random::initState(4242);
+    const int k = platform::Random::range(1, 3);
+    EXPECT_EQ(bm->defaultBGM, "battle_loop_" + std::to_string(k));
+    auto* music = bm->getComponent<SoundSource>();
+    ASSERT_EQ(music->playCount, 1);
+    bm->PlayBGM(bm->defaultBGM);
+    EXPECT_EQ(music->playCount, 1);
+    bm->ChangeBossBGM(true);
+    EXPECT_EQ(music->clipName, "bgm_boss_loop");
+    bm->isAlwaysBossBGM = true;
+    bm->ChangeBossBGM(false);
+    EXPECT_EQ(music->clipName, "bgm_boss_loop");
+    bm->isAlwaysBossBGM = false;
+    bm->ChangeBossBGM(false);
+    EXPECT_EQ(music->clipName, bm->defaultBGM);
+    EXPECT_EQ(music->playCount, 3);
+}
+
+TEST_F(SetUpFixture, FirstFrameFindsBuffPointsOnlyUnderTheMarker) {
+    struct Case { bool marker; std::vector<const char*> points; std::vector<std::string> expected; };
+    const Case cases[] = {
+        {true, {"BuffPoint1", "BuffPoint3"}, {"BuffPoint1", "BuffPoint3"}},
+        {true, {"BuffPoint4", "BuffPoint2", "BuffPoint1"}, {"BuffPoint1", "BuffPoint2", "BuffPoint4"}},
+        {false, {"BuffPoint1", "BuffPoint2"}, {}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        bpi().PlayersCount = 0;
+        if (c.marker) SceneObject::create("BuffPoint");
+        for (const char* p : c.points) SceneObject::create(p);
+        BattleManager* bm = makeManager();
+        platform::Engine::step(0.0f);
+        std::vector<std::string> names;
+        for (const auto& r : bm->BuffPointList) names.push_back(r->name());
+        EXPECT_EQ(names, c.expected);
+    }
+}
+
+TEST_F(SetUpFixture, FirstFrameSetsTheModesCountdown) {
+    struct Case { GameMode mode; float ready; int round; float cd; };
+    for (const Case c : {Case{GameMode::Solo, 5.0f, 1, 60.0f}, Case{GameMode::Solo_Wheel, 15.0f, 1, 60.0f},
+                         Case{GameMode::Solo_Wheel_Random, 5.0f, 1, 60.0f}, Case{GameMode::Standard, 5.0f, 0, 0.0f}}) {
+        SetUp();
+        bpi().gameMode = c.mode;
+        bpi().PlayersCount = 0;
+        BattleManager* bm = makeManager();
+        bm->isPaused = true;  // only the first frame, no stepping
+        platform::Engine::step(0.0f);
+        EXPECT_EQ(bm->ReadyTime, c.ready) << static_cast<int>(c.mode);
+        EXPECT_EQ(bm->Round, c.round);
+        EXPECT_EQ(bm->battleCDTime, c.cd);
+    }
+}
+
+TEST_F(SetUpFixture, MyCampHeroesFollowTheLocalCamp) {
+    roster(UnitName::Spear, UnitName::Boxer);
+    BattleManager* bm = makeManager();
+    EXPECT_EQ(bm->GetMyCampHero(), bm->leftCampHero);
+    bm->MyHeroCamp = eCamp::rightCamp;
+    EXPECT_EQ(bm->GetMyCampHero(), bm->rightCampHero);
+    bm->MyHeroCamp = eCamp::neutral;
+    EXPECT_EQ(bm->GetMyCampHero(), bm->allHero);
+}
+
+TEST_F(SetUpFixture, AdventureRightCampDeadHeroIsDestroyedWithItsBarAndCircle) {
+    bpi().gameMode = GameMode::Adventure;
+    roster(UnitName::Spear, UnitName::Boxer);
+    BattleManager* bm = makeManager();
+    bm->ReadyTime = 0.0f;
+    const ObjectRef enemy = bm->allHero[1];
+    const ObjectRef bar = heroOf(enemy)->bloodbar;
+    const ObjectRef circle = heroOf(enemy)->circle;
+    heroOf(enemy)->isDead = true;
+    bm->FrameUpdate();
+    EXPECT_FALSE(enemy);
+    EXPECT_FALSE(bar);
+    EXPECT_FALSE(circle);
+    EXPECT_EQ(bm->allHero.size(), 1u);
+    EXPECT_TRUE(bm->rightCampHero.empty());
+}
+
+} // namespace
