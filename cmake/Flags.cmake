@@ -21,3 +21,18 @@ endif()
 if(CLIENT_LIBFUZZER)
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
+
+# clang 14 cannot emit coverage for coroutine bodies ("Cannot represent a difference across
+# sections"): in the libFuzzer build, files with coroutines go without coverage instrumentation.
+function(client_skip_coverage_of_coroutines)
+  if(NOT CLIENT_LIBFUZZER)
+    return()
+  endif()
+  foreach(src ${ARGN})
+    file(READ ${src} text)
+    if(text MATCHES "co_await|co_return|co_yield")
+      set_source_files_properties(${src} PROPERTIES COMPILE_OPTIONS
+        "-fno-sanitize-coverage=inline-8bit-counters,indirect-calls,trace-cmp,pc-table")
+    endif()
+  endforeach()
+endfunction()

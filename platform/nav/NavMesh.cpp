@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace platform::nav {
 namespace {
@@ -22,6 +23,11 @@ constexpr std::uint32_t formatVersion = 1;
 constexpr std::size_t headerBytes = 12;
 constexpr int maxGridCells = 4096 * 4096;
 constexpr int maxCount = 1 << 20;  // far above any battle scene's mesh
+// A thousand kilometres: far beyond any scene, and small enough that Detour's squared distances
+// between tile points stay finite.
+constexpr float maxCoordinate = 1.0e6f;
+// Detour's grid cell, wide enough for every tile point and every query box around it (see addTile).
+constexpr float gridCell = 4.0f * maxCoordinate;
 constexpr unsigned short walkableFlag = 1;
 constexpr int queryNodes = 2048;
 
@@ -194,12 +200,16 @@ std::optional<std::string> bake(const Triangles& t, const BakeSettings& s, std::
 
 constexpr std::size_t align4(std::size_t n) { return (n + 3u) & ~std::size_t(3u); }
 
-bool finiteFloats(const float* f, std::size_t n) {
+// Finite and within maxCoordinate of the origin.
+bool inRange(const float* f, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) {
-        if (!std::isfinite(f[i])) return false;
+        if (!(std::abs(f[i]) <= maxCoordinate)) return false;
     }
     return true;
 }
+
+constexpr unsigned anyBoundaryEdge = DT_DETAIL_EDGE_BOUNDARY | DT_DETAIL_EDGE_BOUNDARY << 2 |
+                                     DT_DETAIL_EDGE_BOUNDARY << 4;
 
 // Detour reads a tile's arrays by the counts in its header and follows the indices inside them
 // unchecked, so a tile from outside is checked here against its byte size first.
@@ -215,9 +225,17 @@ std::optional<std::string> checkTile(const unsigned char* data, std::size_t size
     if (h->offMeshConCount != 0 || h->offMeshBase != h->polyCount) return "the tile has off-mesh links";
     if (h->x != 0 || h->y != 0 || h->layer != 0) return "the tile is not the single tile";
     if (h->detailMeshCount != h->polyCount) return "the tile's detail meshes do not match its polygons";
-    if (!finiteFloats(h->bmin, 3) || !finiteFloats(h->bmax, 3) || !std::isfinite(h->bvQuantFactor)) {
-        return "the tile's bounds are not finite";
+    if (!inRange(h->bmin, 3) || !inRange(h->bmax, 3) || h->bmin[0] > h->bmax[0] || h->bmin[1] > h->bmax[1] ||
+        h->bmin[2] > h->bmax[2]) {
+        return "the tile's bounds are out of range";
     }
+    const float scales[] = {h->walkableHeight, h->walkableRadius, h->walkableClimb, h->bvQuantFactor};
+    if (!inRange(scales, 4) || *std::min_element(std::begin(scales), std::end(scales)) < 0.0f ||
+        h->bvQuantFactor == 0.0f) {
+        return "the tile's agent sizes or tree scale are out of range";
+    }
+    // Detour threads its free list of links through the last one, even when there are none.
+    if (h->maxLinkCount < 1) return "the tile has no room for links";
     const std::size_t offVerts = align4(sizeof(dtMeshHeader));
     const std::size_t offPolys = offVerts + align4(sizeof(float) * 3 * std::size_t(h->vertCount));
     const std::size_t offLinks = offPolys + align4(sizeof(dtPoly) * std::size_t(h->polyCount));
@@ -228,13 +246,14 @@ std::optional<std::string> checkTile(const unsigned char* data, std::size_t size
     const std::size_t end = offBv + align4(sizeof(dtBVNode) * std::size_t(h->bvNodeCount));
     if (end > size) return "the tile is shorter than its counts";
 
-    if (!finiteFloats(reinterpret_cast<const float*>(data + offVerts), 3 * std::size_t(h->vertCount)) ||
-        !finiteFloats(reinterpret_cast<const float*>(data + offDetailVerts), 3 * std::size_t(h->detailVertCount))) {
-        return "a tile vertex is not finite";
+    if (!inRange(reinterpret_cast<const float*>(data + offVerts), 3 * std::size_t(h->vertCount)) ||
+        !inRange(reinterpret_cast<const float*>(data + offDetailVerts), 3 * std::size_t(h->detailVertCount))) {
+        return "a tile vertex is out of range";
     }
     const auto* polys = reinterpret_cast<const dtPoly*>(data + offPolys);
     const auto* details = reinterpret_cast<const dtPolyDetail*>(data + offDetail);
     const auto* tris = data + offDetailTris;
+    int internalEdges = 0;
     for (int i = 0; i < h->polyCount; ++i) {
         const dtPoly& p = polys[i];
         if (p.getType() != DT_POLYTYPE_GROUND || p.vertCount < 3 || p.vertCount > DT_VERTS_PER_POLYGON) {
@@ -243,9 +262,9 @@ std::optional<std::string> checkTile(const unsigned char* data, std::size_t size
         for (int j = 0; j < p.vertCount; ++j) {
             if (p.verts[j] >= h->vertCount) return "a tile polygon names a missing vertex";
             const unsigned short n = p.neis[j];
-            if ((n & DT_EXT_LINK) == 0 && n != 0 && n - 1 >= h->polyCount) {
-                return "a tile polygon names a missing neighbour";
-            }
+            if (n == 0 || (n & DT_EXT_LINK) != 0) continue;  // a wall, or a border to no other tile
+            if (n - 1 >= h->polyCount) return "a tile polygon names a missing neighbour";
+            ++internalEdges;
         }
         const dtPolyDetail& d = details[i];
         // Detour's closest-point search assumes every polygon has at least one detail triangle.
@@ -254,18 +273,39 @@ std::optional<std::string> checkTile(const unsigned char* data, std::size_t size
             std::size_t(d.triBase) + d.triCount > std::size_t(h->detailTriCount)) {
             return "a detail mesh lies outside the tile";
         }
+        // Detour's nearest point off a polygon is taken on its detail triangles' boundary edges and
+        // assumes it finds one.
+        bool boundary = false;
         for (std::size_t k = 0; k < d.triCount; ++k) {
             const unsigned char* tri = tris + 4 * (std::size_t(d.triBase) + k);
             for (int v = 0; v < 3; ++v) {
                 if (tri[v] >= p.vertCount + d.vertCount) return "a detail triangle names a missing vertex";
             }
+            boundary = boundary || (tri[3] & anyBoundaryEdge) != 0;
         }
+        if (!boundary) return "a polygon's detail triangles have no boundary edge";
     }
+    if (internalEdges > h->maxLinkCount) return "the tile has fewer links than shared polygon edges";
     const auto* nodes = reinterpret_cast<const dtBVNode*>(data + offBv);
     for (int i = 0; i < h->bvNodeCount; ++i) {
-        if (nodes[i].i >= h->polyCount || nodes[i].i < -h->bvNodeCount) return "a tree node is out of range";
+        // A leaf names a polygon; an inner node skips its subtree, which must end inside the tree.
+        if (nodes[i].i >= h->polyCount || nodes[i].i < i - h->bvNodeCount) return "a tree node is out of range";
     }
     return std::nullopt;
+}
+
+// Places the checked tile in a one-cell grid. Detour's own single-tile set-up sizes the cell by
+// the tile's bounds, and queries walk every cell their box touches: a sliver-thin tile would make
+// that walk endless.
+bool addTile(dtNavMesh& mesh, unsigned char* data, std::size_t size) {
+    const auto* h = reinterpret_cast<const dtMeshHeader*>(data);
+    dtNavMeshParams params{};
+    std::copy(h->bmin, h->bmin + 3, params.orig);
+    params.tileWidth = params.tileHeight = gridCell;
+    params.maxTiles = 1;
+    params.maxPolys = h->polyCount;
+    return dtStatusSucceed(mesh.init(&params)) &&
+           dtStatusSucceed(mesh.addTile(data, static_cast<int>(size), DT_TILE_FREE_DATA, 0, nullptr));
 }
 
 void copy(const Point& p, float* out) {
@@ -336,7 +376,7 @@ std::optional<NavMesh> NavMesh::load(std::span<const std::uint8_t> bytes) {
     }
     auto impl = std::make_unique<Impl>();
     if (!fault && (!impl->mesh || !impl->query)) fault = "out of memory";
-    if (!fault && dtStatusFailed(impl->mesh->init(data, static_cast<int>(size), DT_TILE_FREE_DATA))) {
+    if (!fault && !addTile(*impl->mesh, data, size)) {
         fault = "Detour refused the tile";  // the tile stays ours to free
     }
     if (fault) {
@@ -355,8 +395,11 @@ std::optional<NavMesh> NavMesh::load(std::span<const std::uint8_t> bytes) {
 
 std::optional<Point> NavMesh::samplePosition(const Point& p, float maxDistance) const {
     if (!finite(p) || !std::isfinite(maxDistance) || maxDistance < 0.0f) return std::nullopt;
+    // Every mesh point lies within a grid cell of any point that can reach it; a wider box would
+    // only make Detour walk more cells.
+    const float reach = std::min(maxDistance, gridCell);
     float onMesh[3];
-    if (!impl->nearest(p, {maxDistance, maxDistance, maxDistance}, onMesh)) return std::nullopt;
+    if (!impl->nearest(p, {reach, reach, reach}, onMesh)) return std::nullopt;
     const float dx = onMesh[0] - p.x, dy = onMesh[1] - p.y, dz = onMesh[2] - p.z;
     if (std::sqrt(dx * dx + dy * dy + dz * dz) > maxDistance) return std::nullopt;
     return point(onMesh);

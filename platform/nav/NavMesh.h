@@ -63,7 +63,8 @@ public:
     // damaged mesh is logged and refused.
     [[nodiscard]] static std::optional<NavMesh> load(std::span<const std::uint8_t> bytes);
 
-    // The nearest point of the mesh within `maxDistance` of `p` (measured in 3D), if any.
+    // The nearest point of the mesh within `maxDistance` of `p` (measured in 3D), if any; the search
+    // reaches no further than four thousand kilometres.
     [[nodiscard]] std::optional<Point> samplePosition(const Point& p, float maxDistance) const;
 
     // Path corners from the mesh point nearest `from` to the one nearest `to`; the first corner is

@@ -77,6 +77,26 @@ std::string scriptResults(const NavMesh& mesh) {
     return out.str();
 }
 
+template <class T>
+void put(std::vector<std::uint8_t>& b, std::size_t offset, T value) {
+    std::memcpy(b.data() + offset, &value, sizeof value);
+}
+
+using Damage = std::pair<const char*, std::function<void(std::vector<std::uint8_t>&)>>;
+
+// Every damage done to a copy of `good` is refused with a log line holding `logged`, or the
+// damage's own name when `logged` is null.
+void expectRefused(const std::vector<std::uint8_t>& good, const std::vector<Damage>& damages, const char* logged) {
+    for (const auto& [name, damage] : damages) {
+        SCOPED_TRACE(name);
+        std::vector<std::uint8_t> bytes = good;
+        damage(bytes);
+        platform::LogCapture log;
+        EXPECT_FALSE(NavMesh::load(bytes));
+        EXPECT_TRUE(log.contains(logged ? logged : name));
+    }
+}
+
 } // namespace
 
 TEST(NavMesh, PathsGoRoundTheGap) {
@@ -132,6 +152,10 @@ TEST(NavMesh, NearestPointWithinADistance) {
     EXPECT_GE(std::abs(inGap->x), 1.0f);
     EXPECT_FALSE(mesh.samplePosition({0.0f, 0.0f, -2.0f}, 0.5f));
     EXPECT_FALSE(mesh.samplePosition({0.0f, 5.0f, 0.0f}, -1.0f));
+    const std::optional<Point> anywhere = mesh.samplePosition({-5.0f, 0.75f, 1.0f}, 1.0e12f);  // stays quick
+    ASSERT_TRUE(anywhere);
+    EXPECT_NEAR(anywhere->x, -5.0f, 0.01f);
+    EXPECT_FALSE(mesh.samplePosition({1.0e30f, 0.0f, 0.0f}, 3.0e38f));
 }
 
 TEST(NavMesh, SameResultsTwiceInOneProcess) {
@@ -176,11 +200,9 @@ TEST(NavMesh, SameResultsInTwoProcesses) {
 TEST(NavMesh, DamagedBytesAreRefused) {
     const std::optional<std::vector<std::uint8_t>> good = bakeNavMesh(testScene());
     ASSERT_TRUE(good);
-    auto at = [](std::vector<std::uint8_t>& b, std::size_t offset, std::int32_t value) {
-        std::memcpy(b.data() + offset, &value, sizeof value);
-    };
+    auto at = [](std::vector<std::uint8_t>& b, std::size_t offset, std::int32_t value) { put(b, offset, value); };
     // Offsets inside the Detour header follow our 12-byte header: polyCount at 24, vertCount at 28.
-    const std::vector<std::pair<const char*, std::function<void(std::vector<std::uint8_t>&)>>> damages = {
+    expectRefused(*good, {
         {"empty", [](auto& b) { b.clear(); }},
         {"wrong magic", [](auto& b) { b[0] = 'X'; }},
         {"wrong version", [](auto& b) { b[4] = 9; }},
@@ -190,15 +212,47 @@ TEST(NavMesh, DamagedBytesAreRefused) {
         {"negative vertex count", [&](auto& b) { at(b, 12 + 28, -5); }},
         {"a polygon names a missing vertex", [&](auto& b) { at(b, 12 + 28, 2); }},
         {"detour magic", [&](auto& b) { at(b, 12, 0); }},
+    }, "navigation mesh not loaded");
+}
+
+// Tiles that pass the size and index checks yet would crash or stall Detour's queries.
+TEST(NavMesh, TilesDetourCannotQueryAreRefused) {
+    const std::optional<std::vector<std::uint8_t>> good = bakeNavMesh(testScene());
+    ASSERT_TRUE(good);
+    auto i32 = [](const std::vector<std::uint8_t>& b, std::size_t offset) {
+        std::int32_t v;
+        std::memcpy(&v, b.data() + offset, sizeof v);
+        return v;
     };
-    for (const auto& [name, damage] : damages) {
-        SCOPED_TRACE(name);
-        std::vector<std::uint8_t> bytes = *good;
-        damage(bytes);
-        platform::LogCapture log;
-        EXPECT_FALSE(NavMesh::load(bytes));
-        EXPECT_TRUE(log.contains("navigation mesh not loaded"));
-    }
+    // The tile follows our 12-byte header: its own header (100 bytes), vertices, polygons (32 bytes),
+    // links (12), detail meshes (12), detail vertices, detail triangles (4), tree nodes (16).
+    constexpr std::size_t tile = 12;
+    const std::size_t verts = tile + 100;
+    const std::size_t links = verts + 12 * std::size_t(i32(*good, tile + 28)) + 32 * std::size_t(i32(*good, tile + 24));
+    const std::size_t detailTris = links + 12 * std::size_t(i32(*good, tile + 32)) +
+                                   12 * std::size_t(i32(*good, tile + 36)) + 12 * std::size_t(i32(*good, tile + 40));
+    const std::size_t nodes = detailTris + 4 * std::size_t(i32(*good, tile + 44));
+    ASSERT_EQ(nodes + 16 * std::size_t(i32(*good, tile + 48)), good->size());
+
+    auto keepLinks = [&](std::vector<std::uint8_t>& b, std::int32_t kept) {  // drops the rest
+        b.erase(b.begin() + std::ptrdiff_t(links + 12 * std::size_t(kept)),
+                b.begin() + std::ptrdiff_t(links + 12 * std::size_t(i32(b, tile + 32))));
+        put(b, tile + 32, kept);
+        put(b, 8, std::uint32_t(b.size() - tile));
+    };
+    // Each damage is named by the reason logged for it.
+    expectRefused(*good, {
+        {"a polygon's detail triangles have no boundary edge",
+         [&](auto& b) {
+             for (std::size_t t = detailTris; t < nodes; t += 4) b[t + 3] = 0;
+         }},
+        {"the tile has no room for links", [&](auto& b) { keepLinks(b, 0); }},
+        {"the tile has fewer links than shared polygon edges", [&](auto& b) { keepLinks(b, 1); }},
+        {"a tree node is out of range", [&](auto& b) { put(b, nodes + 12, -i32(b, tile + 48) - 1); }},
+        {"a tile vertex is out of range", [&](auto& b) { put(b, verts, 1.0e30f); }},
+        {"the tile's bounds are out of range", [&](auto& b) { put(b, tile + 72, 1.0e9f); }},
+        {"the tile's agent sizes or tree scale are out of range", [&](auto& b) { put(b, tile + 96, -1.0f); }},
+    }, nullptr);
 }
 
 TEST(NavMesh, BadGeometryIsNotBaked) {

@@ -1,0 +1,492 @@
+#include "BattleRelay.h"
+
+#include "platform/core/Log.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace BattleMessages;
+using platform::log;
+
+namespace {
+
+// The client's UDP store holds 2048 bytes and drops longer datagrams; answers are cut to fit it.
+constexpr std::size_t clientDatagramMax = 2048;
+// Checksums are compared while they can still arrive: 30 s of frames behind the newest.
+constexpr std::int32_t checksumWindow = 600;
+// Frames made in one Tick after a stall; the schedule restarts from now beyond that.
+constexpr int maxCatchUpFrames = 20;
+constexpr auto departureCheck = std::chrono::milliseconds(100);
+
+std::string Text(const platform::net::Endpoint& e) { return e.toString(); }
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// [State]
+
+struct Pending {
+    Bytes frame;
+    BattleRelay::TimePoint resendAt;
+};
+
+struct Player {
+    std::int32_t uid = 0;
+    platform::net::Endpoint endpoint;
+    ConnectFields connect;
+    std::int32_t sendNumber = 0;  // the number our next reliable message to this player gets
+    std::int32_t recvNumber = 0;  // the number we expect next from this player
+    bool resync = false;          // after a rejoin, the player's next reliable message sets recvNumber
+    std::map<std::int32_t, Pending> pending;
+    std::uint16_t input = 0;      // the latest input since the last frame; 0 is no input
+    bool loaded = false;
+    bool resultIn = false;
+    bool gone = false;
+    BattleRelay::TimePoint lastHeard;
+};
+
+enum class RoomState { filling, loading, running, over };
+
+struct Room {
+    std::int32_t key = 0;
+    RoomState state = RoomState::filling;
+    std::vector<Player> players;  // position order
+    PlayerInfoBlock block;
+    std::vector<std::uint16_t> history;  // frameCount × players codes
+    std::int32_t frameCount = 0;
+    BattleRelay::TimePoint nextFrameAt;
+    BattleRelay::TimePoint overUntil;
+    std::map<std::int32_t, std::vector<std::pair<std::int32_t, std::int32_t>>> checksums;  // frame -> (uid, sum)
+
+    Player* Find(std::int32_t uid) {
+        for (Player& p : players)
+            if (p.uid == uid) return &p;
+        return nullptr;
+    }
+    std::vector<std::uint16_t> Codes(std::int32_t frame) const {
+        const std::size_t n = players.size();
+        const auto at = history.begin() + std::ptrdiff_t(std::size_t(frame) * n);
+        return {at, at + std::ptrdiff_t(n)};
+    }
+};
+
+struct BattleRelay::Impl {
+    Options options;
+    SendFunction send;
+    std::map<std::int32_t, Room> rooms;
+    DataBuffer cutter{int(clientDatagramMax)};
+    Stats stats;
+    TimePoint dueAt{};
+
+    void Drop(const std::string& why) {
+        ++stats.datagramsDropped;
+        log(why);
+    }
+    void SoonerDue(TimePoint t) { dueAt = std::min(dueAt, t); }
+
+    // ---- sending
+    void Send(const Player& p, eProtocal id, const Bytes& body) {
+        ++stats.datagramsOut;
+        send(p.endpoint, DataToBytes(id, body));
+    }
+    void SendReliable(Player& p, ServerReliable m, TimePoint now) {
+        m.number = p.sendNumber++;
+        const TimePoint resendAt = now + options.resendInterval;
+        SoonerDue(resendAt);
+        const Pending& stored = p.pending[m.number] =
+            Pending{DataToBytes(eProtocal::battleRUDP, EncodeServerReliable(m)), resendAt};
+        ++stats.datagramsOut;
+        send(p.endpoint, stored.frame);
+    }
+    void SendToAll(Room& room, const ServerReliable& m, TimePoint now) {
+        for (Player& p : room.players)
+            if (!p.gone) SendReliable(p, m, now);
+    }
+
+    // ---- receiving
+    void Dispatch(const Endpoint& from, const sSocketData& frame, TimePoint now);
+    Player* Known(Room*& room, const ClientHeader& head, const Endpoint& from, const char* what, TimePoint now);
+    void OnReliable(const Endpoint& from, const ClientReliable& m, TimePoint now);
+    void OnConnect(const Endpoint& from, const ClientReliable& m, TimePoint now);
+    void OnAccepted(Room& room, Player& p, const ClientReliable& m, TimePoint now);
+    void OnRejoin(const Endpoint& from, const ClientHeader& head, TimePoint now);
+    void OnLostFrames(Room& room, Player& p, const LostFrameRequest& m);
+    void OnChecksum(Room& room, const PlayerSyn& m);
+    bool Receive(Player& p, std::int32_t number);
+
+    // ---- room life
+    void StartLoading(Room& room, TimePoint now);
+    void MaybeStartGame(Room& room, TimePoint now);
+    void MaybeEndResults(Room& room, TimePoint now);
+    void EndRoom(Room& room, TimePoint now, const std::string& why);
+    void MakeFrame(Room& room);
+    void TickRoom(Room& room, TimePoint now);
+};
+
+BattleRelay::BattleRelay(Options options, SendFunction send) : impl(std::make_unique<Impl>()) {
+    impl->options = options;
+    impl->send = std::move(send);
+    impl->dueAt = TimePoint::max();
+}
+
+BattleRelay::~BattleRelay() = default;
+
+std::size_t BattleRelay::RoomCount() const noexcept { return impl->rooms.size(); }
+const BattleRelay::Stats& BattleRelay::GetStats() const noexcept { return impl->stats; }
+BattleRelay::TimePoint BattleRelay::NextDue() const noexcept { return impl->dueAt; }
+
+// ---------------------------------------------------------------------------------------------------
+// [Receive]
+
+void BattleRelay::OnDatagram(const Endpoint& from, std::span<const std::uint8_t> datagram, TimePoint now) {
+    ++impl->stats.datagramsIn;
+    // The client's own checks: one frame per datagram, a length field of at least the header and at
+    // most the datagram, a datagram no longer than the 2048-byte store; bytes after the frame ignored.
+    if (datagram.empty()) return impl->Drop("empty datagram from " + Text(from) + " dropped");
+    impl->cutter.AddUDPBuffer(datagram);
+    sSocketData frame;
+    if (!impl->cutter.GetData(frame))
+        return impl->Drop("datagram of " + std::to_string(datagram.size()) + " bytes from " + Text(from) +
+                          " holds no whole frame, dropped");
+    impl->Dispatch(from, frame, now);
+}
+
+void BattleRelay::Impl::Dispatch(const Endpoint& from, const sSocketData& frame, TimePoint now) {
+    const std::span<const std::uint8_t> body(frame._data);
+    const auto bad = [&] { Drop("bad " + ProtocalText(frame._protocallType) + " from " + Text(from) + " dropped"); };
+    Room* room = nullptr;
+    switch (frame._protocallType) {
+    case eProtocal::battleRUDP: {
+        const std::optional<ClientReliable> m = DecodeClientReliable(body);
+        if (!m) return bad();
+        return OnReliable(from, *m, now);
+    }
+    case eProtocal::ack_battleRUDP: {
+        const std::optional<ClientAck> m = DecodeClientAck(body);
+        if (!m) return bad();
+        if (Player* p = Known(room, m->head, from, "ack", now)) p->pending.erase(m->number);
+        return;
+    }
+    case eProtocal::battleInput: {
+        const std::optional<BattleInput> m = DecodeBattleInput(body);
+        if (!m) return bad();
+        Player* p = Known(room, m->head, from, "input", now);
+        if (p && room->state == RoomState::running) p->input = m->code;
+        return;
+    }
+    case eProtocal::pvpKeepAlive: {
+        const std::optional<ClientHeader> m = DecodeClientHeader(body);
+        if (!m) return bad();
+        (void)Known(room, *m, from, "keep-alive", now);
+        return;
+    }
+    case eProtocal::lostFrameData: {
+        const std::optional<LostFrameRequest> m = DecodeLostFrameRequest(body);
+        if (!m) return bad();
+        if (Player* p = Known(room, m->head, from, "lost-frame request", now)) OnLostFrames(*room, *p, *m);
+        return;
+    }
+    case eProtocal::playerReturnGame: {
+        const std::optional<ClientHeader> m = DecodeClientHeader(body);
+        if (!m) return bad();
+        return OnRejoin(from, *m, now);
+    }
+    case eProtocal::playerSyn: {
+        const std::optional<PlayerSyn> m = DecodePlayerSyn(body);
+        if (!m) return bad();
+        if (Known(room, m->head, from, "checksum", now)) OnChecksum(*room, *m);
+        return;
+    }
+    default:
+        return Drop("unexpected " + ProtocalText(frame._protocallType) + " from " + Text(from) + " dropped");
+    }
+}
+
+// The player of the room named in the header, when the datagram comes from that player's endpoint.
+// A known player's datagram also counts as a sign of life; in an ended room it is answered with 1010.
+Player* BattleRelay::Impl::Known(Room*& room, const ClientHeader& head, const Endpoint& from, const char* what,
+                                 TimePoint now) {
+    const auto found = rooms.find(head.roomKey);
+    Player* p = found == rooms.end() ? nullptr : found->second.Find(head.UID);
+    if (!p || p->endpoint != from) {
+        Drop(std::string(what) + " for room " + std::to_string(head.roomKey) + " uid " + std::to_string(head.UID) +
+             " from " + Text(from) + " dropped: not a player of that room");
+        return nullptr;
+    }
+    room = &found->second;
+    p->gone = false;
+    p->lastHeard = now;
+    if (room->state == RoomState::over) Send(*p, eProtocal::roomOver, {});
+    return p;
+}
+
+// The client's own rule for reliable messages: the expected number is accepted and acknowledged; a
+// repeat of an accepted one is acknowledged with its own number and not handled again; an early one
+// is neither, and its sender resends it.
+bool BattleRelay::Impl::Receive(Player& p, std::int32_t number) {
+    if (p.resync && number >= 0) {
+        p.resync = false;
+        p.recvNumber = number;
+    }
+    if (number == p.recvNumber) {
+        p.recvNumber += 1;
+        Send(p, eProtocal::ack_battleRUDP, EncodeServerAck(number));
+        return true;
+    }
+    if (number >= 0 && number < p.recvNumber) Send(p, eProtocal::ack_battleRUDP, EncodeServerAck(number));
+    return false;
+}
+
+void BattleRelay::Impl::OnReliable(const Endpoint& from, const ClientReliable& m, TimePoint now) {
+    const auto found = rooms.find(m.head.roomKey);
+    const bool isConnect = RUDP_Protocal(m.subType) == RUDP_Protocal::battlePre_connectPVP_new;
+    Player* p = found == rooms.end() ? nullptr : found->second.Find(m.head.UID);
+    if (isConnect && !p) return OnConnect(from, m, now);
+    Room* room = nullptr;
+    p = Known(room, m.head, from, "reliable message", now);
+    if (!p) return;
+    if (!Receive(*p, m.number)) return;
+    OnAccepted(*room, *p, m, now);
+}
+
+void BattleRelay::Impl::OnConnect(const Endpoint& from, const ClientReliable& m, TimePoint now) {
+    const std::string who = "connect of uid " + std::to_string(m.head.UID) + " to room " + std::to_string(m.head.roomKey) +
+                            " from " + Text(from);
+    if (m.head.UID <= 0) return Drop(who + " dropped: a player's UID is above 0");
+    if (m.number != 0) return Drop(who + " dropped: numbered " + std::to_string(m.number) + ", expected 0");
+    auto found = rooms.find(m.head.roomKey);
+    if (found == rooms.end()) {
+        found = rooms.emplace(m.head.roomKey, Room{}).first;
+        found->second.key = m.head.roomKey;
+        log("room " + std::to_string(m.head.roomKey) + " created");
+    }
+    Room& room = found->second;
+    if (room.state != RoomState::filling || int(room.players.size()) >= options.players)
+        return Drop(who + " dropped: the room is not filling");
+    for (const Player& other : room.players)
+        if (other.endpoint == from) return Drop(who + " dropped: that endpoint is another player's");
+    Player p;
+    p.uid = m.head.UID;
+    p.endpoint = from;
+    p.connect = std::get<ConnectFields>(m.payload);
+    p.lastHeard = now;
+    room.players.push_back(std::move(p));
+    Player& added = room.players.back();
+    log("uid " + std::to_string(added.uid) + " joined room " + std::to_string(room.key) + " at position " +
+        std::to_string(room.players.size() - 1) + " from " + Text(from));
+    (void)Receive(added, m.number);
+    SoonerDue(now + departureCheck);
+    if (int(room.players.size()) == options.players) StartLoading(room, now);
+}
+
+void BattleRelay::Impl::OnAccepted(Room& room, Player& p, const ClientReliable& m, TimePoint now) {
+    if (room.state == RoomState::over) return;
+    if (const auto* loading = std::get_if<LoadingReport>(&m.payload)) {
+        if (room.state == RoomState::filling) return;
+        ServerReliable relay{.subType = std::int32_t(RUDP_Protocal::battlePre_loading),
+                             .payload = LoadingRelay{p.uid, loading->percent}};
+        SendToAll(room, relay, now);
+        if (loading->percent >= 100) p.loaded = true;
+        MaybeStartGame(room, now);
+    } else if (const auto* result = std::get_if<ResultFields>(&m.payload)) {
+        if (room.state == RoomState::filling) return;
+        p.resultIn = true;
+        log("result from uid " + std::to_string(p.uid) + " in room " + std::to_string(room.key) + ": " +
+            std::to_string(result->entries.size()) + " entries, " + std::to_string(result->gameTime) + " s");
+        MaybeEndResults(room, now);
+    }
+}
+
+void BattleRelay::Impl::OnRejoin(const Endpoint& from, const ClientHeader& head, TimePoint now) {
+    const std::string who = "rejoin of uid " + std::to_string(head.UID) + " to room " + std::to_string(head.roomKey) +
+                            " from " + Text(from);
+    const auto found = rooms.find(head.roomKey);
+    Player* p = found == rooms.end() ? nullptr : found->second.Find(head.UID);
+    if (!p) return Drop(who + " dropped: not a player of that room");
+    Room& room = found->second;
+    if (room.state == RoomState::filling) return Drop(who + " dropped: the room has not started");
+    // The player may come back from another port, not from another host.
+    if (from.address != p->endpoint.address) return Drop(who + " dropped: the player is on another address");
+    p->endpoint = from;
+    p->gone = false;
+    p->lastHeard = now;
+    if (room.state == RoomState::over) return Send(*p, eProtocal::roomOver, {});
+    // The block replaces the pre-battle messages still waiting; the player's own numbering may have
+    // restarted, so its next reliable message sets what we expect.
+    p->pending.clear();
+    p->resync = true;
+    p->loaded = true;  // a returning player sends no loading report
+    p->input = 0;
+    log("uid " + std::to_string(p->uid) + " rejoined room " + std::to_string(room.key) + " from " + Text(from));
+    Send(*p, eProtocal::returnGameInfo_new, EncodePlayerInfoBlock(room.block));
+    MaybeStartGame(room, now);
+}
+
+void BattleRelay::Impl::OnLostFrames(Room& room, Player& p, const LostFrameRequest& m) {
+    if (room.state != RoomState::running && room.state != RoomState::over) return;
+    const int n = int(room.players.size());
+    const std::size_t perDatagram = (clientDatagramMax - Constants::HEAD_LEN - 4) / ResendFrameBytes(n);
+    std::vector<InputFrame> batch;
+    const auto flush = [&] {
+        if (!batch.empty()) Send(p, eProtocal::resendFrameData, EncodeResendFrameData(batch));
+        batch.clear();
+    };
+    for (std::int32_t f : m.frames) {
+        if (f >= room.frameCount) continue;  // not made yet
+        batch.push_back({f, room.Codes(f)});
+        if (batch.size() == perDatagram) flush();
+    }
+    flush();
+}
+
+void BattleRelay::Impl::OnChecksum(Room& room, const PlayerSyn& m) {
+    if (m.frame >= room.frameCount || m.frame < room.frameCount - checksumWindow) {
+        Drop("checksum of uid " + std::to_string(m.head.UID) + " for frame " + std::to_string(m.frame) + " in room " +
+             std::to_string(room.key) + " dropped: no such recent frame");
+        return;
+    }
+    auto& sums = room.checksums[m.frame];
+    for (const auto& [uid, sum] : sums)
+        if (uid == m.head.UID) return;  // a copy of one already compared
+    if (!sums.empty() && sums.front().second != m.checksum) {
+        ++stats.checksumMismatches;
+        log("checksum mismatch in room " + std::to_string(room.key) + " at frame " + std::to_string(m.frame) + ": uid " +
+            std::to_string(sums.front().first) + " has " + std::to_string(sums.front().second) + ", uid " +
+            std::to_string(m.head.UID) + " has " + std::to_string(m.checksum));
+    }
+    sums.emplace_back(m.head.UID, m.checksum);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// [Room life]
+
+void BattleRelay::Impl::StartLoading(Room& room, TimePoint now) {
+    room.state = RoomState::loading;
+    room.block.NoAIPlayersCount = std::int32_t(room.players.size());
+    room.block.PlayersCount = std::int32_t(room.players.size());
+    room.block.entries.clear();
+    for (std::size_t pos = 0; pos < room.players.size(); ++pos) {
+        const Player& p = room.players[pos];
+        room.block.entries.push_back({.UID = p.uid, .pos = std::int32_t(pos), .rank = 0,
+                                      .PlayerName = p.connect.PlayerName, .HeroName = p.connect.HeroName,
+                                      .info = p.connect.info});
+    }
+    log("room " + std::to_string(room.key) + " full with " + std::to_string(room.players.size()) + " players, loading");
+    SendToAll(room, {.subType = std::int32_t(RUDP_Protocal::battlePre_playerInfo_new), .payload = room.block}, now);
+}
+
+void BattleRelay::Impl::MaybeStartGame(Room& room, TimePoint now) {
+    if (room.state != RoomState::loading) return;
+    for (const Player& p : room.players)
+        if (!p.loaded && !p.gone) return;
+    room.state = RoomState::running;
+    room.nextFrameAt = now;
+    SoonerDue(now);
+    log("room " + std::to_string(room.key) + " game start");
+    SendToAll(room, {.subType = std::int32_t(RUDP_Protocal::battlePre_gameStart), .payload = GameStart{}}, now);
+}
+
+void BattleRelay::Impl::MaybeEndResults(Room& room, TimePoint now) {
+    bool anyResult = false;
+    for (const Player& p : room.players) {
+        if (!p.resultIn && !p.gone) return;
+        anyResult = anyResult || p.resultIn;
+    }
+    if (anyResult) EndRoom(room, now, "results in");
+}
+
+void BattleRelay::Impl::EndRoom(Room& room, TimePoint now, const std::string& why) {
+    room.state = RoomState::over;
+    room.overUntil = now + options.overLinger;
+    SoonerDue(room.overUntil);
+    log("room " + std::to_string(room.key) + " over (" + why + ") after " + std::to_string(room.frameCount) + " frames");
+    for (Player& p : room.players) {
+        p.pending.clear();
+        if (!p.gone) Send(p, eProtocal::roomOver, {});
+    }
+}
+
+// frame 0 goes alone (twice in one 1004), frame 1 with frame 0 (1011), every later frame with the two
+// before it (1012): a lost datagram is covered by the next two.
+void BattleRelay::Impl::MakeFrame(Room& room) {
+    const std::int32_t f = room.frameCount;
+    for (Player& p : room.players) {
+        room.history.push_back(p.input);
+        p.input = 0;
+    }
+    room.frameCount += 1;
+    ++stats.framesSent;
+    Bytes body;
+    eProtocal id;
+    if (f == 0) {
+        const InputFrame zero{0, room.Codes(0)};
+        body = EncodeFrameData(zero, zero);
+        id = eProtocal::frameData;
+    } else {
+        const std::int32_t first = std::max(0, f - 2);
+        std::vector<std::vector<std::uint16_t>> run;
+        for (std::int32_t i = first; i <= f; ++i) run.push_back(room.Codes(i));
+        body = EncodeFrameRun(first, run);
+        id = run.size() == 2 ? eProtocal::frameData2 : eProtocal::frameData3;
+    }
+    for (const Player& p : room.players)
+        if (!p.gone) Send(p, id, body);
+}
+
+void BattleRelay::Impl::TickRoom(Room& room, TimePoint now) {
+    for (Player& p : room.players) {
+        if (!p.gone && now - p.lastHeard > options.idleTimeout) {
+            p.gone = true;
+            log("uid " + std::to_string(p.uid) + " left room " + std::to_string(room.key) + " (silent)");
+        }
+        if (p.gone) continue;
+        std::vector<Bytes> due;  // copied first: a send may be answered before it returns
+        for (auto& [number, pending] : p.pending) {
+            if (pending.resendAt > now) continue;
+            due.push_back(pending.frame);
+            pending.resendAt = now + options.resendInterval;
+        }
+        for (const Bytes& frame : due) {
+            ++stats.datagramsOut;
+            send(p.endpoint, frame);
+        }
+    }
+    if (room.state == RoomState::over) return;
+    if (std::all_of(room.players.begin(), room.players.end(), [](const Player& p) { return p.gone; }))
+        return EndRoom(room, now, "all players left");
+    MaybeStartGame(room, now);
+    MaybeEndResults(room, now);
+    if (room.state != RoomState::running) return;
+    for (int made = 0; room.nextFrameAt <= now; ++made) {
+        if (room.frameCount >= options.maxFrames) return EndRoom(room, now, "frame limit");
+        if (made == maxCatchUpFrames) {
+            room.nextFrameAt = now;  // too far behind: restart the schedule
+            break;
+        }
+        MakeFrame(room);
+        room.nextFrameAt += options.frameInterval;
+    }
+    const auto oldest = room.checksums.lower_bound(room.frameCount - checksumWindow);
+    room.checksums.erase(room.checksums.begin(), oldest);
+}
+
+void BattleRelay::Tick(TimePoint now) {
+    if (now < impl->dueAt) return;
+    impl->dueAt = TimePoint::max();
+    for (auto it = impl->rooms.begin(); it != impl->rooms.end();) {
+        Room& room = it->second;
+        if (room.state == RoomState::over && now >= room.overUntil) {
+            log("room " + std::to_string(room.key) + " closed");
+            it = impl->rooms.erase(it);
+            continue;
+        }
+        impl->TickRoom(room, now);
+        if (room.state == RoomState::running) impl->SoonerDue(room.nextFrameAt);
+        if (room.state == RoomState::over) impl->SoonerDue(room.overUntil);
+        for (const Player& p : room.players)
+            for (const auto& [number, pending] : p.pending) impl->SoonerDue(pending.resendAt);
+        ++it;
+    }
+    if (!impl->rooms.empty()) impl->SoonerDue(now + departureCheck);
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The battle relay's rooms, without sockets: datagrams in (OnDatagram), the timers (Tick), datagrams
+// out through the send function. One thread drives it; time is given by the caller, so tests and
+// benchmarks run it on their own clock. Room rules and options are in servers/README.md.
+//
+// Trust: every datagram is cut with the client's own frame checks and its body decoded defensively; a
+// datagram for a room is taken only from the endpoint of a known player of that room carrying that
+// player's UID, except a connect (sub-type 5) while the room is filling and a rejoin (1007).
+#include "framework/net/BattleMessages.h"
+#include "platform/net/Socket.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <span>
+
+class BattleRelay {
+public:
+    using Clock = std::chrono::steady_clock;
+    using TimePoint = Clock::time_point;
+    using Endpoint = platform::net::Endpoint;
+
+    struct Options {
+        int players = 2;  // human players a room waits for before it starts
+        std::chrono::milliseconds frameInterval{50};    // 20 input frames per second
+        std::chrono::milliseconds resendInterval{500};  // reliable messages until acknowledged
+        std::chrono::milliseconds idleTimeout{10000};   // a player silent this long has left
+        std::chrono::milliseconds overLinger{3000};     // an ended room answers its players with 1010 this long
+        std::int32_t maxFrames = 20 * 60 * 60 * 2;      // two hours of frames; the room ends there
+    };
+    struct Stats {
+        std::uint64_t datagramsIn = 0;
+        std::uint64_t datagramsDropped = 0;  // refused: broken frame, bad body, unknown sender
+        std::uint64_t datagramsOut = 0;
+        std::uint64_t framesSent = 0;        // input frames made (once per room, not per player)
+        std::uint64_t checksumMismatches = 0;
+    };
+    using SendFunction = std::function<void(const Endpoint& to, const Bytes& frame)>;
+
+    BattleRelay(Options options, SendFunction send);
+    ~BattleRelay();
+    BattleRelay(const BattleRelay&) = delete;
+    BattleRelay& operator=(const BattleRelay&) = delete;
+
+    void OnDatagram(const Endpoint& from, std::span<const std::uint8_t> datagram, TimePoint now);
+    // Frames, resends, departures and ended rooms that are due by `now`. Cheap when nothing is due.
+    void Tick(TimePoint now);
+    // When Tick next has work to do.
+    [[nodiscard]] TimePoint NextDue() const noexcept;
+
+    [[nodiscard]] std::size_t RoomCount() const noexcept;
+    [[nodiscard]] const Stats& GetStats() const noexcept;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+};
