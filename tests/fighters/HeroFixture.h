@@ -13,7 +13,6 @@
 #include "platform/anim/Animator.h"
 #include "platform/assets/AssetBundle.h"
 #include "platform/assets/ComponentRegistry.h"
-#include "platform/assets/TemplateReader.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Files.h"
 #include "platform/core/Random.h"
@@ -37,6 +36,7 @@ protected:
         AssetBundleLoader::ReleaseInstance();
         platform::assets::AssetBundle::unloadAllAssetBundles(true);
         ASSERT_TRUE(AssetBundleLoader::Instance()->ParticleSceneLoadBundle("res/texts"));
+        ASSERT_TRUE(AssetBundleLoader::Instance()->ParticleSceneLoadBundle("res/prefabs"));
         HeroAttributeManager::ReleaseInstance();
         BattlePlayersInfo::ReleaseInstance();
         BattlePlayersInfo::Instance()->gameMode = GameMode::Solo;
@@ -80,11 +80,13 @@ protected:
         return *battle;
     }
 
-    // A live hero of kind `un` from its template, named, camped and placed as the battle does it.
+    // A live hero of kind `un` from its built template, named, camped and placed as the battle does
+    // it (the battle adds the hero's components to the copy while the bundles cannot name them).
     Hero& makeHero(UnitName un, eCamp camp = eCamp::leftCamp, platform::Vec3 at = {}) {
-        const platform::Template& tpl = heroTemplate(std::string(toString(un)));
-        platform::SceneObject* o = tpl.instantiate();
+        platform::SceneObject* o = AssetBundleLoader::Instance()->GetPrefab(toString(un));
+        EXPECT_NE(o, nullptr) << toString(un);
         o->setName(std::string(toString(un)));
+        if (!o->getComponent<Unit>()) o->addComponent<HeroComponents>();
         Hero* hero = o->getComponent<Hero>();
         EXPECT_NE(hero, nullptr);
         hero->SetUnitName(un);
@@ -106,18 +108,4 @@ protected:
     BattleManager* battle = nullptr;
     ControllerSystem* controller = nullptr;
     PreferencesFolder prefs;
-
-private:
-    const platform::Template& heroTemplate(const std::string& name) {
-        auto it = templates.find(name);
-        if (it != templates.end()) return *it->second;
-        const auto lookup = [](std::string_view n) -> std::optional<std::string> {
-            return platform::files::readText(heroesFolder() / "templates" / (std::string(n) + ".json"));
-        };
-        const std::optional<std::string> json = lookup(name);
-        EXPECT_TRUE(json) << name;
-        auto tpl = platform::assets::readTemplate(json.value_or("{}"), name + ".json", lookup);
-        return *templates.emplace(name, std::move(tpl)).first->second;
-    }
-    std::map<std::string, std::unique_ptr<platform::Template>> templates;
 };
