@@ -6,6 +6,8 @@
 #include "platform/core/Log.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 using platform::Vec3;
 
@@ -171,4 +173,52 @@ TEST_F(HeroTest, InTheLaneModeADeadHeroIsRebornAtItsRebirthPoint) {
     EXPECT_EQ(hero.transform().position(), (Vec3{3.0f, 0.0f, 1.5f}));
     EXPECT_EQ(hero.attribute.get(ATTR::Direction), -1.0f);
     EXPECT_TRUE(hero.isVisible);
+}
+
+TEST_F(HeroTest, FoesCloseToTheOwnHeroFadeWhenThePlayerAsksForIt) {
+    BattleManager& bm = makeBattle();
+    bm.overlapTransparent = 1;
+    Hero& mine = makeHero(UnitName::SwordMaster, eCamp::leftCamp, {0.0f, 0.0f, 0.0f});
+    bm.MyHero = &mine.gameObject();
+    struct Row {
+        float x, z, alpha;
+    };
+    const Row rows[] = {
+        {1.0f, 1.0f, std::sqrt(2.0f) / 2.5f},
+        {0.5f, 0.0f, 0.3f},   // below 0.3 is raised to it
+        {0.0f, 0.0f, 0.3f},   // on the very spot: still drawn faintly, not hidden
+        {1.6f, 0.0f, 1.0f},   // outside the box
+        {1.0f, -2.5f, 1.0f},
+    };
+    for (const Row& r : rows) {
+        Hero& foe = makeHero(UnitName::Spear, eCamp::rightCamp, {r.x, 0.0f, r.z});
+        foe.UpdateTransparent();
+        EXPECT_FLOAT_EQ(foe.MeshAlpha, r.alpha) << r.x << "," << r.z;
+        EXPECT_TRUE(foe.isVisible);
+        mine.UpdateTransparent();
+        EXPECT_EQ(mine.MeshAlpha, 1.0f);  // never the own hero
+    }
+}
+
+TEST_F(HeroTest, TheGoldenImmuneColourFlipsEveryPoint099Seconds) {
+    Hero& hero = makeHero(UnitName::Alita);
+    hero.attribute.set(ATTR::IsImmune, 1.0f);
+    std::vector<int> flips;
+    for (int s = 1; s <= 24; ++s) {
+        const int before = hero.isImmuneGolden;
+        hero.UpdateImmuneEffect();
+        if (hero.isImmuneGolden != before) flips.push_back(s);
+    }
+    EXPECT_EQ(flips, (std::vector<int>{6, 12, 18, 24}));  // 6 steps of 0.01667 pass 0.099
+    hero.UpdateImmuneEffect();
+    hero.attribute.set(ATTR::IsImmune, 0.0f);
+    ASSERT_EQ(hero.isImmuneGolden, 0);
+    for (int s = 0; s < 6; ++s) hero.UpdateImmuneEffect();
+    hero.attribute.set(ATTR::IsImmune, 1.0f);
+    for (int s = 0; s < 6; ++s) hero.UpdateImmuneEffect();
+    ASSERT_EQ(hero.isImmuneGolden, 1);
+    hero.attribute.set(ATTR::IsImmune, 0.0f);
+    hero.UpdateImmuneEffect();
+    EXPECT_EQ(hero.isImmuneGolden, 0);  // off as soon as immunity ends
+    EXPECT_EQ(hero.skinFloats.at("_GoldenToggle"), 0.0f);
 }
