@@ -1,13 +1,16 @@
 #include "framework/core/MessageBoxManager.h"
 
+#include "framework/assets/AssetBundleLoader.h"
 #include "platform/core/Log.h"
 
 using namespace platform;
 
 namespace {
 
+SceneObject* fromBundle(std::string_view name) { return AssetBundleLoader::Instance()->GetPrefab(name); }
+
 MessageBoxManager::TemplateSource& templateSource() {
-    static MessageBoxManager::TemplateSource source = BuiltInMessageBoxTemplate;
+    static MessageBoxManager::TemplateSource source = fromBundle;
     return source;
 }
 
@@ -25,13 +28,13 @@ SceneObject* showFromTemplate(const std::string& name) {
             return &child;
         }
     }
-    const Template* prefab = templateSource() ? templateSource()(name) : nullptr;
-    if (!prefab) {
+    SceneObject* made = templateSource()(name);
+    if (!made) {
         log("prefab not found: " + name);
         return nullptr;
     }
-    SceneObject* made = prefab->instantiate(&root);
     made->setName(name);
+    made->transform().setParent(&root, false);
     made->transform().setLocalPosition({0.0f, 0.0f, 0.0f});
     made->transform().setLocalScale({1.0f, 1.0f, 1.0f});
     made->setActive(true);
@@ -88,7 +91,9 @@ MessageBox* MessageBoxManager::GetMessageBox(const std::string& name) {
 
 void MessageBoxManager::GetUILayer(const std::string& name) { showFromTemplate(name); }
 
-void MessageBoxManager::SetTemplateSource(TemplateSource source) { templateSource() = std::move(source); }
+void MessageBoxManager::SetTemplateSource(TemplateSource source) {
+    templateSource() = source ? std::move(source) : TemplateSource(fromBundle);
+}
 
 MessageBox* MessageBoxManager::OneButtonSetTextDelegate(const std::string& msg, std::optional<std::string> btn,
                                                         Action call) {

@@ -3,7 +3,6 @@
 // layout. Each dialog is made from its template under the scene's "Canvas" on first use, hidden when
 // closed and reused by the next call in that scene. Giving a button an action first removes whatever
 // earlier dialogs left on it.
-#include "platform/core/Template.h"
 #include "platform/ui/Controls.h"
 
 #include <functional>
@@ -50,11 +49,8 @@ public:
                                                    std::optional<std::string> btn, Action cancel_call,
                                                    Action call, const std::string& title);
 
-    // Where the dialog templates come from; by default the built-in ones (MessageBoxTemplates).
-    using TemplateSource = std::function<const platform::Template*(std::string_view name)>;
+    // Makes a live copy of a template by name, or answers nullptr. By default the templates of
+    // "res/prefabs" (AssetBundleLoader::GetPrefab); an empty source restores that.
+    using TemplateSource = std::function<platform::SceneObject*(std::string_view name)>;
     static void SetTemplateSource(TemplateSource source);
 };
-
-// The four dialog templates built in code: "MessageBoxOneButton", "MessageBoxOneButtonBig",
-// "MessageBoxTwoButton", "MessageBoxTwoButtonBig". nullptr for any other name.
-const platform::Template* BuiltInMessageBoxTemplate(std::string_view name);

@@ -2,7 +2,6 @@
 
 #include "framework/core/MyTimer.h"
 #include "framework/data/RecordTables.h"
-#include "framework/data/TableSource.h"
 #include "platform/core/Log.h"
 
 namespace {
@@ -17,7 +16,7 @@ bool inGrid(int c, int l) {
 
 void AdventureManager::LoadCSV_Adventure() {
     if (isLoadCSV) return;
-    LoadTable(ReadTableText("adventure"));
+    LoadTable(records::fetchTable("adventure"));
 }
 
 void AdventureManager::LoadTable(std::string_view text) {

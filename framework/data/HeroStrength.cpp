@@ -1,10 +1,13 @@
 #include "framework/data/HeroStrength.h"
 
+#include "framework/core/PlayerPrefsManager.h"
+#include "framework/data/HeadManager.h"
 #include "framework/data/RecordTables.h"
-#include "framework/data/TableSource.h"
+#include "framework/data/TextTable.h"
 #include "lobby/SkinManager.h"
 #include "platform/core/Log.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -37,9 +40,9 @@ void readLevelTable(std::string_view text, std::map<int, int>& need, std::map<in
 } // namespace
 
 void HeroStrength::LoadCSV() {
-    LoadStrength(ReadTableText("strength"));
-    LoadHeroLvReq(ReadTableText("ad_hero_level_req"));
-    LoadEqLvReq(ReadTableText("ad_equip_level_req"));
+    LoadStrength(records::fetchTable("strength"));
+    LoadHeroLvReq(records::fetchTable("ad_hero_level_req"));
+    LoadEqLvReq(records::fetchTable("ad_equip_level_req"));
 }
 
 void HeroStrength::LoadStrength(std::string_view text) {
@@ -109,6 +112,27 @@ sStrength HeroStrength::GetHeroStrength() const {
     return sum;
 }
 
+namespace {
+
+void addFractions(sStrength& sum, const sStrength& row) {
+    sum.all_per += row.all_per;
+    sum.hp_per += row.hp_per;
+    sum.atk_per += row.atk_per;
+    sum.def_per += row.def_per;
+}
+
+// Owned collectibles of one kind that have a strength row, in the order of their enumeration.
+template <class Key, class Item>
+void addOwned(sStrength& sum, const std::map<Key, Item>& items,
+              const std::vector<std::pair<std::string, sStrength>>& rows) {
+    for (const auto& [key, item] : items) {
+        if (item.own != 1) continue;
+        if (const sStrength* row = rowOf(rows, std::string(enumName(key)))) addFractions(sum, *row);
+    }
+}
+
+} // namespace
+
 sStrength HeroStrength::GetCollectionStrength() const {
     sStrength sum;
     for (const auto& [name, skin] : SkinManager::Instance()->dic_skinInfo) {
@@ -118,11 +142,13 @@ sStrength HeroStrength::GetCollectionStrength() const {
             platform::log("owned skin without strength row: " + name);
             continue;
         }
-        sum.all_per += row->all_per;
-        sum.hp_per += row->hp_per;
-        sum.atk_per += row->atk_per;
-        sum.def_per += row->def_per;
+        addFractions(sum, *row);
     }
+    const HeadManager& heads = *HeadManager::Instance();
+    addOwned(sum, heads.dic_emoji, dic_emoji);
+    addOwned(sum, heads.dic_bg, dic_bg);
+    addOwned(sum, heads.dic_head, dic_head);
+    addOwned(sum, heads.dic_frame, dic_frame);
     return sum;
 }
 
@@ -133,3 +159,60 @@ sStrength HeroStrength::GetAllStrength() const {
     platform::log("all per:" + std::to_string(sum.all_per));
     return sum;
 }
+
+// -------------------------------------------------------------------------------------------------
+// Equipment carriers and element owners
+
+UnitName HeroStrength::GetEquipOwner(int eq) const {
+    for (const auto* m : {&dic_attack_equip_owner, &dic_defend_equip_owner, &dic_move_equip_owner})
+        if (const auto it = m->find(eq); it != m->end()) return it->second;
+    return UnitName::count;
+}
+
+void HeroStrength::ChangeOwner(int eq, UnitName un) {
+    for (auto* m : {&dic_attack_equip_owner, &dic_defend_equip_owner, &dic_move_equip_owner})
+        if (const auto it = m->find(eq); it != m->end()) it->second = un;
+}
+
+bool HeroStrength::RemoveEquip(int eq) {
+    for (auto* m : {&dic_attack_equip_owner, &dic_defend_equip_owner, &dic_move_equip_owner}) {
+        const auto it = m->find(eq);
+        if (it == m->end() || it->second == UnitName::count) continue;
+        it->second = UnitName::count;
+        return true;
+    }
+    return false;
+}
+
+void HeroStrength::SetEqOwnerString() const {
+    std::string text = std::to_string(static_cast<int>(GetEquipOwner(0)));
+    for (int i = 1; i < int(arr_equipment_stars.size()); ++i) {
+        const UnitName un = GetEquipOwner(i);
+        text += un == UnitName::count ? ",-1" : "," + std::to_string(static_cast<int>(un));
+    }
+    PlayerPrefsManager::SetString(PlayerPrefsType::ad_equip_owner, text, true);
+}
+
+void HeroStrength::AddOwner_Element(int i, sElementOwner owner) { dic_element_owner[i] = std::move(owner); }
+
+void HeroStrength::GetElementOwner() {
+    const std::string stored = PlayerPrefsManager::GetString(PlayerPrefsType::ad_element_owner, "", true);
+    const std::vector<std::string_view> values = tables::split(stored, ",");
+    if (stored.empty() || values.size() != 10) {
+        for (int i = 0; i < 5; ++i) AddOwner_Element(i, {UnitName::count, "null"});
+        return;
+    }
+    for (int i = 0; i < 5; ++i) {
+        const std::string_view number = values[std::size_t(2 * i)];
+        int hero = -1;
+        const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), hero);
+        // A stored value that names no hero is read as nobody rather than as a hero past the end.
+        if (ec != std::errc{} || end != number.data() + number.size() || hero < -1 || hero >= unitNameCount) {
+            platform::log("ad_element_owner: \"" + std::string(number) + "\" names no hero");
+            hero = -1;
+        }
+        AddOwner_Element(i, {hero == -1 ? UnitName::count : UnitName(hero), std::string(values[std::size_t(2 * i + 1)])});
+    }
+}
+
+UnitName HeroStrength::GetElementOwner(int) const { return UnitName::SwordMaster; }

@@ -17,6 +17,11 @@ struct sStrength {
     float all_per = 0.0f, hp_per = 0.0f, atk_per = 0.0f, def_per = 0.0f;
 };
 
+struct sElementOwner {
+    UnitName hero = UnitName::count;
+    std::string skillorUltimate;
+};
+
 class HeroStrength : public Singleton<HeroStrength> {
 public:
     HeroStrength() { arr_hero_lv.fill(1); }
@@ -29,6 +34,10 @@ public:
     std::array<int, 50> arr_equipment_stars{}, arr_equipment_pieces{}, arr_equipment_lv{};
     std::array<int, 5> arr_element_lv{};
     std::map<int, int> dic_hero_lv_req, dic_hero_lv_all_req, dic_eq_lv_req, dic_eq_lv_all_req;
+    // Carriers of the adventure equipment by item number (0 to 49), UnitName::count for nobody; and
+    // the element owners by element number (0 to 4).
+    std::map<int, UnitName> dic_attack_equip_owner, dic_defend_equip_owner, dic_move_equip_owner;
+    std::map<int, sElementOwner> dic_element_owner;
     bool isInit = false;
 
     void LoadCSV();  // the three tables from the installed content
@@ -41,4 +50,16 @@ public:
     [[nodiscard]] sStrength GetHeroStrength() const;
     [[nodiscard]] sStrength GetCollectionStrength() const;
     [[nodiscard]] sStrength GetAllStrength() const;
+
+    // The carrier from the first of the attack, defence and movement maps that holds `eq`; count when none.
+    [[nodiscard]] UnitName GetEquipOwner(int eq) const;
+    void ChangeOwner(int eq, UnitName un);  // in every map that holds `eq`
+    // Frees `eq` in the first map that has it carried; false when nobody carries it.
+    bool RemoveEquip(int eq);
+    // The carriers under the player's "ad_equip_owner": 50 numbers, -1 for nobody (the first as 15).
+    void SetEqOwnerString() const;
+    void AddOwner_Element(int i, sElementOwner owner);  // sets or replaces element i's owner
+    // The owners from the player's "ad_element_owner" (five pairs of hero number and text).
+    void GetElementOwner();
+    [[nodiscard]] UnitName GetElementOwner(int el) const;  // SwordMaster for every element
 };

@@ -2,11 +2,10 @@
 
 #include "framework/data/PlayerInfo.h"
 #include "framework/data/RecordTables.h"
-#include "framework/data/TableSource.h"
 #include "lobby/SkinManager.h"
 #include "platform/core/Log.h"
 
-PassManager::PassManager() { LoadTable(ReadTableText("pass")); }
+PassManager::PassManager() { LoadTable(records::fetchTable("pass")); }
 
 void PassManager::LoadTable(std::string_view text) {
     levels.clear();

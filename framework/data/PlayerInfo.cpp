@@ -2,30 +2,40 @@
 
 #include "framework/core/PlayerPrefsManager.h"
 #include "framework/data/LobbySend.h"
+#include "framework/net/ByteStreamBuff.h"
 #include "framework/data/PassManager.h"
 #include "platform/core/Log.h"
 #include "platform/secrets/CredentialStore.h"
 
 namespace {
-void writeInt(std::vector<std::uint8_t>& out, std::int32_t v) {
-    const auto u = static_cast<std::uint32_t>(v);
-    for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(u >> (8 * i)));  // little-endian
+
+template <class E>
+bool setIndexed(E& field, int index, const char* what) {
+    if (index < 0 || index >= static_cast<int>(E::count)) {
+        platform::log(std::string(what) + " " + std::to_string(index) + " out of range, ignored");
+        return false;
+    }
+    field = static_cast<E>(index);
+    return true;
 }
-void writeUtf8(std::vector<std::uint8_t>& out, std::string_view s) {
-    writeInt(out, std::int32_t(s.size()));
-    out.insert(out.end(), s.begin(), s.end());
-}
+
 } // namespace
 
+bool PlayerInfo::SetHead(int index) { return setIndexed(head, index, "portrait"); }
+bool PlayerInfo::SetHeadFrame(int index) { return setIndexed(headFrame, index, "portrait frame"); }
+bool PlayerInfo::SetBarBg(int index) { return setIndexed(bar_bg, index, "name-bar background"); }
+
 std::vector<std::uint8_t> PlayerInfo::LoginRequestBody(std::string_view localAppVer, std::string_view resVer) const {
-    std::vector<std::uint8_t> body;
-    writeInt(body, 0);
-    writeUtf8(body, localAppVer);
-    writeUtf8(body, resVer);
-    writeInt(body, static_cast<std::int32_t>(loginMethod));
-    writeUtf8(body, account);
-    writeUtf8(body, pwd);
-    return body;
+    ByteStreamBuff body;
+    body.Write_Int(0);
+    body.Write_UTF8String(localAppVer);
+    body.Write_UTF8String(resVer);
+    body.Write_Int(static_cast<std::int32_t>(loginMethod));
+    body.Write_UTF8String(account);
+    body.Write_UTF8String(pwd);
+    std::vector<std::uint8_t> bytes = body.ToArray();
+    body.Close();
+    return bytes;
 }
 
 void PlayerInfo::LoginServer(std::string_view localAppVer, std::string_view resVer) {
@@ -33,7 +43,15 @@ void PlayerInfo::LoginServer(std::string_view localAppVer, std::string_view resV
     PlayerPrefsManager::SetString(PlayerPrefsType::LoginAccount, account);
     if (!pwd.empty() && !platform::CredentialStore::store("LoginPwd", pwd))
         platform::log("password not saved: no protected store");
-    SendToLobby(loginRequestId, LoginRequestBody(localAppVer, resVer));
+    ConnectToLobby();  // its outcome is the lobby connection's business; the request goes out regardless
+    std::vector<std::uint8_t> body;
+    try {
+        body = LoginRequestBody(localAppVer, resVer);
+    } catch (const CodecError& e) {
+        platform::log(std::string("login request not sent: ") + e.what());  // names no field value
+        return;
+    }
+    SendToLobby(loginRequestId, body);
 }
 
 void PlayerInfo::SetPrevious() {

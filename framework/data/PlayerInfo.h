@@ -3,6 +3,7 @@
 // currencies, pass progress, and the values before the last battle. Filled by the login replies,
 // changed by the lobby and the end of battle.
 #include "framework/core/Singleton.h"
+#include "framework/data/HeadManager.h"
 
 #include <cstdint>
 #include <string>
@@ -36,7 +37,16 @@ public:
     int gpass = 0;  // 0 none, 1 basic, 2 deluxe
     int chest = 0, ticket = 0, roll_piece = 0, optional_piece = 0, piece_roll_count = 0, stone = 0;
     float prev_lv = 0.0f, prev_exp = 0.0f, prev_passlv = 0.0f, prev_passExp = 0.0f, prev_rank = 0.0f;
+    eHeadName head = eHeadName::Head_None;
+    eHeadFrameName headFrame = eHeadFrameName::Head_Frame_None;
+    eBarBg bar_bg = eBarBg::Bg_Bar_None;
     JoystickType MyJoystickType = JoystickType::Fixed;
+
+    // The chosen portrait, frame and name-bar background by their number, as the server and the tables
+    // give them. A number outside the enumeration is ignored (logged) and the choice stays.
+    bool SetHead(int index);
+    bool SetHeadFrame(int index);
+    bool SetBarBg(int index);
 
     // Stores the login choice (method and account in the preferences, the password in the credential
     // store), then sends the login request. The versions are the shipped app and resource versions.

@@ -1,8 +1,20 @@
 #include "framework/data/RecordTables.h"
 
+#include "framework/data/TextTable.h"
+#include "platform/core/Log.h"
+
 #include <charconv>
 
 namespace records {
+
+std::string fetchTable(std::string_view name) {
+    try {
+        return tables::fetch(name);
+    } catch (const tables::TableError& e) {
+        platform::log(e.what());
+        return {};
+    }
+}
 
 std::vector<Row> tableRows(std::string_view text) {
     std::vector<Row> rows;

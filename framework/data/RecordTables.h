@@ -8,6 +8,10 @@
 
 namespace records {
 
+// The text of table `name` from "res/texts"; "" (logged) when it is missing, so that a record reads
+// nothing rather than stopping the caller.
+[[nodiscard]] std::string fetchTable(std::string_view name);
+
 using Row = std::vector<std::string>;
 [[nodiscard]] std::vector<Row> tableRows(std::string_view text);
 // A decimal integer with an optional sign; spaces around it tolerated. nullopt for anything else.

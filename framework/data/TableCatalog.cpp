@@ -2,10 +2,10 @@
 
 #include "battle/GameMode.h"
 #include "framework/data/FighterEnumTables.h"
-#include "framework/data/FighterEnumTables.h"
 #include "framework/data/HeadManager.h"
 #include "framework/data/PvePointSingleton.h"
 #include "framework/data/TextTable.h"
+#include "lobby/ComboRewardSingleton.h"
 
 #include <set>
 #include <string>
@@ -83,6 +83,76 @@ void checkAttribute(std::string_view t) {
 
 void checkHero(std::string_view t) { requireAll("hero", checkRows<UnitName>("hero", t, 0, {text(27)})); }
 
+// "strength": every kind has its key enumeration (skins are named by the skin table); the seven
+// values are integers; a kind the reader skips would be a row nobody reads.
+void checkStrength(std::string_view t) {
+    std::set<std::pair<std::string, std::string>> seen;
+    forEachRow("strength", t, [&](const Row& row) {
+        const std::string kind = row.text(0);
+        const std::string_view key = trimSpace(row.cell(1));
+        const bool known = kind == "hero"    ? enumFromName<UnitName>(key).has_value()
+                           : kind == "head"  ? enumFromName<eHeadName>(key).has_value()
+                           : kind == "frame" ? enumFromName<eHeadFrameName>(key).has_value()
+                           : kind == "bg"    ? enumFromName<eBarBg>(key).has_value()
+                           : kind == "emoji" ? enumFromName<eEmoji>(key).has_value()
+                                             : kind == "skin" && !key.empty();
+        if (kind != "hero" && kind != "head" && kind != "frame" && kind != "bg" && kind != "emoji" && kind != "skin")
+            row.fail(0, "\"" + kind + "\" is not a kind the reader takes");
+        if (!known) row.fail(1, "\"" + std::string(key) + "\" names no " + kind);
+        if (!seen.emplace(kind, std::string(key)).second) row.fail(1, "repeated key");
+        for (std::size_t i = 2; i <= 8; ++i) (void)row.integer(i);
+    });
+}
+
+// The level tables: levels 1, 2, 3... in order, and cell 2 the running sum of cell 1 (the upgrade
+// screens price a jump by the difference of two totals).
+void checkLevelNeeds(std::string_view name, std::string_view t) {
+    std::int64_t level = 0, total = 0;
+    forEachRow(name, t, [&](const Row& row) {
+        if (row.integer(0) != ++level) row.fail(0, "levels must run 1, 2, 3... (expected " + std::to_string(level) + ")");
+        total += row.integer(1);
+        if (row.integer(2) != total) row.fail(2, "not the running total " + std::to_string(total));
+    });
+    if (level < 50) throw TableError("table \"" + std::string(name) + "\" stops at level " + std::to_string(level) +
+                                     "; levels go to 50");
+}
+
+// "adventure": stages of the 10 x 10 grid, each once, of a known type, with integer values.
+void checkAdventure(std::string_view t) {
+    static constexpr std::string_view types[] = {"normal", "gem", "push", "guard", "boss"};
+    std::set<std::pair<std::int32_t, std::int32_t>> seen;
+    forEachRow("adventure", t, [&](const Row& row) {
+        const std::int32_t c = row.integer(0), l = row.integer(1);
+        if (c < 1 || c > 10) row.fail(0, "chapter outside 1 to 10");
+        if (l < 1 || l > 10) row.fail(1, "stage outside 1 to 10");
+        if (!seen.emplace(c, l).second) row.fail(1, "repeated stage");
+        if (std::find(std::begin(types), std::end(types), row.cell(2)) == std::end(types))
+            row.fail(2, "unknown stage type");
+        for (std::size_t i = 3; i <= 6; ++i) (void)row.integer(i);
+        (void)row.cell(8);
+    });
+}
+
+// "pass": level n is row n (the reader finds a level by its position), a reward and whole numbers.
+void checkPass(std::string_view t) {
+    std::int32_t level = 0;
+    forEachRow("pass", t, [&](const Row& row) {
+        if (row.integer(0) != ++level) row.fail(0, "levels must run 1, 2, 3... (expected " + std::to_string(level) + ")");
+        if (row.cell(1).empty()) row.fail(1, "no reward");
+        if (row.integer(2) < 0) row.fail(2, "negative amount");
+        (void)row.integer(3);
+    });
+}
+
+void checkComboReward(std::string_view t) {
+    std::set<AD_Combo_Reward> seen;
+    forEachRow("combo_reward", t, [&](const Row& row) {
+        if (!seen.insert(row.enumValue<AD_Combo_Reward>(0)).second) row.fail(0, "repeated key");
+        if (row.integer(1) < 1) row.fail(1, "a combo count starts at 1");
+    });
+    requireAll("combo_reward", seen);
+}
+
 void checkWholeText(std::string_view) {}  // no column checks (read whole, or not described here yet)
 
 constexpr TableCheck checks[] = {
@@ -97,12 +167,12 @@ constexpr TableCheck checks[] = {
     {"hero", checkHero},
     {"sensitive", checkWholeText},
     {"chn_name", checkWholeText},
-    // Tables of the player's records; their readers' own tests hold their columns for now.
-    {"strength", checkWholeText},
-    {"ad_hero_level_req", checkWholeText},
-    {"ad_equip_level_req", checkWholeText},
-    {"adventure", checkWholeText},
-    {"pass", checkWholeText},
+    {"strength", checkStrength},
+    {"ad_hero_level_req", [](std::string_view t) { checkLevelNeeds("ad_hero_level_req", t); }},
+    {"ad_equip_level_req", [](std::string_view t) { checkLevelNeeds("ad_equip_level_req", t); }},
+    {"adventure", checkAdventure},
+    {"pass", checkPass},
+    {"combo_reward", checkComboReward},
 };
 
 } // namespace

@@ -1,6 +1,5 @@
 #include "framework/net/SocketManager.h"
 
-#include "framework/data/LobbySend.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/net/Socket.h"
@@ -137,18 +136,7 @@ void SocketManager::Impl::receiveBattle(std::stop_token stop, BattleSocket& s) {
 // [Settings]
 
 SocketManager& SocketManager::Instance() {
-    static SocketManager& instance = [] () -> SocketManager& {
-        static SocketManager made;
-        // The player's records send their lobby requests through here.
-        SetLobbySender([](int id, const std::vector<std::uint8_t>& body) {
-            if (id < 0 || id > 0xFFFF) {
-                log("lobby request with id " + std::to_string(id) + " not sent");
-                return;
-            }
-            made.SendMsg(eProtocal(id), std::span<const std::uint8_t>(body));
-        });
-        return made;
-    }();
+    static SocketManager instance;
     return instance;
 }
 

@@ -225,6 +225,23 @@ AnimatorController readControllerJson(const Json& j) {
     return ac;
 }
 
+Json clipJson(const AnimationClip& clip) {
+    Json c{{"name", clip.name}, {"length", clip.length}, {"loop", clip.loop}};
+    c["events"] = Json::array();
+    for (const ClipEvent& e : clip.events) {
+        c["events"].push_back({{"time", e.time}, {"function", e.function}, {"argument", argumentJson(e)}});
+    }
+    c["curves"] = Json::array();
+    for (const Curve& curve : clip.curves) {
+        Json keys = Json::array();
+        for (const CurveKey& k : curve.keys) keys.push_back({k.time, k.value});
+        c["curves"].push_back({{"path", curve.path},
+                               {"property", propertyNames[static_cast<std::size_t>(curve.property)]},
+                               {"keys", keys}});
+    }
+    return c;
+}
+
 } // namespace
 
 float Curve::sample(float time) const noexcept {
@@ -317,22 +334,7 @@ std::string writeController(const AnimatorController& ac) {
                                    {"default", d}});
     }
     j["clips"] = Json::array();
-    for (const AnimationClip& clip : ac.clips) {
-        Json c{{"name", clip.name}, {"length", clip.length}, {"loop", clip.loop}};
-        c["events"] = Json::array();
-        for (const ClipEvent& e : clip.events) {
-            c["events"].push_back({{"time", e.time}, {"function", e.function}, {"argument", argumentJson(e)}});
-        }
-        c["curves"] = Json::array();
-        for (const Curve& curve : clip.curves) {
-            Json keys = Json::array();
-            for (const CurveKey& k : curve.keys) keys.push_back({k.time, k.value});
-            c["curves"].push_back({{"path", curve.path},
-                                   {"property", curvePropertyName(curve.property)},
-                                   {"keys", keys}});
-        }
-        j["clips"].push_back(std::move(c));
-    }
+    for (const AnimationClip& clip : ac.clips) j["clips"].push_back(clipJson(clip));
     j["states"] = Json::array();
     for (const State& s : ac.states) {
         j["states"].push_back({{"name", s.name}, {"clip", s.clip}, {"speed", s.speed}});
@@ -368,6 +370,32 @@ std::optional<AnimatorController> readController(std::string_view text) {
         platform::log("animator controller rejected: " + e.message);
     } catch (const Json::exception& e) {
         platform::log(std::string("animator controller rejected: ") + e.what());
+    }
+    return std::nullopt;
+}
+
+std::string writeClip(const AnimationClip& clip) {
+    Json j = clipJson(clip);
+    j["format"] = "animation-clip";
+    j["version"] = controllerFormatVersion;
+    return j.dump();
+}
+
+std::optional<AnimationClip> readStoredClip(std::string_view text) {
+    try {
+        const Json j = Json::parse(text.begin(), text.end());
+        if (readString(member(j, "format")) != "animation-clip") throw ReadError{"not a clip"};
+        if (readInt(member(j, "version")) != controllerFormatVersion) throw ReadError{"unknown version"};
+        AnimationClip clip = readClip(j);
+        if (std::optional<std::string> fault = validateClip(clip)) {
+            platform::log("animation clip rejected: " + *fault);
+            return std::nullopt;
+        }
+        return clip;
+    } catch (const ReadError& e) {
+        platform::log("animation clip rejected: " + e.message);
+    } catch (const Json::exception& e) {
+        platform::log(std::string("animation clip rejected: ") + e.what());
     }
     return std::nullopt;
 }

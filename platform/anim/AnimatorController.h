@@ -114,6 +114,11 @@ inline constexpr int controllerFormatVersion = 1;
 [[nodiscard]] std::string writeController(const AnimatorController& controller);
 [[nodiscard]] std::optional<AnimatorController> readController(std::string_view text);
 
+// One clip on its own, in the same JSON form as inside a stored controller; the reader checks what
+// `validate` checks of a clip.
+[[nodiscard]] std::string writeClip(const AnimationClip& clip);
+[[nodiscard]] std::optional<AnimationClip> readStoredClip(std::string_view text);
+
 [[nodiscard]] std::string_view curvePropertyName(CurveProperty property) noexcept;
 [[nodiscard]] std::optional<CurveProperty> curvePropertyFromName(std::string_view name) noexcept;
 

@@ -1,5 +1,6 @@
 #include "platform/assets/AssetBundle.h"
 
+#include "platform/assets/AnimationAssets.h"
 #include "platform/assets/TemplateReader.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
@@ -43,6 +44,9 @@ std::shared_ptr<const Asset> makeAsset(const AssetEntry& e) {
     case AssetKind::Sprite: return std::make_shared<Sprite>(e.name, e.kind, e.payload);
     case AssetKind::Audio: return std::make_shared<AudioClip>(e.name, e.kind, e.payload);
     case AssetKind::Font: return std::make_shared<Font>(e.name, e.kind, e.payload);
+    case AssetKind::AnimationController: return std::make_shared<ControllerAsset>(e.name, e.kind, e.payload);
+    case AssetKind::Clip: return std::make_shared<ClipAsset>(e.name, e.kind, e.payload);
+    case AssetKind::NavMesh: return std::make_shared<NavMeshAsset>(e.name, e.kind, e.payload);
     default: return std::make_shared<Asset>(e.name, e.kind, e.payload);
     }
 }

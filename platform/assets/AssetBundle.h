@@ -49,8 +49,9 @@ public:
     // compare without regard to ASCII letter case, the first entry in file order winning.
     [[nodiscard]] const AssetEntry* find(std::string_view name, bool ignoreCase = false) const;
 
-    // The asset `name` as T (TextAsset, Texture, Sprite, AudioClip, Font), or nullptr when the bundle
-    // holds no asset of that name and of a kind T reads.
+    // The asset `name` as T (TextAsset, Texture, Sprite, AudioClip, Font, and the animation and
+    // navigation assets of AnimationAssets.h), or nullptr when the bundle holds no asset of that
+    // name and of a kind T reads.
     template <class T>
     [[nodiscard]] std::shared_ptr<const T> load(std::string_view name, bool ignoreCase = false) {
         return std::dynamic_pointer_cast<const T>(loadAny(name, ignoreCase, T::kinds));

@@ -2,7 +2,9 @@
 
 #include "platform/anim/Animator.h"
 #include "platform/core/Camera.h"
+#include "platform/nav/NavWalkable.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/ui/UiComponents.h"
 
 #include <nlohmann/json.hpp>
 
@@ -37,6 +39,11 @@ void readField(const nlohmann::json& v, float& out, const FieldContext& c) { out
 void readField(const nlohmann::json& v, std::string& out, const FieldContext& c) {
     if (!v.is_string()) bad(c, "a string");
     out = v.get<std::string>();
+}
+
+void readField(const nlohmann::json& v, Vec2& out, const FieldContext& c) {
+    if (!v.is_array() || v.size() != 2) bad(c, "[x, y]");
+    out = Vec2{number(v[0], c), number(v[1], c)};
 }
 
 void readField(const nlohmann::json& v, Vec3& out, const FieldContext& c) {
@@ -91,6 +98,10 @@ void registerEngineComponents() {
         .field("bounds", &MeshRenderer::localBounds)
         .field("visible", &MeshRenderer::visible);
     ComponentRegistry::define<anim::Animator>("Animator");
+    registerUiComponents();
+    ComponentRegistry::define<nav::NavWalkable>("NavWalkable")
+        .field("shape", &nav::NavWalkable::shape)
+        .field("size", &nav::NavWalkable::size);
 }
 
 } // namespace platform::assets

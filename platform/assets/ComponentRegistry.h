@@ -5,8 +5,8 @@
 //
 //   ComponentRegistry::define<Camera>("Camera").field("fieldOfView", &Camera::fieldOfView);
 //
-// Field types: bool, int, float, std::string, Vec3 ([x, y, z]), Color ([r, g, b, a]), Bounds
-// ({"center": [x, y, z], "extents": [x, y, z]}), and handles
+// Field types: bool, int, enumerations (as numbers), float, std::string, Vec2 ([x, y]), Vec3 ([x, y, z]),
+// Color ([r, g, b, a]), Bounds ({"center": [x, y, z], "extents": [x, y, z]}), and handles
 // Ref<SceneObject> / Ref<T> (T a component), written {"ref": "path/from/the/root"} ("" is the root).
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -43,10 +43,20 @@ void readField(const nlohmann::json& v, bool& out, const FieldContext& c);
 void readField(const nlohmann::json& v, int& out, const FieldContext& c);
 void readField(const nlohmann::json& v, float& out, const FieldContext& c);
 void readField(const nlohmann::json& v, std::string& out, const FieldContext& c);
+void readField(const nlohmann::json& v, Vec2& out, const FieldContext& c);
 void readField(const nlohmann::json& v, Vec3& out, const FieldContext& c);
 void readField(const nlohmann::json& v, Color& out, const FieldContext& c);
 void readField(const nlohmann::json& v, Bounds& out, const FieldContext& c);
 SceneObject* readRef(const nlohmann::json& v, const FieldContext& c);
+
+// An enumeration is written as its number.
+template <class E>
+    requires std::is_enum_v<E>
+void readField(const nlohmann::json& v, E& out, const FieldContext& c) {
+    int number = 0;
+    readField(v, number, c);
+    out = static_cast<E>(number);
+}
 
 template <class T>
 void readField(const nlohmann::json& v, Ref<T>& out, const FieldContext& c) {
@@ -108,7 +118,7 @@ private:
     static std::map<std::string, Type, std::less<>>& types();
 };
 
-// The engine's own components that templates carry (Camera, MeshRenderer, Animator).
+// The engine's own components (Camera, MeshRenderer, Animator, NavWalkable, the widgets).
 void registerEngineComponents();
 
 } // namespace platform::assets

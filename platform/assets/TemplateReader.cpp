@@ -1,6 +1,7 @@
 #include "platform/assets/TemplateReader.h"
 
 #include "platform/assets/AssetBundle.h"
+#include "platform/assets/SceneNavMesh.h"
 
 #include <nlohmann/json.hpp>
 
@@ -194,13 +195,19 @@ void buildScene(Scene& scene, std::string_view text, std::string_view origin, co
     readScene(text, origin, lookup, [&scene](const std::string& name) { return scene.createObject(name); });
 }
 
-void checkScene(std::string_view text, std::string_view origin, const TemplateLookup& lookup) {
-    Template holder("scene");
+std::unique_ptr<Template> readSceneTree(std::string_view text, std::string_view origin, const TemplateLookup& lookup) {
+    auto holder = std::make_unique<Template>("scene");
     readScene(text, origin, lookup,
-              [&holder](const std::string& name) { return holder.addChild(holder.root().transform(), name); });
+              [&holder](const std::string& name) { return holder->addChild(holder->root().transform(), name); });
+    return holder;
+}
+
+void checkScene(std::string_view text, std::string_view origin, const TemplateLookup& lookup) {
+    (void)readSceneTree(text, origin, lookup);
 }
 
 void addBundleSceneSource() {
+    SceneManager::addLoadedListener([](Scene&) { dropUnloadedSceneNavMesh(); });
     SceneManager::addSource([](std::string_view name) -> SceneManager::Builder {
         for (const std::shared_ptr<AssetBundle>& bundle : AssetBundle::allLoaded()) {
             const AssetEntry* entry = bundle->find(name);
@@ -218,7 +225,9 @@ void addBundleSceneSource() {
                     buildScene(scene, text, origin, lookup);
                 } catch (const ReadError& e) {
                     platform::log(std::string("scene not built: ") + e.what());
+                    return;
                 }
+                if (const auto b = from.lock()) activateSceneNavMesh(*b, scene);
             };
         }
         return {};

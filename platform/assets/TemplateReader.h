@@ -34,10 +34,14 @@ using TemplateLookup = std::function<std::optional<std::string>(std::string_view
 // Fills `scene` (being built) with the scene's objects.
 void buildScene(Scene& scene, std::string_view json, std::string_view origin, const TemplateLookup& lookup = {});
 
-// Reads a scene into a throwaway tree: what the bundler runs to reject bad content at build time.
+// Reads a scene into an inert tree: a holder whose root's children are the scene's roots. The
+// bundler reads scenes this way to reject bad content and to find their walkable ground.
+[[nodiscard]] std::unique_ptr<Template> readSceneTree(std::string_view json, std::string_view origin,
+                                                      const TemplateLookup& lookup = {});
 void checkScene(std::string_view json, std::string_view origin, const TemplateLookup& lookup = {});
 
-// Makes the scene manager find scenes in the loaded bundles, by asset name.
+// Makes the scene manager find scenes in the loaded bundles, by asset name; a scene's stored
+// navigation mesh becomes the active one as it loads (SceneNavMesh.h).
 void addBundleSceneSource();
 
 } // namespace platform::assets

@@ -79,6 +79,7 @@ public:
     void onPointerClick(const PointerEventData&) override { setIsOn(!on); }
 
 private:
+    friend void registerUiComponents();
     bool on = true;
 };
 

@@ -12,6 +12,8 @@
 
 namespace platform {
 
+void registerUiComponents();
+
 // A widget that can be drawn and hit by the pointer. Needs a rectangle transform on its object.
 class Graphic : public Component {
 public:
@@ -78,6 +80,7 @@ protected:
     virtual void onTextChanged() {}
 
 private:
+    friend void registerUiComponents();
     [[nodiscard]] const Font* usedFont() const;
     std::string content;
 };
@@ -107,6 +110,8 @@ public:
 class ScreenBlur : public Component {
 public:
     [[nodiscard]] std::shared_ptr<Texture2D> blurredScreen() const { return blurred; }
+    // Set by the presentation backend each time it blurs the screen.
+    void setBlurredScreen(std::shared_ptr<Texture2D> texture) { blurred = std::move(texture); }
 
 private:
     std::shared_ptr<Texture2D> blurred;

@@ -12,6 +12,7 @@ TEST_F(RecordsTest, LoginRequestCarriesTheBodyAndKeepsThePasswordOutOfPreference
     p.pwd = "密1";
     platform::LogCapture capture;
     p.LoginServer("1.2", "7");
+    EXPECT_EQ(connects, 1);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].first, 10008);
     const std::vector<std::uint8_t> expected = {

@@ -1,13 +1,14 @@
 #pragma once
-// Fresh records over the authored tables, preferences and credentials in a temporary folder.
+// Fresh records over the built tables of "res/texts", preferences and credentials in a temporary folder.
+#include "framework/assets/AssetBundleLoader.h"
 #include "framework/data/AdventureManager.h"
 #include "framework/data/HeroStrength.h"
 #include "framework/data/LobbySend.h"
 #include "framework/data/MailManager.h"
 #include "framework/data/PassManager.h"
 #include "framework/data/PlayerInfo.h"
-#include "framework/data/TableSource.h"
 #include "lobby/SkinManager.h"
+#include "platform/assets/AssetBundle.h"
 #include "platform/core/Files.h"
 #include "platform/secrets/CredentialStore.h"
 
@@ -24,7 +25,10 @@ protected:
         std::filesystem::remove_all(folder);
         platform::files::setPersistentDataPath(folder);
         platform::CredentialStore::setUseSecretService(false);
-        SetTableFolder(std::filesystem::path(CLIENT_SOURCE_DIR) / "content/bundles/res/texts");
+        platform::files::setStreamingAssetsPath(std::filesystem::path(CLIENT_BINARY_DIR) / "StreamingAssets");
+        AssetBundleLoader::ReleaseInstance();
+        platform::assets::AssetBundle::unloadAllAssetBundles(true);
+        ASSERT_TRUE(AssetBundleLoader::Instance()->ParticleSceneLoadBundle("res/texts"));
         PlayerInfo::ReleaseInstance();
         PassManager::ReleaseInstance();
         SkinManager::ReleaseInstance();
@@ -32,11 +36,16 @@ protected:
         AdventureManager::ReleaseInstance();
         MailManager::ReleaseInstance();
         SetLobbySender([this](int id, const std::vector<std::uint8_t>& body) { sent.emplace_back(id, body); });
+        SetLobbyConnector([this] { ++connects; });
     }
     void TearDown() override {
         SetLobbySender({});
+        SetLobbyConnector({});
+        AssetBundleLoader::ReleaseInstance();
+        platform::assets::AssetBundle::unloadAllAssetBundles(true);
         std::filesystem::remove_all(folder);
     }
     std::filesystem::path folder;
     std::vector<std::pair<int, std::vector<std::uint8_t>>> sent;
+    int connects = 0;
 };

@@ -1,10 +1,30 @@
 #include "UiFixture.h"
 
+#include "framework/assets/AssetBundleLoader.h"
 #include "framework/core/MessageBoxManager.h"
+#include "framework/core/MyColor.h"
+#include "lobby/LobbyWidgets.h"
+#include "platform/assets/AssetBundle.h"
+#include "platform/core/Files.h"
 
 using namespace platform;
 
-class MessageBoxTest : public UiTest {};
+// The dialogs come from the built "res/prefabs" bundle, as in the game.
+class MessageBoxTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        files::setStreamingAssetsPath(std::filesystem::path(CLIENT_BINARY_DIR) / "StreamingAssets");
+        AssetBundleLoader::ReleaseInstance();
+        assets::AssetBundle::unloadAllAssetBundles(true);
+        ASSERT_TRUE(AssetBundleLoader::Instance()->ParticleSceneLoadBundle("res/prefabs"));
+    }
+    void TearDown() override {
+        AssetBundleLoader::ReleaseInstance();
+        assets::AssetBundle::unloadAllAssetBundles(true);
+        UiTest::TearDown();
+    }
+};
 
 TEST_F(MessageBoxTest, TwoButtonDialogReadsBackAndRunsTheActionOfItsButtonOnce) {
     int confirmed = 0, cancelled = 0;
@@ -90,6 +110,21 @@ TEST_F(MessageBoxTest, TheDialogCoversTheScreenBelowIt) {
     EXPECT_EQ(below, 0);
 }
 
+TEST_F(MessageBoxTest, ADialogIsPlacedUnderTheCanvasAtItsOrigin) {
+    MessageBox* box = MessageBoxManager::OneButtonSetTextDelegateBig("m", std::string("确定"), {}, "t");
+    ASSERT_NE(box, nullptr);
+    Transform& t = box->transform();
+    EXPECT_EQ(t.parent(), &canvas->transform());
+    EXPECT_EQ(t.localPosition().x, 0.0f);
+    EXPECT_EQ(t.localPosition().y, 0.0f);
+    EXPECT_EQ(t.localScale().x, 1.0f);
+    EXPECT_EQ(UiDriver::text("Canvas/MessageBoxOneButtonBig/bg/title"), "t");
+    // The dimmer fills the canvas.
+    const Rect r = box->getComponent<RectTransform>()->screenRect();
+    EXPECT_EQ(r.width, 1920.0f);
+    EXPECT_EQ(r.height, 1080.0f);
+}
+
 TEST_F(MessageBoxTest, WithoutCanvasOrTemplateNothingIsShownAndTheReasonIsLogged) {
     LogCapture capture;
     EXPECT_EQ(MessageBoxManager::GetMessageBox("NoSuchDialog"), nullptr);
@@ -97,4 +132,30 @@ TEST_F(MessageBoxTest, WithoutCanvasOrTemplateNothingIsShownAndTheReasonIsLogged
     SceneObject::destroyImmediate(canvas);
     EXPECT_EQ(MessageBoxManager::OneButtonSetTextDelegate("m"), nullptr);
     EXPECT_TRUE(capture.contains("no Canvas"));
+}
+
+TEST_F(MessageBoxTest, LobbyTipsAndButtonColours) {
+    auto* layer = widget(canvas, "layer_gameMode", {}, {1920.0f, 1080.0f});
+    AutoTips::Set(layer->transform(), "天赋点已重置");
+    EXPECT_EQ(UiDriver::text("Canvas/layer_gameMode/Bar_LobbyTips/Text"), "天赋点已重置");
+
+    auto* b = widget(canvas, "b", {}, {10.0f, 10.0f});
+    auto* image = b->addComponent<Image>();
+    auto* tint = b->addComponent<ButtonColor>();
+    tint->SetColor(eButtonColor::black);
+    EXPECT_EQ(image->color, (Color{0.5f, 0.5f, 0.5f, 1.0f}));
+    tint->SetColor(eButtonColor::blue);
+    EXPECT_EQ(image->color, (Color{0.0f, 0.55f, 1.0f, 1.0f}));
+}
+
+TEST_F(MessageBoxTest, FontSetterTakesTheFontOfTheFontBundle) {
+    ASSERT_TRUE(AssetBundleLoader::Instance()->ParticleSceneLoadBundle("font"));
+    auto* o = widget(canvas, "label", {}, {100.0f, 40.0f});
+    auto* text = o->addComponent<Text>();
+    o->addComponent<MyFont>();
+    LogCapture capture;
+    Engine::step(0.016f);
+    ASSERT_NE(text->font, nullptr);
+    EXPECT_EQ(text->font->name(), "TTMeiHeiJ");
+    EXPECT_FALSE(capture.contains("font not in the bundle"));
 }

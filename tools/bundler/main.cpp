@@ -7,6 +7,12 @@
 //       .json template, .scene.json scene, .png texture. A file "assets.txt" lists generated
 //       placeholders instead, one "<kind> <name>" a line (kinds sprite, texture, audio) or
 //       "font <name> <font file>".
+//       A scene whose objects carry NavWalkable also gets its baked navigation mesh, asset
+//       "<scene>_NavMesh".
+//   bundler hero <move set> <output folder>
+//       compiles content/heroes/<UnitName>.json (on the base it extends) into bundle
+//       "hero/<unitname in lower case>": the controller, asset <UnitName>, and each of its clips,
+//       asset <clip name>, in their stored forms.
 //   bundler index <output folder> <name>...
 //       writes the manifest and the CRC list of the named bundles.
 //   bundler resource <localization table> <output file>
@@ -15,12 +21,19 @@
 // Exits 1 with a message naming the file (and row or path) at the first problem.
 #include "Placeholders.h"
 
+#include "framework/assets/HeroMoveSets.h"
+#include "framework/core/UnitName.h"
 #include "framework/data/TableCatalog.h"
 #include "framework/data/TextTable.h"
+#include "platform/anim/MoveSet.h"
 #include "platform/assets/BundleFormat.h"
 #include "platform/assets/Manifest.h"
+#include "platform/assets/SceneNavMesh.h"
 #include "platform/assets/TemplateReader.h"
 #include "platform/core/Files.h"
+#include "platform/core/Log.h"
+#include "platform/core/Template.h"
+#include "platform/nav/NavMesh.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -49,9 +62,12 @@ std::vector<std::uint8_t> readFile(const fs::path& path) {
 
 std::string asText(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
+std::vector<std::uint8_t> bytesOf(std::string_view text) { return {text.begin(), text.end()}; }
+
 // Reads the template or scene the way the game will, so an unknown component type or field, a bad
-// value or a dangling reference fails the build. Other templates are looked up beside it.
-void checkJson(const fs::path& file, const std::string& text, bool scene) {
+// value or a dangling reference fails the build. Other templates are looked up beside it. A scene
+// comes back as its inert tree.
+std::unique_ptr<platform::Template> readJson(const fs::path& file, const std::string& text, bool scene) {
     const fs::path folder = file.parent_path();
     const platform::assets::TemplateLookup lookup = [&folder](std::string_view name) -> std::optional<std::string> {
         for (const auto& entry : fs::recursive_directory_iterator(folder))
@@ -60,11 +76,30 @@ void checkJson(const fs::path& file, const std::string& text, bool scene) {
         return std::nullopt;
     };
     try {
-        if (scene) platform::assets::checkScene(text, file.string(), lookup);
-        else (void)platform::assets::readTemplate(text, file.string(), lookup);
+        if (scene) return platform::assets::readSceneTree(text, file.string(), lookup);
+        return platform::assets::readTemplate(text, file.string(), lookup);
     } catch (const platform::assets::ReadError& e) {
         throw BuildError(e.what());
     }
+}
+
+// The scene's walkable ground baked into the stored mesh, or nothing when no object is walkable.
+std::optional<AssetEntry> bakeScene(const fs::path& file, const std::string& sceneName, const platform::Template& tree) {
+    platform::nav::Geometry geometry;
+    try {
+        geometry = platform::assets::walkableGeometry(tree, file.string());
+    } catch (const platform::assets::ReadError& e) {
+        throw BuildError(e.what());
+    }
+    if (geometry.boxes.empty() && geometry.planes.empty()) return std::nullopt;
+    platform::LogCapture log(true);
+    std::optional<std::vector<std::uint8_t>> mesh = platform::nav::bakeNavMesh(geometry);
+    if (!mesh) {
+        const std::vector<std::string> why = log.lines();
+        throw BuildError(file.string() + ": the walkable ground gives no navigation mesh" +
+                         (why.empty() ? std::string() : " (" + why.back() + ")"));
+    }
+    return AssetEntry{platform::assets::navMeshAssetName(sceneName), AssetKind::NavMesh, std::move(*mesh)};
 }
 
 void addPlaceholders(const fs::path& list, std::vector<AssetEntry>& assets) {
@@ -104,14 +139,27 @@ void addFile(const std::string& bundle, const fs::path& file, std::vector<AssetE
         assets.push_back({name, AssetKind::Text, std::move(bytes)});
     } else if (ext == ".json") {
         const bool scene = name.ends_with(".scene");
-        checkJson(file, asText(bytes), scene);
+        const std::unique_ptr<platform::Template> tree = readJson(file, asText(bytes), scene);
         if (scene) name.resize(name.size() - 6);
         assets.push_back({name, scene ? AssetKind::Scene : AssetKind::Template, std::move(bytes)});
+        if (scene)
+            if (std::optional<AssetEntry> mesh = bakeScene(file, name, *tree)) assets.push_back(std::move(*mesh));
     } else if (ext == ".png") {
         assets.push_back({name, AssetKind::Texture, std::move(bytes)});
     } else if (fileName != "README.md") {
         throw BuildError(file.string() + ": no asset kind for this extension");
     }
+}
+
+void writeBundle(const std::string& name, const fs::path& source, const std::vector<AssetEntry>& assets,
+                 const fs::path& out) {
+    std::map<std::string, std::string> seen;
+    for (const AssetEntry& a : assets)
+        if (!seen.emplace(a.name, std::string(assetKindName(a.kind))).second)
+            throw BuildError(source.string() + ": two assets named \"" + a.name + "\"");
+    const std::vector<std::uint8_t> bytes = platform::assets::writeBundle(assets);
+    if (!platform::files::writeAtomically(out / name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
+        throw BuildError((out / name).string() + ": cannot write");
 }
 
 void buildBundle(const std::string& name, const fs::path& source, const fs::path& out) {
@@ -122,13 +170,28 @@ void buildBundle(const std::string& name, const fs::path& source, const fs::path
     std::sort(files.begin(), files.end());  // the same content gives the same bytes
     std::vector<AssetEntry> assets;
     for (const fs::path& file : files) addFile(name, file, assets);
-    std::map<std::string, std::string> seen;
-    for (const AssetEntry& a : assets)
-        if (!seen.emplace(a.name, std::string(assetKindName(a.kind))).second)
-            throw BuildError(source.string() + ": two assets named \"" + a.name + "\"");
-    const std::vector<std::uint8_t> bytes = platform::assets::writeBundle(assets);
-    if (!platform::files::writeAtomically(out / name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
-        throw BuildError((out / name).string() + ": cannot write");
+    writeBundle(name, source, assets, out);
+}
+
+// The hero's bundle: its compiled controller and, as assets of their own, its clips.
+void buildHero(const fs::path& moveSet, const fs::path& out) {
+    const std::string unit = moveSet.stem().string();
+    const std::optional<UnitName> hero = parseUnitName(unit);
+    if (!hero || heroBundlePath(*hero).empty())
+        throw BuildError(moveSet.string() + ": the file name is no hero's UnitName");
+    platform::LogCapture log(true);
+    const std::optional<platform::anim::AnimatorController> controller = platform::anim::compileMoveSetFile(moveSet);
+    if (!controller) {
+        const std::vector<std::string> why = log.lines();
+        throw BuildError(moveSet.string() + ": " + (why.empty() ? std::string("not compiled") : why.back()));
+    }
+    if (controller->name != unit)
+        throw BuildError(moveSet.string() + ": \"unit\" is \"" + controller->name + "\", not the file's name");
+    std::vector<AssetEntry> assets;
+    assets.push_back({unit, AssetKind::AnimationController, bytesOf(platform::anim::writeController(*controller))});
+    for (const platform::anim::AnimationClip& clip : controller->clips)
+        assets.push_back({clip.name, AssetKind::Clip, bytesOf(platform::anim::writeClip(clip))});
+    writeBundle(heroBundlePath(*hero), moveSet, assets, out);
 }
 
 void writeIndex(const fs::path& out, const std::vector<std::string>& names) {
@@ -157,7 +220,8 @@ void installResource(const fs::path& table, const fs::path& out) {
 }
 
 int usage() {
-    std::cerr << "usage: bundler bundle <name> <source> <out> | index <out> <name>... | resource <table> <out>\n";
+    std::cerr << "usage: bundler bundle <name> <source> <out> | hero <move set> <out> | index <out> <name>... | "
+                 "resource <table> <out>\n";
     return 2;
 }
 
@@ -168,6 +232,7 @@ int main(int argc, char** argv) {
     platform::assets::registerEngineComponents();
     try {
         if (args.size() == 4 && args[0] == "bundle") buildBundle(args[1], args[2], args[3]);
+        else if (args.size() == 3 && args[0] == "hero") buildHero(args[1], args[2]);
         else if (args.size() >= 2 && args[0] == "index") writeIndex(args[1], {args.begin() + 2, args.end()});
         else if (args.size() == 3 && args[0] == "resource") installResource(args[1], args[2]);
         else return usage();

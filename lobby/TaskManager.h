@@ -1,0 +1,58 @@
+#pragma once
+// The player's four daily tasks and the five PvE challenge flags, as the end of a battle moves them
+// and reports them to the lobby (message 10096).
+#include "battle/GameMode.h"
+#include "framework/core/Singleton.h"
+#include "framework/core/UnitName.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class TaskType : int { winGameMode = 1, playHero = 2, oneGame = 3, total = 4 };
+enum class TaskType_OneGame : int { threeStar = 0, combo20 = 1, dps2000 = 2, kill5 = 3, ultimate3 = 4, skill5 = 5 };
+enum class TaskType_Total : int { dps6000 = 0, kill20 = 1, ultimate10 = 2, skill20 = 3 };
+
+inline constexpr int updateTaskProccessId = 10096;
+
+class Task {
+public:
+    static constexpr std::int32_t complete = -1;  // the progress of a completed task
+
+    Task() = default;
+    Task(TaskType _tid, std::string _info, std::int32_t _req, std::int32_t pro)
+        : tid(_tid), req(_req), proccess(pro), tmp_proccess(pro), info(std::move(_info)) {}
+
+    std::int32_t rewardEXP = 100;
+    TaskType tid = TaskType::winGameMode;
+    std::int32_t req = 1;
+    std::int32_t proccess = 0;      // confirmed by the server
+    std::int32_t tmp_proccess = 0;  // computed here since, to send
+    std::string info;
+
+    [[nodiscard]] bool isComplete() const noexcept { return proccess == complete; }
+    // A task of target 1 becomes complete.
+    void UpdateProccess();
+    // Adds to the pending progress; complete once it reaches the target.
+    void UpdateProccess(std::int32_t add);
+};
+
+class TaskManager : public Singleton<TaskManager> {
+public:
+    bool needSend = false;
+    std::int32_t Challenge1 = 0, Challenge2 = 0, Challenge3 = 0, Challenge4 = 0, Challenge5 = 0;
+    std::int32_t send_Challenge1 = 0, send_Challenge2 = 0, send_Challenge3 = 0, send_Challenge4 = 0,
+                 send_Challenge5 = 0;
+    GameMode winGameMode = GameMode::NoMode;
+    UnitName playHero = UnitName::SwordMaster;
+    TaskType_OneGame t_oneGame = TaskType_OneGame::threeStar;
+    TaskType_Total t_total = TaskType_Total::dps6000;
+    std::map<TaskType, Task> tasks;
+
+    // When `needSend` is set: the pending progress of the four tasks, the challenge flags to send, the
+    // endless-mode round and the PvE lock string go to the lobby. `needSend` stays as it is.
+    void SendTaskProccess(std::string_view pve_hero_lock_string) const;
+    [[nodiscard]] std::vector<std::uint8_t> TaskProccessBody(std::string_view pve_hero_lock_string) const;
+};
