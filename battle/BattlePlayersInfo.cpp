@@ -273,7 +273,7 @@ ReplayFile BattlePlayersInfo::ToReplayFile(const ReplayDate& date) const {
     return f;
 }
 
-void BattlePlayersInfo::LoadReplay(const ReplayFile& file, int localUid) {
+void BattlePlayersInfo::LoadReplay(const ReplayFile& file) {
     dic_pos_uid.clear();
     dic_UID_PlayerHeroInfo.clear();
     list_frameHeroPos.clear();
@@ -301,7 +301,6 @@ void BattlePlayersInfo::LoadReplay(const ReplayFile& file, int localUid) {
         AddPlayer(std::move(phi));
     }
     AddListFrameHeroPos();
-    (void)localUid;  // the local player's team position is the lobby's; a replay does not change it
     Dic_Frame_Data.clear();
     List_LostFrameNum.clear();
     for (std::size_t k = 0; k < file.frames.size(); ++k)

@@ -204,7 +204,7 @@ public:
     [[nodiscard]] ReplayFile ToReplayFile(const ReplayDate& date) const;
     // Fills the match state from a replay that the reader accepted: the roster (camps computed),
     // the frame positions and the store.
-    void LoadReplay(const ReplayFile& file, int localUid);
+    void LoadReplay(const ReplayFile& file);
 
     // [SECTION] Texts from outside (battle server, replay files)
     // Participant counts a battle can have: 1 to maxPlayers players, 0 to that many human ones.

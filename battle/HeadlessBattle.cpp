@@ -110,7 +110,7 @@ std::variant<Result, std::string> Run(const Options& o, const std::function<void
         case ReplayManager::LoadStatus::oldVersion: return "replay " + o.replay.string() + " is of another version";
         case ReplayManager::LoadStatus::damaged: return "replay " + o.replay.string() + " is damaged";
         }
-        bpi.LoadReplay(loaded.file, localUid);
+        bpi.LoadReplay(loaded.file);
         bpi.isReplay = true;
         bpi.isBattleOnline = false;
     } else {

@@ -93,15 +93,15 @@ void registerEngineComponents() {
         .field("farClip", &Camera::farClip)
         .field("depth", &Camera::depth)
         .field("backgroundColor", &Camera::backgroundColor);
+    registerUiComponents();
+    ComponentRegistry::define<nav::NavWalkable>("NavWalkable")
+        .field("shape", &nav::NavWalkable::shape)
+        .field("size", &nav::NavWalkable::size);
     // The mesh's local box gives attack reach; the controller of an animator is set by its owner.
     ComponentRegistry::define<MeshRenderer>("MeshRenderer")
         .field("bounds", &MeshRenderer::localBounds)
         .field("visible", &MeshRenderer::visible);
     ComponentRegistry::define<anim::Animator>("Animator");
-    registerUiComponents();
-    ComponentRegistry::define<nav::NavWalkable>("NavWalkable")
-        .field("shape", &nav::NavWalkable::shape)
-        .field("size", &nav::NavWalkable::size);
 }
 
 } // namespace platform::assets

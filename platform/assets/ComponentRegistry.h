@@ -5,8 +5,8 @@
 //
 //   ComponentRegistry::define<Camera>("Camera").field("fieldOfView", &Camera::fieldOfView);
 //
-// Field types: bool, int, enumerations (as numbers), float, std::string, Vec2 ([x, y]), Vec3 ([x, y, z]),
-// Color ([r, g, b, a]), Bounds ({"center": [x, y, z], "extents": [x, y, z]}), and handles
+// Field types: bool, int, enumerations (as numbers), float, std::string, Vec2 ([x, y]), Vec3 ([x, y, z]), Color ([r, g, b, a]),
+// Bounds ({"center": [x, y, z], "extents": [x, y, z]}), and handles
 // Ref<SceneObject> / Ref<T> (T a component), written {"ref": "path/from/the/root"} ("" is the root).
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -118,7 +118,7 @@ private:
     static std::map<std::string, Type, std::less<>>& types();
 };
 
-// The engine's own components (Camera, MeshRenderer, Animator, NavWalkable, the widgets).
+// The engine's own components (Camera, NavWalkable, the widgets, MeshRenderer, Animator).
 void registerEngineComponents();
 
 } // namespace platform::assets

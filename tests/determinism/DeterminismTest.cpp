@@ -1,0 +1,194 @@
+// The same offline battle gives the same checksum lines: twice in one process, in two processes,
+// and when its recorded replay is played back.
+#include "battle/HeadlessBattle.h"
+#include "platform/core/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path runner = fs::path(CLIENT_BINARY_DIR) / "bin" / "battle-runner";
+
+struct Battle {
+    const char* heroes;
+    std::vector<UnitName> heroList;
+    int seed;
+    std::uint32_t inputs;
+};
+
+const Battle battles[] = {
+    {"SwordMaster,Spear", {UnitName::SwordMaster, UnitName::Spear}, 99, 7},
+    {"Hulk,SwordMaster", {UnitName::Hulk, UnitName::SwordMaster}, 4321, 12345},
+};
+
+constexpr int inputFrames = 3000;
+
+std::vector<std::string> runInProcess(const Battle& b, const fs::path& record = {}) {
+    headless::Options o;
+    o.mode = GameMode::Solo;
+    o.heroes = b.heroList;
+    o.seed = b.seed;
+    o.frames = inputFrames;
+    o.randomInputs = b.inputs;
+    o.record = record;
+    o.streamingAssets = fs::path(CLIENT_BINARY_DIR) / "StreamingAssets";
+    o.moveSets = fs::path(CLIENT_SOURCE_DIR) / "content" / "heroes";
+    std::vector<std::string> lines;
+    platform::LogCapture quiet(true);
+    auto result = headless::Run(o, [&](const std::string& l) { lines.push_back(l); });
+    if (auto* error = std::get_if<std::string>(&result)) ADD_FAILURE() << *error;
+    return lines;
+}
+
+struct Output {
+    int status = -1;
+    std::vector<std::string> lines;
+};
+
+// Runs the runner binary with `args`; its standard output, line by line, and its exit status.
+Output runBinary(const std::string& args) {
+    Output out;
+    const std::string command = runner.string() + " " + args + " 2>/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return out;
+    std::array<char, 256> buffer{};
+    std::string current;
+    while (std::fgets(buffer.data(), static_cast<int>(buffer.size()), pipe)) {
+        current += buffer.data();
+        if (!current.empty() && current.back() == '\n') {
+            current.pop_back();
+            out.lines.push_back(current);
+            current.clear();
+        }
+    }
+    const int status = ::pclose(pipe);
+    out.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return out;
+}
+
+std::string argsOf(const Battle& b) {
+    return std::string("--mode Solo --heroes ") + b.heroes + " --seed " + std::to_string(b.seed) + " --frames " +
+           std::to_string(inputFrames) + " --inputs random:" + std::to_string(b.inputs);
+}
+
+class TempFolder {
+public:
+    TempFolder() : path(fs::temp_directory_path() / ("determinism-" + std::to_string(::getpid()))) {
+        fs::create_directories(path);
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    fs::path path;
+};
+
+void expectChecksumLines(const std::vector<std::string>& lines) {
+    // One line per checksum frame 1, 31, ..., 2971, then the final line.
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>((inputFrames - 1) / 30 + 1 + 1));
+    EXPECT_EQ(lines.front().rfind("frame 1 checksum ", 0), 0u);
+    EXPECT_EQ(lines.back().rfind("final frame 3000 checksum ", 0), 0u);
+}
+
+TEST(Determinism, SameBattleTwiceInOneProcess) {
+    for (const Battle& b : battles) {
+        const auto first = runInProcess(b);
+        const auto second = runInProcess(b);
+        expectChecksumLines(first);
+        EXPECT_EQ(first, second) << b.heroes;
+    }
+}
+
+TEST(Determinism, SameBattleInTwoProcessesAndInProcess) {
+    for (const Battle& b : battles) {
+        const Output one = runBinary(argsOf(b));
+        const Output two = runBinary(argsOf(b));
+        ASSERT_EQ(one.status, 0) << b.heroes;
+        ASSERT_EQ(two.status, 0);
+        expectChecksumLines(one.lines);
+        EXPECT_EQ(one.lines, two.lines) << b.heroes;
+        EXPECT_EQ(one.lines, runInProcess(b)) << b.heroes;
+    }
+}
+
+TEST(Determinism, RecordedReplayPlaysTheSameLines) {
+    TempFolder tmp;
+    for (const Battle& b : battles) {
+        const fs::path file = tmp.path / (std::to_string(b.seed) + ".rpy");
+        const Output recorded = runBinary(argsOf(b) + " --record " + file.string());
+        ASSERT_EQ(recorded.status, 0);
+        const Output played = runBinary("--replay " + file.string());
+        ASSERT_EQ(played.status, 0);
+        EXPECT_EQ(recorded.lines, played.lines) << b.heroes;
+        // In process as well, from a recording made in process.
+        const fs::path inner = tmp.path / "inner.rpy";
+        const auto lines = runInProcess(b, inner);
+        headless::Options o;
+        o.replay = inner;
+        o.streamingAssets = fs::path(CLIENT_BINARY_DIR) / "StreamingAssets";
+        o.moveSets = fs::path(CLIENT_SOURCE_DIR) / "content" / "heroes";
+        std::vector<std::string> replayed;
+        platform::LogCapture quiet(true);
+        auto result = headless::Run(o, [&](const std::string& l) { replayed.push_back(l); });
+        ASSERT_TRUE(std::holds_alternative<headless::Result>(result));
+        EXPECT_EQ(lines, replayed);
+    }
+}
+
+TEST(Determinism, RunnerRefusesBadInputWithAMessage) {
+    TempFolder tmp;
+    const fs::path damaged = tmp.path / "damaged.rpy";
+    {
+        std::ofstream f(damaged, std::ios::binary);
+        f << "\x08headless\x08headless\x08";  // ends inside the mode
+    }
+    const fs::path badCodes = tmp.path / "codes.txt";
+    {
+        std::ofstream f(badCodes);
+        f << "0\n2\n70000\n";
+    }
+    struct Case { std::string args; int status; };
+    const Case cases[] = {
+        {"--replay " + damaged.string(), 1},
+        {"--replay " + (tmp.path / "missing.rpy").string(), 1},
+        {"--frames 3 --inputs " + badCodes.string(), 1},
+        {"--frames 10 --inputs " + (tmp.path / "none.txt").string(), 1},
+        {"--heroes Nobody --frames 10", 2},
+        {"--mode NoSuchMode --frames 10", 2},
+        {"--frames -4", 2},
+        {"--inputs random:1", 1},  // no frame count
+    };
+    for (const Case& c : cases) {
+        const std::string command = runner.string() + " " + c.args + " >/dev/null 2>&1";
+        const int status = std::system(command.c_str());
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.status) << c.args;
+    }
+}
+
+TEST(Determinism, InputFileDrivesTheBattle) {
+    TempFolder tmp;
+    const fs::path codes = tmp.path / "codes.txt";
+    {
+        std::ofstream f(codes);
+        for (int k = 0; k < 90; ++k) f << (k % 3 == 0 ? 2 : 1 + 100 * (1 + k * 7 % 360)) << "\n";
+    }
+    const Output a = runBinary("--heroes SwordMaster,Spear --inputs " + codes.string());
+    const Output b = runBinary("--heroes SwordMaster,Spear --inputs " + codes.string());
+    ASSERT_EQ(a.status, 0);
+    EXPECT_EQ(a.lines, b.lines);
+    ASSERT_FALSE(a.lines.empty());
+    EXPECT_EQ(a.lines.back().rfind("final frame 90 checksum ", 0), 0u);
+}
+
+} // namespace
