@@ -21,10 +21,29 @@ Store& store() {
     return s;
 }
 
-std::shared_ptr<const platform::anim::AnimatorController> compile(const platform::files::Path& file) {
-    std::optional<platform::anim::AnimatorController> c = platform::anim::compileMoveSetFile(file);
+std::shared_ptr<const platform::anim::AnimatorController> shared(std::optional<platform::anim::AnimatorController> c) {
     if (!c) return nullptr;
     return std::make_shared<const platform::anim::AnimatorController>(std::move(*c));
+}
+
+// The common base lists the attack states but leaves their clips to each hero. A hero without a
+// move set of its own gets still clips for them: it stands through an attack it cannot make yet.
+std::string placeholderMoveSet(std::string_view unitName) {
+    std::string clips;
+    for (const char* state : {"a", "aa", "aaa", "aaaa", "aaaaa", "ab", "aab", "aaab", "b", "bb", "bbb", "skill",
+                              "ultimate", "jumpa"}) {
+        if (!clips.empty()) clips += ", ";
+        clips += "\"" + std::string(state) + "\": {\"length\": 0.4}";
+    }
+    return "{\"format\": \"hero-move-set\", \"version\": 1, \"unit\": \"" + std::string(unitName) +
+           "\", \"extends\": \"Common\", \"clips\": {" + clips + "}}";
+}
+
+std::shared_ptr<const platform::anim::AnimatorController> compileCommon(const platform::files::Path& folder,
+                                                                        std::string_view unitName) {
+    const std::optional<std::string> base = platform::files::readText(folder / "Common.json");
+    if (!base) return nullptr;
+    return shared(platform::anim::compileMoveSet(*base, placeholderMoveSet(unitName)));
 }
 
 } // namespace
@@ -49,8 +68,8 @@ std::shared_ptr<const platform::anim::AnimatorController> controllerFor(std::str
     std::error_code ec;
     const platform::files::Path own = s.folder / (std::string(unitName) + ".json");
     std::shared_ptr<const platform::anim::AnimatorController> c;
-    if (isHero && std::filesystem::exists(own, ec)) c = compile(own);
-    if (!c) c = compile(s.folder / "Common.json");
+    if (isHero && std::filesystem::exists(own, ec)) c = shared(platform::anim::compileMoveSetFile(own));
+    if (!c) c = compileCommon(s.folder, isHero ? unitName : std::string_view("Hero"));
     if (!c) platform::log("no move set for " + std::string(unitName));
     s.controllers[std::string(unitName)] = c;
     return c;
