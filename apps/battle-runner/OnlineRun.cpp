@@ -13,6 +13,8 @@
 #include "framework/data/PlayerInfo.h"
 #include "framework/net/MessageCenter.h"
 #include "framework/net/SocketManager.h"
+#include "fighters/HeroComponents.h"
+#include "fighters/HeroMoveSets.h"
 #include "platform/assets/AssetBundle.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/assets/TemplateReader.h"
@@ -102,6 +104,8 @@ std::variant<headless::Result, std::string> Run(const headless::Options& b, cons
     platform::assets::registerEngineComponents();
     platform::assets::addBundleSceneSource();
     battlescene::Install();
+    registerFighterComponents();
+    HeroMoveSets::setFolder(b.moveSets);
     loadingscene::Install();
     BattlePlayersInfo::ReleaseInstance();
     BattlePlayersInfo& bpi = *BattlePlayersInfo::Instance();
