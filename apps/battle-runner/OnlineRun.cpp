@@ -21,6 +21,7 @@
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Files.h"
+#include "platform/core/Preferences.h"
 #include "platform/core/Scene.h"
 #include "platform/net/Socket.h"
 
@@ -61,6 +62,7 @@ public:
         std::error_code ec;
         std::filesystem::create_directories(path, ec);
         platform::files::setPersistentDataPath(path);
+        platform::Preferences::reload();
     }
     ~TempData() {
         std::error_code ec;
