@@ -284,6 +284,9 @@ public:
     void Ack_battleRUDP(const Bytes& msg);          // 1000
     void CallBack_returnGameInfo(const Bytes& msg); // 1013
     void GameRoomCancel(const Bytes& msg);          // 10014
+    // 1010 (body not read): a running battle is over; a dialog takes the player back to the lobby.
+    // Registered with the lobby handlers until the lobby scene's driver carries it.
+    void Callback_RoomOver(const Bytes& msg);
     // Fills the roster from a decoded player-info block (also makes the computer players; the
     // shared generator is seeded with roomKey first).
     void GetPlayerInfo(const BattleMessages::PlayerInfoBlock& block);

@@ -2,7 +2,9 @@
 // frame messages that fill the input-frame store, the rejoin and the room cancellation.
 #include "battle/BattlePlayersInfo.h"
 
+#include "battle/BattleManager.h"
 #include "battle/LoadingSceneCamera.h"
+#include "framework/core/MessageBoxManager.h"
 #include "framework/core/PlayerPrefsManager.h"
 #include "framework/data/AdventureManager.h"
 #include "framework/data/PlayerInfo.h"
@@ -55,6 +57,7 @@ void BattlePlayersInfo::RegisterLobbyHandlers(MessageCenter& mc) {
     observe(mc, eProtocal::battleRUDP, &BattlePlayersInfo::BattleRUDP);
     observe(mc, eProtocal::returnGameInfo_new, &BattlePlayersInfo::CallBack_returnGameInfo);
     observe(mc, eProtocal::gameRoomCancel, &BattlePlayersInfo::GameRoomCancel);
+    observe(mc, eProtocal::roomOver, &BattlePlayersInfo::Callback_RoomOver);
 }
 
 void BattlePlayersInfo::RegisterFrameHandlers(MessageCenter& mc) {
@@ -205,6 +208,15 @@ void BattlePlayersInfo::GameRoomCancel(const Bytes&) {
     isReturningGame = false;
     const platform::Scene* active = platform::SceneManager::activeScene();
     if (!active || active->name() != "LobbyScene") platform::SceneManager::loadScene("LobbyScene");
+}
+
+void BattlePlayersInfo::Callback_RoomOver(const Bytes&) {
+    platform::Camera* cam = platform::Camera::main();
+    BattleManager* bm = cam ? cam->getComponent<BattleManager>() : nullptr;
+    if (!bm || bm->isGameOver) return;
+    bm->isGameOver = true;
+    MessageBoxManager::OneButtonSetTextDelegate("比赛已经结束，返回大厅。", std::string("确定"),
+                                                [] { platform::SceneManager::loadScene("LobbyScene"); });
 }
 
 void BattlePlayersInfo::GetPlayerInfo(const BattleMessages::PlayerInfoBlock& block) {
