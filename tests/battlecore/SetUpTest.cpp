@@ -51,6 +51,7 @@ protected:
         platform::Engine::resetForTests();
         BattlePlayersInfo::ReleaseInstance();
         AssetBundleLoader::ReleaseInstance();
+        platform::assets::AssetBundle::unloadAllAssetBundles(true);
     }
     static BattlePlayersInfo& bpi() { return *BattlePlayersInfo::Instance(); }
 
