@@ -222,3 +222,17 @@ TEST_F(HeroTest, TheGoldenImmuneColourFlipsEveryPoint099Seconds) {
     EXPECT_EQ(hero.isImmuneGolden, 0);  // off as soon as immunity ends
     EXPECT_EQ(hero.skinFloats.at("_GoldenToggle"), 0.0f);
 }
+
+TEST_F(HeroTest, AHerosControllerComesFromItsBundleThenItsFileThenTheCommonMoveSet) {
+    HeroMoveSets::setFolder(std::filesystem::path(CLIENT_BINARY_DIR) / "no-move-sets");
+    platform::LogCapture log;
+    EXPECT_TRUE(HeroMoveSets::controllerFor("SwordMaster"));  // its hero bundle
+    EXPECT_FALSE(HeroMoveSets::controllerFor("Hunter"));      // nothing to fall back on here
+    EXPECT_TRUE(log.contains("no move set for Hunter"));
+    HeroMoveSets::setFolder(heroesFolder());
+    const auto common = HeroMoveSets::controllerFor("Hunter");
+    ASSERT_TRUE(common);
+    EXPECT_EQ(common->states.size(), 47u);
+    EXPECT_EQ(HeroMoveSets::controllerFor("Hunter"), common);  // made once, shared
+    EXPECT_TRUE(HeroMoveSets::controllerFor("../SwordMaster"));  // no hero: the common one, never a file by that name
+}
