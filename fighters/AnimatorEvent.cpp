@@ -1,12 +1,12 @@
 #include "fighters/AnimatorEvent.h"
 
+#include "battle/Effects.h"
+#include "battle/SoundSource.h"
 #include "fighters/Hero.h"
 #include "fighters/HeroCompanions.h"
 #include "fighters/Posture.h"
-#include "framework/assets/AssetBundleLoader.h"
 #include "framework/core/MyFloat.h"
 #include "framework/core/PlayerPrefsManager.h"
-#include "battle/SoundSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 
@@ -293,7 +293,7 @@ void AnimatorEvent::Event_BodyFall() {
     const platform::Transform* bip = h->transform().find("Root/Bip001");
     const platform::Vec3 w = h->transform().position();
     const platform::Vec3 at{bip ? bip->position().x : w.x, w.y, w.z};
-    (void)AssetBundleLoader::Instance()->GetPrefab("Dust_Slam", at, platform::Quat{});
+    (void)ParticleManager::Create("Dust_Slam", at);
 }
 
 void AnimatorEvent::Event_LyingDirect(std::int32_t i) {
@@ -359,9 +359,8 @@ void AnimatorEvent::Event_RemoveParticle(const std::string& str) {
 void AnimatorEvent::Dust(const char* name) {
     Hero* h = hero();
     if (!h || h->MeshAlpha != 1.0f) return;
-    platform::SceneObject* dust = AssetBundleLoader::Instance()->GetPrefab(name);
+    platform::SceneObject* dust = ParticleManager::Create(name, h->transform().localPosition());
     if (!dust) return;
-    dust->transform().setPosition(h->transform().localPosition());
     if (SoundSource* s = dust->getComponent<SoundSource>())
         s->volume = PlayerPrefsManager::GetFloat(PlayerPrefsType::Sound, 1.0f);
 }

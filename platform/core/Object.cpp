@@ -11,13 +11,15 @@ struct Slot {
 };
 
 // Slot 0 stays empty so that a zero id is the null handle. Engine objects are made and destroyed on
-// the main thread only; the table is not locked.
+// the main thread only; the table is not locked. The tables are never freed: objects held by other
+// statics (templates in a bundle still loaded at exit) are destroyed during exit, in any order, and
+// must still find their slots.
 std::vector<Slot>& slots() {
-    static std::vector<Slot> table(1);
+    static std::vector<Slot>& table = *new std::vector<Slot>(1);
     return table;
 }
 std::vector<std::uint32_t>& freeSlots() {
-    static std::vector<std::uint32_t> list;
+    static std::vector<std::uint32_t>& list = *new std::vector<std::uint32_t>;
     return list;
 }
 

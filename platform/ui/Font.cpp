@@ -26,7 +26,7 @@ struct Library {
 struct Registry {
     std::mutex mutex;
     std::map<std::string, std::filesystem::path, std::less<>> files{
-        {"TTMeiHeiJ", defaultFontFile}, {"MainFont", defaultFontFile}};
+        {"TTMeiHeiJ", defaultFontFile}};
     std::map<std::string, std::shared_ptr<Font>, std::less<>> loaded;
 };
 

@@ -18,7 +18,7 @@ public:
     // A loaded font by asset name, opened on first use from the registered file; nullptr (logged)
     // when the file cannot be read.
     [[nodiscard]] static std::shared_ptr<Font> named(std::string_view assetName);
-    // Maps an asset name to a font file. "TTMeiHeiJ" and "MainFont" map to Debian's WenQuanYi Micro
+    // Maps an asset name to a font file. "TTMeiHeiJ" maps to Debian's WenQuanYi Micro
     // Hei by default.
     static void registerFile(std::string assetName, std::filesystem::path file);
     [[nodiscard]] static std::shared_ptr<Font> load(const std::filesystem::path& file, std::string name);

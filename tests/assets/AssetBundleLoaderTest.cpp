@@ -79,7 +79,7 @@ void expectAllLoaded(const AssetBundleLoader& loader) {
     EXPECT_TRUE(loader.GetText("hero"));
     EXPECT_TRUE(loader.GetTexture("Emoji_Spear_1"));
     EXPECT_TRUE(loader.GetAudio("bgm_lobby"));
-    EXPECT_TRUE(loader.GetFont("MainFont"));
+    EXPECT_TRUE(loader.GetFont("TTMeiHeiJ"));
 }
 
 } // namespace
