@@ -477,6 +477,7 @@ void BattleManager::onFrame() { StepRenderedFrame(platform::Time::unscaledDeltaT
 
 void BattleManager::StepRenderedFrame(float unscaledDt) {
     BattlePlayersInfo& bpi = *BattlePlayersInfo::Instance();
+    if (rules) rules->RefreshStatus(*this);
     if (isGameOver) {
         GameOverStepping(unscaledDt);
     } else if (bpi.isReplay) {
