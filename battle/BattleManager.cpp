@@ -9,6 +9,7 @@
 #include "battle_ui/InputCode.h"
 #include "fighters/HeroComponents.h"
 #include "framework/assets/AssetBundleLoader.h"
+#include "framework/core/MyFloat.h"
 #include "framework/core/MyTimer.h"
 #include "framework/core/PlayerPrefsManager.h"
 #include "framework/data/GameModeManager.h"
@@ -17,6 +18,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "platform/nav/NavMeshAgent.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -361,6 +363,82 @@ void BattleManager::CreateHeroCircle(SceneObject* hero) {
     if (big)
         if (auto* bigCircle = circleObject->transform().find("BigCircle")) bigCircle->gameObject().setActive(true);
     if (auto* setup = dynamic_cast<HeroSetup*>(unit)) setup->SetBottomCircle(circleObject);
+}
+
+SceneObject* BattleManager::CreateChest(ChestItemType type) {
+    isCreateNeedNextUpdate = true;
+    SceneObject* chest = AssetBundleLoader::Instance()->GetPrefab("Battle_Chest");
+    BattleChest* bc = chest ? chest->getComponent<BattleChest>() : nullptr;
+    if (bc) bc->itemType = type;
+    // The draws are made whatever the template gives, so every client stays in step.
+    const int count = static_cast<int>(allHero.size());
+    const int index = platform::Random::range(0, count);
+    const float a = MyFloat::GetNew(platform::Random::range(-10.0f, 10.0f), 2);
+    const float b = MyFloat::GetNew(platform::Random::range(-10.0f, 10.0f), 2);
+    if (!chest) return nullptr;
+    SceneObject* hero = index >= 0 && index < count ? allHero[static_cast<std::size_t>(index)].get() : nullptr;
+    const Vec3 h = hero ? hero->transform().position() : Vec3{};
+    auto* agent = chest->getComponent<platform::nav::NavMeshAgent>();
+    if (!agent) agent = chest->addComponent<platform::nav::NavMeshAgent>();
+    agent->updatePosition = true;
+    agent->warp(Vec3{h.x, 0.0f, h.z});
+    agent->move(Vec3{a, 0.0f, b});
+    const Vec3 p = chest->transform().position();
+    chest->transform().setLocalPosition(Vec3{MyFloat::GetNew(p.x, 2), 0.0f, MyFloat::GetNew(p.z, 2)});
+    agent->updatePosition = false;
+    if (bc) {
+        chests.emplace_back(bc);
+        bc->Fall();
+    }
+    return chest;
+}
+
+void BattleManager::CreateChestItem(ChestItemType it, Vec3 pos) {
+    isCreateNeedNextUpdate = true;
+    const auto i = static_cast<std::size_t>(it);
+    if (i >= std::size(chestItemNames)) {
+        platform::log("no chest item " + std::to_string(static_cast<int>(it)));
+        return;
+    }
+    const Vec3 at = MyFloat::GetNew(pos, 2);
+    SceneObject* item = AssetBundleLoader::Instance()->GetPrefab(chestItemNames[i], at, platform::Quat{});
+    if (!item) return;
+    if (auto* ci = item->getComponent<ChestItem>()) {
+        ci->type = it;
+        chestItems.emplace_back(ci);
+    }
+}
+
+void BattleManager::CreateBuffTower(SceneObject* hero) {
+    isCreateNeedNextUpdate = true;
+    Unit* unit = hero ? hero->getComponent<Unit>() : nullptr;
+    if (!unit) return;
+    const Vec3 heroPos = hero->transform().position();
+    auto nearLeftBase = [this](SceneObject* o) {
+        const float dx = MyFloat::GetNew(platform::Random::range(0.0f, 12.0f) - 6.0f, 2);
+        const float dz = MyFloat::GetNew(platform::Random::range(0.0f, 8.0f) - 4.0f, 2);
+        const Vec3 base = LeftBarrack ? LeftBarrack->transform().position() : Vec3{};
+        if (o) o->transform().setPosition(base + Vec3{dx, 0.0f, dz});
+    };
+    const int towers = static_cast<int>(unit->attribute.get(ATTR::PVE_Tower_Count));
+    for (int i = 0; i < towers; ++i) {
+        SceneObject* tower = AssetBundleLoader::Instance()->GetPrefab("PVE_Tower", heroPos, platform::Quat{});
+        if (tower) {
+            if (auto* t = tower->getComponent<Unit>()) {
+                t->camp = eCamp::leftCamp;
+                t->master = hero;
+            }
+            allUnit.emplace_back(tower);
+            leftTowers.emplace_back(tower);
+        }
+        nearLeftBase(tower);
+    }
+    const int points = static_cast<int>(unit->attribute.get(ATTR::PVE_BuffPoint_Count));
+    for (int i = 0; i < points; ++i) {
+        SceneObject* point = AssetBundleLoader::Instance()->GetPrefab("BuffPoint", heroPos, platform::Quat{});
+        if (point) BuffPointList.emplace_back(point);
+        nearLeftBase(point);
+    }
 }
 
 void BattleManager::SetAI() {

@@ -77,6 +77,8 @@ void RegisterTypes() {
     ComponentRegistry::define<ParticleDestruct>("ParticleDestruct").field("lifeTime", &ParticleDestruct::lifeTime);
     ComponentRegistry::define<UnitComponents>("UnitComponents");
     ComponentRegistry::define<UI_Bar_Combo>("UI_Bar_Combo");
+    ComponentRegistry::define<BattleChest>("BattleChest");
+    ComponentRegistry::define<ChestItem>("ChestItem");
 }
 
 void AddCameraComponent(std::function<void(SceneObject&)> add) { cameraComponents().push_back(std::move(add)); }

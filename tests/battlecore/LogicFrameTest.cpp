@@ -44,10 +44,14 @@ TEST_F(LogicFrame, DeadUnitsAreRemovedByKind) {
         p->camp = c.camp;
         bm->leftSoldiers.emplace_back(&p->gameObject());
         bm->allHero.emplace_back(&p->gameObject());
-        p->onStep = [](Probe& self) { self.isDead = true; };
+        int steps = 0;
+        p->onStep = [&steps](Probe& self) {
+            ++steps;
+            self.isDead = true;
+        };
         const platform::Ref<platform::SceneObject> ref(&p->gameObject());
-        bm->FrameUpdate();
-        EXPECT_EQ(p->steps, 1);
+        bm->FrameUpdate();  // a dead adventure enemy is destroyed at once: read nothing of it after
+        EXPECT_EQ(steps, 1);
         EXPECT_EQ(bm->removeUnits.size(), 1u);
         EXPECT_EQ(bm->allUnit.empty(), c.removed) << static_cast<int>(c.type) << " in " << static_cast<int>(c.mode);
         platform::Engine::step(0.0f);  // deferred destroys happen at the end of the frame
