@@ -36,7 +36,7 @@ void setShown(const ObjectRef& o, bool shown) {
 
 template <class W>
 void setShown(const platform::Ref<W>& w, bool shown) {
-    if (auto* p = w.get()) p->gameObject().setActive(shown);
+    if (auto* p = w.get()) p->sceneObject().setActive(shown);
 }
 
 void eraseFrom(ObjectList& list, const SceneObject* o) {
@@ -302,7 +302,7 @@ SceneObject* BattleManager::CreateHero(PlayerHeroInfo& phi, bool isWheel, int bo
         if ((boss == 1 || boss == 2) && point) {
             place(point);
             if (auto* first = point->transform().child(0))
-                if (auto* mesh = first->gameObject().getComponent<platform::MeshRenderer>())
+                if (auto* mesh = first->sceneObject().getComponent<platform::MeshRenderer>())
                     if (setup) setup->SetBossBounds(mesh->worldBounds());
         } else {
             place(ObjectRef{});
@@ -361,7 +361,7 @@ void BattleManager::CreateHeroCircle(SceneObject* hero) {
     if (auto* circle = circleObject->getComponent<HeroCircle>()) circle->SetHero(hero);
     if (auto* image = circleObject->getComponentInChildren<platform::Image>(true)) image->color = circleColor;
     if (big)
-        if (auto* bigCircle = circleObject->transform().find("BigCircle")) bigCircle->gameObject().setActive(true);
+        if (auto* bigCircle = circleObject->transform().find("BigCircle")) bigCircle->sceneObject().setActive(true);
     if (auto* setup = dynamic_cast<HeroSetup*>(unit)) setup->SetBottomCircle(circleObject);
 }
 
@@ -459,9 +459,9 @@ void BattleManager::DestroyHero(SceneObject* h) {
         setup->OnDestroyed();
         circle = setup->GetBottomCircle();
     }
-    if (unit && unit->bloodbar) SceneObject::destroyImmediate(unit->bloodbar.get());
-    if (circle) SceneObject::destroyImmediate(circle);
-    SceneObject::destroyImmediate(h);
+    if (unit && unit->bloodbar) SceneObject::destroyAtOnce(unit->bloodbar.get());
+    if (circle) SceneObject::destroyAtOnce(circle);
+    SceneObject::destroyAtOnce(h);
 }
 
 void BattleManager::DestroyUnitAndBlood(SceneObject* go) {
@@ -704,7 +704,7 @@ InputCommandTarget* BattleManager::commandTarget() const {
     if (commandOverride) return commandOverride;
     auto* cam = platform::Camera::main();
     if (!cam) return nullptr;
-    SceneObject& o = cam->gameObject();
+    SceneObject& o = cam->sceneObject();
     for (std::size_t i = 0; i < o.componentCount(); ++i)
         if (auto* t = dynamic_cast<InputCommandTarget*>(o.componentAt(i))) return t;
     return nullptr;

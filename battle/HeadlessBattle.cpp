@@ -138,7 +138,7 @@ std::variant<Result, std::string> Run(const Options& o, const std::function<void
 
     if (auto error = loadBundles(o.streamingAssets, {sceneBundle(bpi.gameMap)})) return *error;
     const std::string sceneName(toString(bpi.gameMap));
-    if (!platform::SceneManager::loadSceneNow(sceneName)) return "cannot load scene " + sceneName;
+    if (!platform::Scenes::loadSceneNow(sceneName)) return "cannot load scene " + sceneName;
     platform::Camera* cam = platform::Camera::main();
     BattleManager* bm = cam ? cam->getComponent<BattleManager>() : nullptr;
     if (!bm) return "scene " + sceneName + " has no battle manager";

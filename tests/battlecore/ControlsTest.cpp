@@ -36,7 +36,7 @@ TEST_F(Controls, LocalCodeGoesOutOnlineOrMergesOfflineThenClears) {
         bpi().gameMode = c.mode;
         bm->isReady = c.ready;
         bm->offLineInput = c.pending;
-        auto* input = bm->gameObject().addComponent<ControllerInput>();
+        auto* input = bm->sceneObject().addComponent<ControllerInput>();
         input->slots.FrontCode = c.front;
         input->slots.BackCode = c.back;
         input->FrameSend(*bm);
@@ -84,7 +84,7 @@ TEST(BattleSceneData, TheBuiltArenaGetsItsManagerAndWidgets) {
     const auto built = std::filesystem::path(CLIENT_BINARY_DIR) / "StreamingAssets" / "scene" / "battlescene_solo";
     auto bundle = platform::assets::AssetBundle::loadFromFile(built);
     ASSERT_TRUE(bundle);
-    ASSERT_TRUE(platform::SceneManager::loadSceneNow("BattleScene_Solo"));
+    ASSERT_TRUE(platform::Scenes::loadSceneNow("BattleScene_Solo"));
     auto* cam = platform::Camera::main();
     ASSERT_TRUE(cam);
     auto* bm = cam->getComponent<BattleManager>();
@@ -103,8 +103,8 @@ TEST(BattleSceneData, TheBuiltArenaGetsItsManagerAndWidgets) {
         EXPECT_TRUE(*o);
     EXPECT_TRUE(bm->HeroKillBar);
     EXPECT_TRUE(bm->scoreTimeBar);
-    EXPECT_EQ(bm->mapNameBar->transform().find("Text")->gameObject().getComponent<platform::Text>()->text(), "竞技场");
-    EXPECT_FALSE(bm->replayControl->activeSelf());
+    EXPECT_EQ(bm->mapNameBar->transform().find("Text")->sceneObject().getComponent<platform::Text>()->text(), "竞技场");
+    EXPECT_FALSE(bm->replayControl->isActive());
     platform::Engine::resetForTests();
     platform::assets::AssetBundle::unloadAllAssetBundles(true);
     BattlePlayersInfo::ReleaseInstance();

@@ -38,7 +38,7 @@ protected:
                               "children": [{"name": "BigCircle", "active": false}]})");
         AssetBundleLoader::Instance()->AB_prefabs =
             platform::assets::AssetBundle::loadFromMemory(platform::assets::writeBundle(assets), "test prefabs");
-        platform::SceneManager::setActiveScene(platform::SceneManager::createScene("BattleScene_Test"));
+        platform::Scenes::setActiveScene(platform::Scenes::createScene("BattleScene_Test"));
         PlayerInfo::Instance()->UID = 7;
         bpi().roomKey = 4242;
         bpi().gameMode = GameMode::Solo;
@@ -125,8 +125,8 @@ TEST_F(SetUpFixture, CreationPutsTheRosterOnTheField) {
     EXPECT_EQ(heroOf(bm->allHero[0])->bloodbar->getComponent<BloodBar_Hero>()->color, (platform::Color{0, 1, 0, 1}));
     EXPECT_EQ(heroOf(bm->allHero[1])->bloodbar->getComponent<BloodBar_Hero>()->color, (platform::Color{1, 0, 0, 1}));
     ASSERT_TRUE(heroOf(bm->allHero[0])->circle);
-    EXPECT_TRUE(heroOf(bm->allHero[0])->circle->transform().find("BigCircle")->gameObject().activeSelf());
-    EXPECT_FALSE(heroOf(bm->allHero[1])->circle->transform().find("BigCircle")->gameObject().activeSelf());
+    EXPECT_TRUE(heroOf(bm->allHero[0])->circle->transform().find("BigCircle")->sceneObject().isActive());
+    EXPECT_FALSE(heroOf(bm->allHero[1])->circle->transform().find("BigCircle")->sceneObject().isActive());
 }
 
 TEST_F(SetUpFixture, TutorialHandsNoComputerPlayerToABrain) {
