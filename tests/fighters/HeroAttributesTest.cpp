@@ -118,3 +118,17 @@ TEST_F(HeroTest, ACrownMakesABossForTenSecondsOfBattleTime) {
     EXPECT_EQ(hero.attribute.get(ATTR::Dmg_Base), dmg);
     EXPECT_EQ(hero.attribute.get(ATTR::HP), hpMax);
 }
+
+TEST_F(HeroTest, ALaneBossSetUpWhileDownIsRebornAtOnce) {
+    BattlePlayersInfo::Instance()->gameMode = GameMode::Moba;
+    Hero& hero = makeHero(UnitName::Viking, eCamp::neutral, {1.0f, 0.0f, 1.0f});
+    const float hpBase = hero.attribute.get(ATTR::HP_Base);
+    hero.SafeChangeAttribute(ATTR::HP, -100000.0f);
+    ASSERT_TRUE(hero.isDead);
+    hero.SetBoss(eBossType::mode_moba, 20);
+    EXPECT_FALSE(hero.isDead);
+    EXPECT_EQ(hero.attribute.get(ATTR::HP_Base), hpBase + 2000.0f);
+    EXPECT_EQ(hero.attribute.get(ATTR::HP), hero.HPMax());
+    EXPECT_EQ(hero.attribute.get(ATTR::Armor), 0.0f);  // the rebirth takes the boss armour away again
+    EXPECT_EQ(hero.attribute.get(ATTR::Direction), 1.0f);  // the neutral camp faces right
+}
