@@ -130,17 +130,22 @@ std::optional<std::string> resolveIPv4(const std::string& host) {
 }
 
 // ---------------------------------------------------------------------------------------------------
-// TcpSocket
+// SocketHandle
 
-TcpSocket::~TcpSocket() { close(); }
-TcpSocket::TcpSocket(TcpSocket&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
-TcpSocket& TcpSocket::operator=(TcpSocket&& other) noexcept {
+detail::SocketHandle::~SocketHandle() { close(); }
+detail::SocketHandle::SocketHandle(SocketHandle&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
+detail::SocketHandle& detail::SocketHandle::operator=(SocketHandle&& other) noexcept {
     if (this != &other) {
         close();
         fd = std::exchange(other.fd, -1);
     }
     return *this;
 }
+
+void detail::SocketHandle::close() noexcept { closeFd(fd); }
+
+// ---------------------------------------------------------------------------------------------------
+// TcpSocket
 
 TcpSocket::ConnectStatus TcpSocket::connect(const Endpoint& to, Millis timeout, std::string& error) {
     close();
@@ -230,20 +235,8 @@ void TcpSocket::shutdown() noexcept {
     if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
 }
 
-void TcpSocket::close() noexcept { closeFd(fd); }
-
 // ---------------------------------------------------------------------------------------------------
 // TcpListener
-
-TcpListener::~TcpListener() { close(); }
-TcpListener::TcpListener(TcpListener&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
-TcpListener& TcpListener::operator=(TcpListener&& other) noexcept {
-    if (this != &other) {
-        close();
-        fd = std::exchange(other.fd, -1);
-    }
-    return *this;
-}
 
 bool TcpListener::listen(const Endpoint& at, int backlog, std::string& error) {
     close();
@@ -268,20 +261,9 @@ std::optional<TcpSocket> TcpListener::accept(Millis timeout, Endpoint* peer) {
 }
 
 Endpoint TcpListener::localEndpoint() const { return localOf(fd); }
-void TcpListener::close() noexcept { closeFd(fd); }
 
 // ---------------------------------------------------------------------------------------------------
 // UdpSocket
-
-UdpSocket::~UdpSocket() { close(); }
-UdpSocket::UdpSocket(UdpSocket&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
-UdpSocket& UdpSocket::operator=(UdpSocket&& other) noexcept {
-    if (this != &other) {
-        close();
-        fd = std::exchange(other.fd, -1);
-    }
-    return *this;
-}
 
 bool UdpSocket::bind(const Endpoint& at, std::string& error) {
     close();
@@ -327,6 +309,5 @@ ReceiveResult UdpSocket::receiveFrom(std::span<std::uint8_t> into, Millis timeou
 }
 
 Endpoint UdpSocket::localEndpoint() const { return localOf(fd); }
-void UdpSocket::close() noexcept { closeFd(fd); }
 
 } // namespace platform::net
