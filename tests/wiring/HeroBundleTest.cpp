@@ -36,7 +36,7 @@ protected:
         AssetBundleLoader::ReleaseInstance();
         assets::AssetBundle::unloadAllAssetBundles(true);
         files::setStreamingAssetsPath(built);
-        SceneManager::createScene("Battle");
+        Scenes::createScene("Battle");
     }
     void TearDown() override {
         AssetBundleLoader::ReleaseInstance();
@@ -76,7 +76,7 @@ public:
     // At an attack, the x-range of the striking part (WeaponL for every attack this script plays).
     void attack(const std::string& s) {
         fired.push_back("Attack " + s);
-        const Bounds b = transform().find("Root/WeaponL")->gameObject().getComponent<MeshRenderer>()->worldBounds();
+        const Bounds b = transform().find("Root/WeaponL")->sceneObject().getComponent<MeshRenderer>()->worldBounds();
         reaches.emplace_back(b.center.x - b.extents.x, b.center.x + b.extents.x);
     }
     std::vector<std::pair<float, float>> reaches;
@@ -94,7 +94,7 @@ Template heroTemplate(std::shared_ptr<const AnimatorController> controller) {
     for (const char* part : {"Body", "Skin", "WeaponL", "WeaponR", "HandL", "HandR", "FootL", "FootR", "melee",
                              "Bone_Pistol", "mesh_pistol"})
         tpl.addChild(root->transform(), part);
-    root->transform().find("WeaponL")->gameObject().addComponent<MeshRenderer>(
+    root->transform().find("WeaponL")->sceneObject().addComponent<MeshRenderer>(
         Bounds{{0.0f, 0.0f, 0.0f}, {0.1f, 0.1f, 0.5f}});
     SceneObject* bip = tpl.addChild(root->transform(), "Bip001");
     tpl.addChild(bip->transform(), "Bip001 Pelvis");
