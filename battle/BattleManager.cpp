@@ -9,6 +9,7 @@
 #include "battle_ui/InputCode.h"
 #include "fighters/HeroComponents.h"
 #include "framework/assets/AssetBundleLoader.h"
+#include "framework/core/MyFloat.h"
 #include "framework/core/MyTimer.h"
 #include "framework/core/PlayerPrefsManager.h"
 #include "framework/data/GameModeManager.h"
@@ -17,6 +18,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "platform/nav/NavMeshAgent.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -34,7 +36,7 @@ void setShown(const ObjectRef& o, bool shown) {
 
 template <class W>
 void setShown(const platform::Ref<W>& w, bool shown) {
-    if (auto* p = w.get()) p->gameObject().setActive(shown);
+    if (auto* p = w.get()) p->sceneObject().setActive(shown);
 }
 
 void eraseFrom(ObjectList& list, const SceneObject* o) {
@@ -257,8 +259,7 @@ SceneObject* BattleManager::CreateHero(PlayerHeroInfo& phi, bool isWheel, int bo
         return nullptr;
     }
     hero->setName(std::string(toString(un)));
-    // Until the bundler reads the game's component types, a hero template carries only the engine's
-    // components; the hero's own are added to the copy here.
+    // A template without the hero's components still makes a hero: they are added to the copy.
     if (!hero->getComponent<Unit>()) hero->addComponent<HeroComponents>();
     const std::string& skinText = phi.hero_skin[static_cast<std::size_t>(un)];
     int skin = phi.SkinCode, color = phi.ColorCode;
@@ -300,7 +301,7 @@ SceneObject* BattleManager::CreateHero(PlayerHeroInfo& phi, bool isWheel, int bo
         if ((boss == 1 || boss == 2) && point) {
             place(point);
             if (auto* first = point->transform().child(0))
-                if (auto* mesh = first->gameObject().getComponent<platform::MeshRenderer>())
+                if (auto* mesh = first->sceneObject().getComponent<platform::MeshRenderer>())
                     if (setup) setup->SetBossBounds(mesh->worldBounds());
         } else {
             place(ObjectRef{});
@@ -359,8 +360,84 @@ void BattleManager::CreateHeroCircle(SceneObject* hero) {
     if (auto* circle = circleObject->getComponent<HeroCircle>()) circle->SetHero(hero);
     if (auto* image = circleObject->getComponentInChildren<platform::Image>(true)) image->color = circleColor;
     if (big)
-        if (auto* bigCircle = circleObject->transform().find("BigCircle")) bigCircle->gameObject().setActive(true);
+        if (auto* bigCircle = circleObject->transform().find("BigCircle")) bigCircle->sceneObject().setActive(true);
     if (auto* setup = dynamic_cast<HeroSetup*>(unit)) setup->SetBottomCircle(circleObject);
+}
+
+SceneObject* BattleManager::CreateChest(ChestItemType type) {
+    isCreateNeedNextUpdate = true;
+    SceneObject* chest = AssetBundleLoader::Instance()->GetPrefab("Battle_Chest");
+    BattleChest* bc = chest ? chest->getComponent<BattleChest>() : nullptr;
+    if (bc) bc->itemType = type;
+    // The draws are made whatever the template gives, so every client stays in step.
+    const int count = static_cast<int>(allHero.size());
+    const int index = platform::Random::range(0, count);
+    const float a = MyFloat::GetNew(platform::Random::range(-10.0f, 10.0f), 2);
+    const float b = MyFloat::GetNew(platform::Random::range(-10.0f, 10.0f), 2);
+    if (!chest) return nullptr;
+    SceneObject* hero = index >= 0 && index < count ? allHero[static_cast<std::size_t>(index)].get() : nullptr;
+    const Vec3 h = hero ? hero->transform().position() : Vec3{};
+    auto* agent = chest->getComponent<platform::nav::NavMeshAgent>();
+    if (!agent) agent = chest->addComponent<platform::nav::NavMeshAgent>();
+    agent->updatePosition = true;
+    agent->warp(Vec3{h.x, 0.0f, h.z});
+    agent->move(Vec3{a, 0.0f, b});
+    const Vec3 p = chest->transform().position();
+    chest->transform().setLocalPosition(Vec3{MyFloat::GetNew(p.x, 2), 0.0f, MyFloat::GetNew(p.z, 2)});
+    agent->updatePosition = false;
+    if (bc) {
+        chests.emplace_back(bc);
+        bc->Fall();
+    }
+    return chest;
+}
+
+void BattleManager::CreateChestItem(ChestItemType it, Vec3 pos) {
+    isCreateNeedNextUpdate = true;
+    const auto i = static_cast<std::size_t>(it);
+    if (i >= std::size(chestItemNames)) {
+        platform::log("no chest item " + std::to_string(static_cast<int>(it)));
+        return;
+    }
+    const Vec3 at = MyFloat::GetNew(pos, 2);
+    SceneObject* item = AssetBundleLoader::Instance()->GetPrefab(chestItemNames[i], at, platform::Quat{});
+    if (!item) return;
+    if (auto* ci = item->getComponent<ChestItem>()) {
+        ci->type = it;
+        chestItems.emplace_back(ci);
+    }
+}
+
+void BattleManager::CreateBuffTower(SceneObject* hero) {
+    isCreateNeedNextUpdate = true;
+    Unit* unit = hero ? hero->getComponent<Unit>() : nullptr;
+    if (!unit) return;
+    const Vec3 heroPos = hero->transform().position();
+    auto nearLeftBase = [this](SceneObject* o) {
+        const float dx = MyFloat::GetNew(platform::Random::range(0.0f, 12.0f) - 6.0f, 2);
+        const float dz = MyFloat::GetNew(platform::Random::range(0.0f, 8.0f) - 4.0f, 2);
+        const Vec3 base = LeftBarrack ? LeftBarrack->transform().position() : Vec3{};
+        if (o) o->transform().setPosition(base + Vec3{dx, 0.0f, dz});
+    };
+    const int towers = static_cast<int>(unit->attribute.get(ATTR::PVE_Tower_Count));
+    for (int i = 0; i < towers; ++i) {
+        SceneObject* tower = AssetBundleLoader::Instance()->GetPrefab("PVE_Tower", heroPos, platform::Quat{});
+        if (tower) {
+            if (auto* t = tower->getComponent<Unit>()) {
+                t->camp = eCamp::leftCamp;
+                t->master = hero;
+            }
+            allUnit.emplace_back(tower);
+            leftTowers.emplace_back(tower);
+        }
+        nearLeftBase(tower);
+    }
+    const int points = static_cast<int>(unit->attribute.get(ATTR::PVE_BuffPoint_Count));
+    for (int i = 0; i < points; ++i) {
+        SceneObject* point = AssetBundleLoader::Instance()->GetPrefab("BuffPoint", heroPos, platform::Quat{});
+        if (point) BuffPointList.emplace_back(point);
+        nearLeftBase(point);
+    }
 }
 
 void BattleManager::SetAI() {
@@ -381,9 +458,9 @@ void BattleManager::DestroyHero(SceneObject* h) {
         setup->OnDestroyed();
         circle = setup->GetBottomCircle();
     }
-    if (unit && unit->bloodbar) SceneObject::destroyImmediate(unit->bloodbar.get());
-    if (circle) SceneObject::destroyImmediate(circle);
-    SceneObject::destroyImmediate(h);
+    if (unit && unit->bloodbar) SceneObject::destroyAtOnce(unit->bloodbar.get());
+    if (circle) SceneObject::destroyAtOnce(circle);
+    SceneObject::destroyAtOnce(h);
 }
 
 void BattleManager::DestroyUnitAndBlood(SceneObject* go) {
@@ -400,6 +477,7 @@ void BattleManager::onFrame() { StepRenderedFrame(platform::Time::unscaledDeltaT
 
 void BattleManager::StepRenderedFrame(float unscaledDt) {
     BattlePlayersInfo& bpi = *BattlePlayersInfo::Instance();
+    if (rules) rules->RefreshStatus(*this);
     if (isGameOver) {
         GameOverStepping(unscaledDt);
     } else if (bpi.isReplay) {
@@ -626,7 +704,7 @@ InputCommandTarget* BattleManager::commandTarget() const {
     if (commandOverride) return commandOverride;
     auto* cam = platform::Camera::main();
     if (!cam) return nullptr;
-    SceneObject& o = cam->gameObject();
+    SceneObject& o = cam->sceneObject();
     for (std::size_t i = 0; i < o.componentCount(); ++i)
         if (auto* t = dynamic_cast<InputCommandTarget*>(o.componentAt(i))) return t;
     return nullptr;

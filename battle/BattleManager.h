@@ -4,6 +4,7 @@
 // the lockstep frame loop and references to the scene's widgets. Other battle code finds it through
 // the main camera.
 #include "battle/BattlePlayersInfo.h"
+#include "battle/FieldObjects.h"
 #include "battle/Unit.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
@@ -18,17 +19,8 @@
 #include <string>
 #include <vector>
 
-class BattleChest;
-class BattleGrass;
-class Soccer;
-class Wagon;
-class WagonDestination;
-class ChestItem;
-class Item_Drop;
 class Bar_HeroKill;
 class BattleScoreTimeBar;
-class BattleFlag;
-class UI_Bar_Combo;
 class BattleNet;
 class BattleModeRules;
 class InputCommandTarget;
@@ -162,6 +154,11 @@ public:
     // [SECTION] Units
     platform::SceneObject* CreateHero(PlayerHeroInfo& phi, bool isWheel, int boss);
     void CreateHeroCircle(platform::SceneObject* hero);
+    // A chest falling near a hero drawn at random: one integer and two float draws, in that order.
+    platform::SceneObject* CreateChest(ChestItemType type);
+    void CreateChestItem(ChestItemType it, platform::Vec3 pos);
+    // The talent towers and buff points of a PvE hero near the left base: two float draws each.
+    void CreateBuffTower(platform::SceneObject* hero);
     void SetAI();
     void DestroyHero(platform::SceneObject* h);
     void DestroyUnitAndBlood(platform::SceneObject* go);

@@ -119,7 +119,7 @@ std::string BattlePlayersInfo::GetMapName() const {
 void BattlePlayersInfo::GoToReplay() {
     isReplay = true;
     isReturnOrReplayLoading = true;
-    platform::SceneManager::loadScene("LoadingScene");
+    platform::Scenes::loadScene("LoadingScene");
 }
 
 void BattlePlayersInfo::AddPlayer(PlayerHeroInfo phi) {

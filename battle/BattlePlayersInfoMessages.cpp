@@ -181,7 +181,7 @@ void BattlePlayersInfo::Callback_battlePre_gameStart() {
 void BattlePlayersInfo::Callback_battlePre_playerInfo(const BattleMessages::PlayerInfoBlock& block) {
     GetPlayerInfo(block);
     isReturnOrReplayLoading = false;
-    platform::SceneManager::loadScene("LoadingScene");
+    platform::Scenes::loadScene("LoadingScene");
 }
 
 void BattlePlayersInfo::Ack_battleRUDP(const Bytes& msg) {
@@ -200,14 +200,14 @@ void BattlePlayersInfo::CallBack_returnGameInfo(const Bytes& msg) {
     isReturningGame = false;
     GetPlayerInfo(*block);
     isReturnOrReplayLoading = true;
-    platform::SceneManager::loadScene("LoadingScene");
+    platform::Scenes::loadScene("LoadingScene");
 }
 
 void BattlePlayersInfo::GameRoomCancel(const Bytes&) {
     isBattleOnline = false;
     isReturningGame = false;
-    const platform::Scene* active = platform::SceneManager::activeScene();
-    if (!active || active->name() != "LobbyScene") platform::SceneManager::loadScene("LobbyScene");
+    const platform::Scene* active = platform::Scenes::activeScene();
+    if (!active || active->name() != "LobbyScene") platform::Scenes::loadScene("LobbyScene");
 }
 
 void BattlePlayersInfo::Callback_RoomOver(const Bytes&) {
@@ -216,7 +216,7 @@ void BattlePlayersInfo::Callback_RoomOver(const Bytes&) {
     if (!bm || bm->isGameOver) return;
     bm->isGameOver = true;
     MessageBoxManager::OneButtonSetTextDelegate("比赛已经结束，返回大厅。", std::string("确定"),
-                                                [] { platform::SceneManager::loadScene("LobbyScene"); });
+                                                [] { platform::Scenes::loadScene("LobbyScene"); });
 }
 
 void BattlePlayersInfo::GetPlayerInfo(const BattleMessages::PlayerInfoBlock& block) {

@@ -33,7 +33,7 @@ std::vector<std::function<void(SceneObject&)>>& cameraComponents() {
 SceneObject* canvasChild(SceneObject* canvas, std::string_view path) {
     if (!canvas) return nullptr;
     platform::Transform* t = canvas->transform().find(path);
-    return t ? &t->gameObject() : nullptr;
+    return t ? &t->sceneObject() : nullptr;
 }
 
 template <class T>
@@ -77,6 +77,8 @@ void RegisterTypes() {
     ComponentRegistry::define<ParticleDestruct>("ParticleDestruct").field("lifeTime", &ParticleDestruct::lifeTime);
     ComponentRegistry::define<UnitComponents>("UnitComponents");
     ComponentRegistry::define<UI_Bar_Combo>("UI_Bar_Combo");
+    ComponentRegistry::define<BattleChest>("BattleChest");
+    ComponentRegistry::define<ChestItem>("ChestItem");
 }
 
 void AddCameraComponent(std::function<void(SceneObject&)> add) { cameraComponents().push_back(std::move(add)); }
@@ -85,7 +87,7 @@ bool Compose(platform::Scene& scene) {
     if (!scene.name().starts_with("BattleScene_")) return false;
     SceneObject* camera = nullptr;
     for (SceneObject* o : scene.rootObjects())
-        if (o->compareTag("MainCamera") && o->getComponent<platform::Camera>()) camera = o;
+        if (o->hasTag("MainCamera") && o->getComponent<platform::Camera>()) camera = o;
     if (!camera) {
         platform::log("battle scene " + scene.name() + " has no main camera");
         return false;
@@ -121,7 +123,7 @@ bool Compose(platform::Scene& scene) {
     }
 
     // The camera's components wait while it is inactive, so the manager is made with its references set.
-    const bool wasActive = camera->activeSelf();
+    const bool wasActive = camera->isActive();
     camera->setActive(false);
     ensure<SoundSource>(camera)->loop = true;
     ensure<ControllerInput>(camera);
@@ -162,7 +164,7 @@ bool Compose(platform::Scene& scene) {
 
 void Install() {
     RegisterTypes();
-    platform::SceneManager::addLoadedListener([](platform::Scene& scene) { Compose(scene); });
+    platform::Scenes::addLoadedListener([](platform::Scene& scene) { Compose(scene); });
 }
 
 } // namespace battlescene

@@ -4,12 +4,25 @@
 // can find them.
 #include "platform/core/Component.h"
 
+// The pickups a chest leaves; each value's name is its template's name.
+enum class ChestItemType : int { Cola = 0, Shield = 1, Coin = 2, Chicken = 3, Crown = 4 };
+inline constexpr const char* chestItemNames[] = {"Cola", "Shield", "Coin", "Chicken", "Crown"};
+
 class BattleFlag : public platform::Component {};
 class Soccer : public platform::Component {};
-class BattleChest : public platform::Component {};
+// A falling chest; its landing leaves a pickup of its item type.
+class BattleChest : public platform::Component {
+public:
+    ChestItemType itemType = ChestItemType::Cola;
+    bool falling = false;
+    void Fall() { falling = true; }
+};
 class BattleGrass : public platform::Component {};
 class Wagon : public platform::Component {};
 class WagonDestination : public platform::Component {};
-class ChestItem : public platform::Component {};
+class ChestItem : public platform::Component {
+public:
+    ChestItemType type = ChestItemType::Cola;
+};
 class Item_Drop : public platform::Component {};
 class UI_Bar_Combo : public platform::Component {};

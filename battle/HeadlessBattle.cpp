@@ -48,6 +48,15 @@ std::string sceneBundle(MapName map) {
     return "scene/" + scene;
 }
 
+// Destroys the battle and forgets the bundles: objects made from templates must not outlive the
+// engine's object table, which static destruction at exit would otherwise allow.
+void finish() {
+    platform::Engine::resetForTests();
+    AssetBundleLoader::ReleaseInstance();
+    platform::assets::AssetBundle::unloadAllAssetBundles(true);
+    BattlePlayersInfo::ReleaseInstance();
+}
+
 std::string checksumLine(const char* head, int frame, std::int32_t c) {
     return std::string(head) + std::to_string(frame) + " checksum " + std::to_string(c);
 }
@@ -87,6 +96,9 @@ std::variant<std::vector<int>, std::string> ReadInputFile(const std::filesystem:
 }
 
 std::variant<Result, std::string> Run(const Options& o, const std::function<void(const std::string&)>& line) {
+    struct Finish {
+        ~Finish() { finish(); }
+    } atEnd;  // every way out leaves nothing alive behind
     platform::Engine::resetForTests();
     platform::assets::registerEngineComponents();
     platform::assets::addBundleSceneSource();
@@ -126,7 +138,7 @@ std::variant<Result, std::string> Run(const Options& o, const std::function<void
 
     if (auto error = loadBundles(o.streamingAssets, {sceneBundle(bpi.gameMap)})) return *error;
     const std::string sceneName(toString(bpi.gameMap));
-    if (!platform::SceneManager::loadSceneNow(sceneName)) return "cannot load scene " + sceneName;
+    if (!platform::Scenes::loadSceneNow(sceneName)) return "cannot load scene " + sceneName;
     platform::Camera* cam = platform::Camera::main();
     BattleManager* bm = cam ? cam->getComponent<BattleManager>() : nullptr;
     if (!bm) return "scene " + sceneName + " has no battle manager";
@@ -165,7 +177,6 @@ std::variant<Result, std::string> Run(const Options& o, const std::function<void
         if (!platform::files::writeAtomically(o.record, replayfile::write(file)))
             return "cannot write replay " + o.record.string();
     }
-    platform::Engine::resetForTests();
     return result;
 }
 

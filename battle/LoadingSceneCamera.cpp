@@ -100,7 +100,7 @@ void LoadingSceneCamera::ShowPlayerHero() {
     dic_uid_icon.clear();
     show(boss, false);
     for (const auto* card : {&L_1, &L_2, &L_3, &R_1, &R_2, &R_3, &AD_1, &AD_2, &AD_3})
-        if (auto* c = card->get()) c->gameObject().setActive(false);
+        if (auto* c = card->get()) c->sceneObject().setActive(false);
     const bool pveMode = (mode >= GameMode::PVE_1 && mode <= GameMode::PVE_5) || mode == GameMode::PVE_Solo_Limit;
     if (pveMode) show(boss, true);
     for (int p = 0; p < bpi.PlayersCount; ++p) {
@@ -112,7 +112,7 @@ void LoadingSceneCamera::ShowPlayerHero() {
             continue;
         }
         dic_uid_icon[phi->UID] = platform::Ref<UI_Loading_Hero>(card);
-        card->gameObject().setActive(true);
+        card->sceneObject().setActive(true);
         card->SetPlayer(*phi);
     }
 }
@@ -152,8 +152,8 @@ platform::StepRoutine LoadingSceneCamera::AsyncLoading() {
     const MapName map = SceneOfMode(bpi.gameMode);
     if (isTutorialMode(bpi.gameMode)) loadingTimeWait = 1.0f;
     else bpi.gameMap = map;
-    operation = platform::SceneManager::loadSceneAsync(std::string(toString(map)));
-    if (operation) operation->allowSceneActivation = false;
+    operation = platform::Scenes::loadSceneAsync(std::string(toString(map)));
+    if (operation) operation->allowActivation = false;
     bpi.isAllow = !(bpi.isBattleOnline && !bpi.isReturnOrReplayLoading);
     if (operation) co_await operation;
 }
@@ -161,7 +161,7 @@ platform::StepRoutine LoadingSceneCamera::AsyncLoading() {
 void LoadingSceneCamera::StepFrame(float unscaledDt) {
     BattlePlayersInfo& bpi = *BattlePlayersInfo::Instance();
     if (loadingTimeWait > 0.0f) loadingTimeWait -= unscaledDt;
-    if (loadingTimeWait <= 0.0f && bpi.isAllow && operation) operation->allowSceneActivation = true;
+    if (loadingTimeWait <= 0.0f && bpi.isAllow && operation) operation->allowActivation = true;
     if (isReady) return;
     targetValue = operation ? operation->progress() : 0.0f;
     if (targetValue >= 0.9f && loadingTimeWait <= 0.0f) {
@@ -172,7 +172,7 @@ void LoadingSceneCamera::StepFrame(float unscaledDt) {
 }
 
 void LoadingEarth::onFrame() {
-    platform::Transform& t = gameObject().transform();
+    platform::Transform& t = sceneObject().transform();
     t.setLocalRotation(platform::Quat::angleAxis(Speed * platform::Time::unscaledDeltaTime(), platform::Vec3::up()) *
                        t.localRotation());
 }
@@ -188,7 +188,7 @@ namespace {
 SceneObject* child(SceneObject* root, std::string_view path) {
     if (!root) return nullptr;
     platform::Transform* t = root->transform().find(path);
-    return t ? &t->gameObject() : nullptr;
+    return t ? &t->sceneObject() : nullptr;
 }
 
 template <class T>
@@ -205,7 +205,7 @@ bool Compose(platform::Scene& scene) {
     SceneObject* camera = nullptr;
     SceneObject* canvas = nullptr;
     for (SceneObject* o : scene.rootObjects()) {
-        if (o->compareTag("MainCamera") && o->getComponent<platform::Camera>()) camera = o;
+        if (o->hasTag("MainCamera") && o->getComponent<platform::Camera>()) camera = o;
         if (o->name() == "Canvas") canvas = o;
     }
     if (!camera) {
@@ -213,7 +213,7 @@ bool Compose(platform::Scene& scene) {
         return false;
     }
     if (camera->getComponent<LoadingSceneCamera>()) return true;
-    const bool wasActive = camera->activeSelf();
+    const bool wasActive = camera->isActive();
     camera->setActive(false);
     auto* lc = camera->addComponent<LoadingSceneCamera>();
     auto card = [&](const char* path) {
@@ -227,20 +227,20 @@ bool Compose(platform::Scene& scene) {
         }
         return platform::Ref<UI_Loading_Hero>(c);
     };
-    lc->L_1 = card("pvp/L_1");
-    lc->L_2 = card("pvp/L_2");
-    lc->L_3 = card("pvp/L_3");
-    lc->R_1 = card("pvp/R_1");
-    lc->R_2 = card("pvp/R_2");
-    lc->R_3 = card("pvp/R_3");
-    lc->AD_1 = card("pve/AD_1");
-    lc->AD_2 = card("pve/AD_2");
-    lc->AD_3 = card("pve/AD_3");
-    lc->pvp = platform::Ref<SceneObject>(child(canvas, "pvp"));
-    lc->pve = platform::Ref<SceneObject>(child(canvas, "pve"));
-    lc->boss = platform::Ref<SceneObject>(child(canvas, "boss"));
+    lc->L_1 = card("Players/pvp/L_1");
+    lc->L_2 = card("Players/pvp/L_2");
+    lc->L_3 = card("Players/pvp/L_3");
+    lc->R_1 = card("Players/pvp/R_1");
+    lc->R_2 = card("Players/pvp/R_2");
+    lc->R_3 = card("Players/pvp/R_3");
+    lc->AD_1 = card("Players/pve/AD_1");
+    lc->AD_2 = card("Players/pve/AD_2");
+    lc->AD_3 = card("Players/pve/AD_3");
+    lc->pvp = platform::Ref<SceneObject>(child(canvas, "Players/pvp"));
+    lc->pve = platform::Ref<SceneObject>(child(canvas, "Players/pve"));
+    lc->boss = platform::Ref<SceneObject>(child(canvas, "Players/boss"));
     lc->bg = platform::Ref<SceneObject>(child(canvas, "bg"));
-    lc->tips = ensure<platform::Text>(child(canvas, "tips"));
+    lc->tips = ensure<platform::Text>(child(canvas, "Text_Tip"));
     if (SceneObject* earth = child(canvas, "Earth")) ensure<LoadingEarth>(earth);
     camera->setActive(wasActive);
     return true;
@@ -251,7 +251,7 @@ void Install() {
         .field("loadingTimeWait", &LoadingSceneCamera::loadingTimeWait);
     platform::assets::ComponentRegistry::define<UI_Loading_Hero>("UI_Loading_Hero");
     platform::assets::ComponentRegistry::define<LoadingEarth>("LoadingEarth").field("Speed", &LoadingEarth::Speed);
-    platform::SceneManager::addLoadedListener([](platform::Scene& scene) { Compose(scene); });
+    platform::Scenes::addLoadedListener([](platform::Scene& scene) { Compose(scene); });
 }
 
 } // namespace loadingscene

@@ -35,7 +35,7 @@ public:
 
 class LoadingSceneCamera : public platform::Component {
 public:
-    std::shared_ptr<platform::AsyncOperation> operation;
+    std::shared_ptr<platform::AsyncJob> operation;
     float targetValue = 0.0f;
     std::map<int, platform::Ref<UI_Loading_Hero>> dic_uid_icon;
     platform::Ref<UI_Loading_Hero> L_1, L_2, L_3, R_1, R_2, R_3, AD_1, AD_2, AD_3;

@@ -87,7 +87,7 @@ void Unit::OnHitParticle(const AttackAttribute& aa, Vec3 p) {
     // Drawn before any test, so every client of the battle draws alike whatever its options.
     const int r = platform::Random::range(20, 81);
     SceneObject* attacker = aa.attacker.get();
-    if (bm && bm->lessHitParticle == 1 && !isMyHero(attacker) && !isMyHero(&gameObject())) return;
+    if (bm && bm->lessHitParticle == 1 && !isMyHero(attacker) && !isMyHero(&sceneObject())) return;
     hitLightTime = 0.1f;
     if (unitType == eUnitType::hero) setSkinSwitch("_WhiteToggle", 1.0f);
     const Vec3 q = p + Vec3{0.0f, 1.2f, -0.1f};
@@ -128,19 +128,19 @@ void Unit::ShowDamage(float damage, SceneObject* attacker, bool isCritical) {
     // Both drawn before any test: every client draws alike.
     const int a = platform::Random::range(-10, 10);
     const int b = platform::Random::range(-10, 10);
-    if (!isMyHero(&gameObject()) && !isMyHero(attacker)) return;
+    if (!isMyHero(&sceneObject()) && !isMyHero(attacker)) return;
     textDirect = textDirect == 1 ? -1 : 1;
     SceneObject* node = AssetBundleLoader::Instance()->GetPrefab(isCritical ? "DamageNumberNodeCrit" : "DamageNumberNode");
     if (!node) return;
     if (auto* text = node->transform().find("Text"))
-        if (auto* dn = text->gameObject().getComponent<DamageNumber>())
-            dn->Play(damage, &gameObject(), Vec3{static_cast<float>(a), static_cast<float>(b), 0.0f}, textDirect);
+        if (auto* dn = text->sceneObject().getComponent<DamageNumber>())
+            dn->Play(damage, &sceneObject(), Vec3{static_cast<float>(a), static_cast<float>(b), 0.0f}, textDirect);
 }
 
 void Unit::ShowCoin(float coin) {
     SceneObject* node = AssetBundleLoader::Instance()->GetPrefab("CoinNumberNode");
     if (!node) return;
     if (auto* text = node->transform().find("Text"))
-        if (auto* dn = text->gameObject().getComponent<DamageNumber>())
-            dn->Play(coin, &gameObject(), Vec3{0.0f, 150.0f, 0.0f}, 0);
+        if (auto* dn = text->sceneObject().getComponent<DamageNumber>())
+            dn->Play(coin, &sceneObject(), Vec3{0.0f, 150.0f, 0.0f}, 0);
 }

@@ -3,7 +3,7 @@
 void BloodBar_Unit::SetUnit(Unit* u, eUnitType type) {
     unit = u;
     kind = type;
-    if (u) u->bloodbar = &gameObject();
+    if (u) u->bloodbar = &sceneObject();
 }
 
 void HeroCircle::onLateFrame() {

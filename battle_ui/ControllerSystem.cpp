@@ -137,7 +137,7 @@ bool ControllerSystem::ChangeControlHero(int heroPos, int index) {
             next->PushJoyStick(old->tmpDirection.joyStick);
             old->ReleaseJoyStick();
         }
-        bm->MyHero = &next->gameObject();
+        bm->MyHero = &next->sceneObject();
         if (auto* agent = next->getComponent<platform::nav::NavMeshAgent>()) {
             const bool drives = agent->updatePosition;
             agent->updatePosition = true;
@@ -148,7 +148,7 @@ bool ControllerSystem::ChangeControlHero(int heroPos, int index) {
         }
         next->SetDirection(MyFloat::truncateToInt32(direction));
     } else {
-        bm->MyHero = &next->gameObject();
+        bm->MyHero = &next->sceneObject();
     }
     return true;
 }

@@ -50,7 +50,7 @@ void BM_AnimatorsOnHeroObjects(benchmark::State& state) {
     const auto ac = swordMaster();
     if (!ac) return state.SkipWithError("no move set");
     Engine::resetForTests();
-    SceneManager::createScene("Bench");
+    Scenes::createScene("Bench");
     std::vector<anim::Animator*> animators;
     for (int i = 0; i < heroes; ++i) {
         SceneObject* hero = SceneObject::create("SwordMaster");

@@ -17,7 +17,7 @@ protected:
 
 void BM_FrameWithLiveComponents(benchmark::State& state) {
     platform::Engine::resetForTests();
-    platform::SceneManager::createScene("Bench");
+    platform::Scenes::createScene("Bench");
     const std::int64_t count = state.range(0);
     // Ten components to an object, as a battle scene has them.
     for (std::int64_t made = 0; made < count; made += 10) {

@@ -48,18 +48,18 @@ void Hero::onCreate() {
     HitEnemyList.clear();
     platform::Transform& t = transform();
     platform::Transform* bodyT = t.find("Root/Body");
-    body = bodyT ? &bodyT->gameObject() : nullptr;
+    body = bodyT ? &bodyT->sceneObject() : nullptr;
     attackPartObject.clear();
     for (std::size_t i = 0; i < std::size(attackPartNames); ++i) {
         if (platform::Transform* part = t.find("Root/" + std::string(attackPartNames[i])))
-            attackPartObject[static_cast<AttackPart>(i)] = &part->gameObject();
+            attackPartObject[static_cast<AttackPart>(i)] = &part->sceneObject();
     }
     platform::Transform* skinT = t.find("Root/Skin");
-    skin = skinT ? &skinT->gameObject() : nullptr;
-    if (!root() || !body || !skin) platform::log("hero template without Root, Root/Body or Root/Skin: " + gameObject().name());
+    skin = skinT ? &skinT->sceneObject() : nullptr;
+    if (!root() || !body || !skin) platform::log("hero template without Root, Root/Body or Root/Skin: " + sceneObject().name());
     PersistentAttackTargetsList.clear();
     platform::anim::Animator* a = getComponent<platform::anim::Animator>();
-    if (a && !a->hasController()) a->setController(HeroMoveSets::controllerFor(gameObject().name()));
+    if (a && !a->hasController()) a->setController(HeroMoveSets::controllerFor(sceneObject().name()));
     animator = a;
     GetStateFromAnimator();
     actualDirection = AllDirectionVec2{};
@@ -192,7 +192,7 @@ platform::nav::NavMeshAgent* Hero::agent() const { return getComponent<platform:
 
 Posture* Hero::posture() const { return getComponent<Posture>(); }
 
-bool Hero::isMyHero() const { return bm && bm->MyHero.get() == &gameObject(); }
+bool Hero::isMyHero() const { return bm && bm->MyHero.get() == &sceneObject(); }
 
 //-----------------------------------------------------------------------------
 // [SECTION] Visibility

@@ -17,4 +17,4 @@ float Combo::GetSENPlus() const {
     return rapid ? MyFloat::GetNew(a + b + 0.25f, 2) : MyFloat::GetNew(a + b, 2);
 }
 
-void Projectile::HitAndDestroy() { platform::SceneObject::destroy(&gameObject()); }
+void Projectile::HitAndDestroy() { platform::SceneObject::destroy(&sceneObject()); }

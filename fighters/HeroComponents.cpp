@@ -13,7 +13,7 @@
 #include "platform/nav/NavMeshAgent.h"
 
 void HeroComponents::onCreate() {
-    platform::SceneObject& o = gameObject();
+    platform::SceneObject& o = sceneObject();
     o.addComponent<AnimatorEvent>();
     o.addComponent<BuffManager>();
     o.addComponent<ElementManager>();
@@ -31,11 +31,11 @@ void HeroComponents::AddPostureComponent() {
     if (isInit) return;
     isInit = true;
     const Hero* hero = getComponent<Hero>();
-    if (hero) AddPostureFor(gameObject(), hero->UName);
+    if (hero) AddPostureFor(sceneObject(), hero->UName);
 }
 
 void HeroComponents::InitNavMeshAgent(platform::Vec3 pos) {
-    platform::SceneObject& o = gameObject();
+    platform::SceneObject& o = sceneObject();
     AI* brain = o.addComponent<AI>();
     o.transform().setLocalPosition(pos);
     platform::nav::NavMeshAgent* agent = o.addComponent<platform::nav::NavMeshAgent>();

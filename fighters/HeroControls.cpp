@@ -26,7 +26,7 @@ constexpr std::string_view pendingTriggers[] = {"Trigger_a", "Trigger_b", "Trigg
 void Hero::ResetAllAttackTrigger() {
     nextAtkState.clear();
     for (std::string_view t : pendingTriggers) ResetTrigger(t);
-    if (gameObject().name() == toString(UnitName::Hulk)) ResetTrigger(toString(AllTrigger::Trigger_grabMiss));
+    if (sceneObject().name() == toString(UnitName::Hulk)) ResetTrigger(toString(AllTrigger::Trigger_grabMiss));
     SetBool("Bool_stun", false);
 }
 

@@ -221,7 +221,7 @@ void Hero::AttackGetHP() {
 
 AttackAttribute Hero::GetAttackAttribute(const std::string&, PosturePlusType t) {
     AttackAttribute aa;
-    aa.attacker = &gameObject();
+    aa.attacker = &sceneObject();
     aa.direct = attribute.get(ATTR::Direction) < 0.0f ? eDirection::left : eDirection::right;
     aa.postType = t;
     return aa;

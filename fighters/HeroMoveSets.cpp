@@ -1,5 +1,7 @@
 #include "fighters/HeroMoveSets.h"
 
+#include "framework/assets/AssetBundleLoader.h"
+#include "framework/assets/HeroMoveSets.h"
 #include "platform/anim/MoveSet.h"
 #include "platform/core/Log.h"
 
@@ -64,11 +66,15 @@ std::shared_ptr<const platform::anim::AnimatorController> controllerFor(std::str
     Store& s = store();
     if (auto it = s.controllers.find(unitName); it != s.controllers.end()) return it->second;
     // Only hero names become file names: an object name is no path.
-    const bool isHero = parseUnitName(unitName).has_value() && unitName != toString(UnitName::count);
+    const std::optional<UnitName> un = parseUnitName(unitName);
+    const bool isHero = un && *un != UnitName::count;
     std::error_code ec;
-    const platform::files::Path own = s.folder / (std::string(unitName) + ".json");
     std::shared_ptr<const platform::anim::AnimatorController> c;
-    if (isHero && std::filesystem::exists(own, ec)) c = shared(platform::anim::compileMoveSetFile(own));
+    // The hero's bundle first (its compiled move set), then its move-set file.
+    if (isHero && std::filesystem::exists(AssetBundleLoader::Instance()->streamingFile(heroBundlePath(*un)), ec))
+        c = loadHeroController(*un);
+    const platform::files::Path own = s.folder / (std::string(unitName) + ".json");
+    if (!c && isHero && std::filesystem::exists(own, ec)) c = shared(platform::anim::compileMoveSetFile(own));
     if (!c) c = compileCommon(s.folder, isHero ? unitName : std::string_view("Hero"));
     if (!c) platform::log("no move set for " + std::string(unitName));
     s.controllers[std::string(unitName)] = c;

@@ -1,8 +1,8 @@
 #pragma once
-// Where a hero's animation controller comes from. Until the hero bundles carry compiled move sets,
-// the controller is compiled from the hero's move-set file ("<UnitName>.json" in the move-set
-// folder); a hero without a file of its own plays the common base ("Common.json") alone. Each
-// controller is compiled once and shared by every hero of that kind.
+// Where a hero's animation controller comes from: the compiled move set of the hero's bundle when
+// the hero has one, else the hero's move-set file ("<UnitName>.json" in the move-set folder); a hero
+// without either plays the common base ("Common.json") with still attacks. Each controller is made
+// once and shared by every hero of that kind.
 #include "framework/core/UnitName.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/core/Files.h"

@@ -127,7 +127,7 @@ std::variant<headless::Result, std::string> Run(const headless::Options& b, cons
     PlayerPrefsManager::SetInt(PlayerPrefsType::SelectHero, static_cast<int>(b.heroes[static_cast<std::size_t>(o.position)]));
 
     // What the lobby does when the match is found (or the return is granted).
-    platform::SceneManager::createScene("Runner");
+    platform::Scenes::createScene("Runner");
     MessageCenter& mc = *MessageCenter::Instance();
     BattlePlayersInfo::RegisterLobbyHandlers(mc);
     bpi.gameMode = b.mode;

@@ -98,15 +98,15 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, onInterrupt);
     std::signal(SIGTERM, onInterrupt);
 
-    platform::SceneManager::registerScene("StartScene", [](platform::Scene&) {
+    platform::Scenes::registerScene("StartScene", [](platform::Scene&) {
         platform::SceneObject::create("StartScene")->addComponent<StartSceneDriver>();
     });
-    platform::SceneManager::loadSceneNow("StartScene");
+    platform::Scenes::loadSceneNow("StartScene");
 
     platform::RunOptions run;
     run.frameLimit = options.frames;
     run.everySecond = [](std::int64_t frame) {
-        const platform::Scene* scene = platform::SceneManager::activeScene();
+        const platform::Scene* scene = platform::Scenes::activeScene();
         std::printf("frame %lld  time %.1f s  scene %s  components %zu\n", static_cast<long long>(frame),
                     double(platform::Time::unscaledTime()), scene ? scene->name().c_str() : "-",
                     platform::Engine::liveComponentCount());

@@ -60,8 +60,8 @@ int main(int argc, char** argv) {
     }
     if (port <= 0 || port > 65535 || waitMs < 0 || waitMs > 60000) return usage();
 
-    platform::SceneManager::registerScene("NetTest", [](platform::Scene&) {});
-    platform::SceneManager::loadSceneNow("NetTest");
+    platform::Scenes::registerScene("NetTest", [](platform::Scene&) {});
+    platform::Scenes::loadSceneNow("NetTest");
     SocketManager& sockets = SocketManager::Instance();
     sockets.SetLobbyHost(host);
     sockets.Port = int(port);

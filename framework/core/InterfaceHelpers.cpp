@@ -16,19 +16,19 @@ namespace {
 std::vector<SceneObject*> childrenLastFirst(Transform& tf) {
     std::vector<SceneObject*> children;
     for (std::size_t i = tf.childCount(); i-- > 0;)
-        if (Transform* child = tf.child(i)) children.push_back(&child->gameObject());
+        if (Transform* child = tf.child(i)) children.push_back(&child->sceneObject());
     return children;
 }
 
 void addClick(Component& owner, std::function<void()> action) {
     if (auto* button = owner.getComponent<Button>()) button->onClick.addListener(std::move(action));
-    else log("no button on " + owner.gameObject().name());
+    else log("no button on " + owner.sceneObject().name());
 }
 
 } // namespace
 
 void MyStaticFunction::DestroyChildImmediate(Transform& tf) {
-    for (SceneObject* child : childrenLastFirst(tf)) SceneObject::destroyImmediate(child);
+    for (SceneObject* child : childrenLastFirst(tf)) SceneObject::destroyAtOnce(child);
 }
 
 void MyStaticFunction::DestroyChild_NotImmediate(Transform& tf) {
@@ -67,13 +67,13 @@ void AutoCellSize::onEnable() {
 }
 
 void Button_ReturnLayer::onFirstFrame() {
-    Ref<SceneObject> self = &gameObject();
+    Ref<SceneObject> self = &sceneObject();
     addClick(*this, [self] {
         SceneObject* o = self.get();
-        if (Transform* parent = o ? o->transform().parent() : nullptr) parent->gameObject().setActive(false);
+        if (Transform* parent = o ? o->transform().parent() : nullptr) parent->sceneObject().setActive(false);
     });
 }
 
 void Button_ReturnLobby::onFirstFrame() {
-    addClick(*this, [] { SceneManager::loadScene("LobbyScene"); });
+    addClick(*this, [] { Scenes::loadScene("LobbyScene"); });
 }

@@ -22,7 +22,7 @@ SceneObject* showFromTemplate(const std::string& name) {
     }
     Transform& root = canvas->transform();
     for (std::size_t i = 0; i < root.childCount(); ++i) {
-        SceneObject& child = root.child(i)->gameObject();
+        SceneObject& child = root.child(i)->sceneObject();
         if (child.name() == name && !child.isBeingDestroyed()) {
             child.setActive(true);
             return &child;
@@ -43,7 +43,7 @@ SceneObject* showFromTemplate(const std::string& name) {
 
 void setLabel(Button* button, const std::string& label) {
     if (!button) return;
-    if (Text* t = button->gameObject().getComponentInChildren<Text>(true)) t->setText(label);
+    if (Text* t = button->sceneObject().getComponentInChildren<Text>(true)) t->setText(label);
 }
 
 // Replaces every action on `button` with `call` (then closing, when `thenClose`), or closing alone.
@@ -70,7 +70,7 @@ void setMessage(MessageBox* box, const std::string& msg) {
 void showConfirm(MessageBox* box, const std::optional<std::string>& btn) {
     Button* confirm = box->confirm.get();
     if (!confirm) return;
-    confirm->gameObject().setActive(btn.has_value());
+    confirm->sceneObject().setActive(btn.has_value());
     if (btn) setLabel(confirm, *btn);
 }
 
@@ -80,7 +80,7 @@ void MessageBox::SetTitle(const std::string& t) {
     if (Text* text = title.get()) text->setText(t);
 }
 
-void MessageBox::Close() { gameObject().setActive(false); }
+void MessageBox::Close() { sceneObject().setActive(false); }
 
 MessageBox* MessageBoxManager::GetMessageBox(const std::string& name) {
     SceneObject* o = showFromTemplate(name);

@@ -44,11 +44,11 @@ public:
         std::vector<T*> found = findLive();
         if (found.size() == 1) {
             sInstance = found.front();
-            found.front()->gameObject().setName(detail::className(typeid(T)));
-            found.front()->gameObject().keepAcrossLoads();
+            found.front()->sceneObject().setName(detail::className(typeid(T)));
+            found.front()->sceneObject().keepAcrossLoads();
             return;
         }
-        for (T* extra : found) platform::SceneObject::destroy(&extra->gameObject());
+        for (T* extra : found) platform::SceneObject::destroy(&extra->sceneObject());
         platform::SceneObject* object = platform::SceneObject::create(detail::className(typeid(T)));
         T* made = object->addComponent<T>();
         sInstance = made;
@@ -56,7 +56,7 @@ public:
     }
 
     static void ReleaseInstance() {
-        if (T* instance = sInstance.get()) platform::SceneObject::destroy(&instance->gameObject());
+        if (T* instance = sInstance.get()) platform::SceneObject::destroy(&instance->sceneObject());
         sInstance = nullptr;
         IsCreate = false;
     }
@@ -88,8 +88,8 @@ private:
 
     static std::vector<T*> findLive() {
         std::vector<T*> out;
-        std::vector<platform::Scene*> scenes = platform::SceneManager::loadedScenes();
-        scenes.push_back(&platform::SceneManager::persistentScene());
+        std::vector<platform::Scene*> scenes = platform::Scenes::loadedScenes();
+        scenes.push_back(&platform::Scenes::persistentScene());
         for (platform::Scene* scene : scenes)
             for (platform::SceneObject* root : scene->rootObjects())
                 for (T* t : root->getComponentsInChildren<T>()) out.push_back(t);

@@ -48,7 +48,7 @@ void Animator::reportOnce(const AnimationClip& clip, const ClipEvent& event, con
     const std::string key = clip.name + '\n' + std::to_string(index);
     if (reported.insert(key).second) {
         platform::log("animation event \"" + event.function + "\" at " + std::to_string(event.time) +
-                      " in clip \"" + clip.name + "\" of \"" + gameObject().name() + "\": " + what);
+                      " in clip \"" + clip.name + "\" of \"" + sceneObject().name() + "\": " + what);
     }
 }
 
@@ -56,7 +56,7 @@ void Animator::onEvent(const AnimationClip& clip, const ClipEvent& event) {
     if (!hasOwner()) return;
     bool found = false;
     // A handler may add or remove components; walk a snapshot and skip the ones being destroyed.
-    for (AnimationEventHandlers* receiver : gameObject().getComponents<AnimationEventHandlers>()) {
+    for (AnimationEventHandlers* receiver : sceneObject().getComponents<AnimationEventHandlers>()) {
         auto* component = dynamic_cast<Component*>(receiver);
         if (component && (component->isBeingDestroyed() || !component->enabled())) continue;
         const auto it = receiver->handlers.find(event.function);
@@ -81,12 +81,12 @@ void Animator::applyCurve(const AnimationClip& clip, std::size_t curveIndex, flo
         Transform* t = transform().find(curve.path);
         if (!t) {
             if (reported.insert("curve\n" + clip.name + '\n' + curve.path).second) {
-                platform::log("animation curve in clip \"" + clip.name + "\" of \"" + gameObject().name() +
+                platform::log("animation curve in clip \"" + clip.name + "\" of \"" + sceneObject().name() +
                               "\": no child \"" + curve.path + "\"");
             }
             return;
         }
-        bound = Ref<SceneObject>(&t->gameObject());
+        bound = Ref<SceneObject>(&t->sceneObject());
     }
     Transform& t = bound->transform();
     switch (curve.property) {

@@ -18,7 +18,7 @@ constexpr float rotationTolerance = 1e-4f;
 nav::Point point(Vec3 v) { return {v.x, v.y, v.z}; }
 
 void collect(const SceneObject& object, const std::string& path, const std::string& origin, nav::Geometry& out) {
-    if (!object.activeSelf()) return;
+    if (!object.isActive()) return;
     for (const nav::NavWalkable* w : object.getComponents<nav::NavWalkable>()) {
         const std::string where = origin + ": " + path + ": NavWalkable";
         const Transform& t = object.transform();
@@ -26,7 +26,7 @@ void collect(const SceneObject& object, const std::string& path, const std::stri
         if (std::fabs(r.x) > rotationTolerance || std::fabs(r.y) > rotationTolerance ||
             std::fabs(r.z) > rotationTolerance)
             throw ReadError(where + ": walkable ground must not be rotated");
-        const Vec3 scale = t.lossyScale();
+        const Vec3 scale = t.worldScale();
         const Vec3 size{w->size.x * scale.x, w->size.y * scale.y, w->size.z * scale.z};
         const bool box = w->shape == "box";
         if (!box && w->shape != "plane") throw ReadError(where + ".shape: expected \"plane\" or \"box\"");
@@ -38,7 +38,7 @@ void collect(const SceneObject& object, const std::string& path, const std::stri
     }
     const Transform& t = object.transform();
     for (std::size_t i = 0; i < t.childCount(); ++i) {
-        const SceneObject& child = t.child(i)->gameObject();
+        const SceneObject& child = t.child(i)->sceneObject();
         collect(child, path + "/" + child.name(), origin, out);
     }
 }
@@ -50,7 +50,7 @@ Scene*& meshOwner() {
 }
 
 bool isLoaded(const Scene* scene) {
-    for (const Scene* s : SceneManager::loadedScenes())
+    for (const Scene* s : Scenes::loadedScenes())
         if (s == scene) return true;
     return false;
 }
@@ -63,7 +63,7 @@ nav::Geometry walkableGeometry(const Template& holder, std::string_view origin) 
     nav::Geometry geometry;
     const Transform& top = holder.root().transform();
     for (std::size_t i = 0; i < top.childCount(); ++i) {
-        const SceneObject& root = top.child(i)->gameObject();
+        const SceneObject& root = top.child(i)->sceneObject();
         collect(root, root.name(), std::string(origin), geometry);
     }
     return geometry;

@@ -69,7 +69,7 @@ struct Reader {
 
     static std::string nameOf(const json& node) {
         return node.is_object() && node.contains("name") && node["name"].is_string() ? node["name"].get<std::string>()
-                                                                                    : "GameObject";
+                                                                                    : "Object";
     }
 
     void addChild(SceneObject& parent, const json& node, const std::string& parentPath,
@@ -103,7 +103,7 @@ struct Reader {
         return [&root](std::string_view p) -> SceneObject* {
             if (p.empty()) return &root;
             Transform* t = root.transform().find(p);
-            return t ? &t->gameObject() : nullptr;
+            return t ? &t->sceneObject() : nullptr;
         };
     }
 
@@ -172,7 +172,7 @@ void readScene(std::string_view text, std::string_view origin, const TemplateLoo
             if (root->name() != first) continue;
             if (first.size() == p.size()) return root;
             Transform* t = root->transform().find(p.substr(first.size() + 1));
-            return t ? &t->gameObject() : nullptr;
+            return t ? &t->sceneObject() : nullptr;
         }
         return nullptr;
     };
@@ -207,8 +207,8 @@ void checkScene(std::string_view text, std::string_view origin, const TemplateLo
 }
 
 void addBundleSceneSource() {
-    SceneManager::addLoadedListener([](Scene&) { dropUnloadedSceneNavMesh(); });
-    SceneManager::addSource([](std::string_view name) -> SceneManager::Builder {
+    Scenes::addLoadedListener([](Scene&) { dropUnloadedSceneNavMesh(); });
+    Scenes::addSource([](std::string_view name) -> Scenes::Builder {
         for (const std::shared_ptr<AssetBundle>& bundle : AssetBundle::allLoaded()) {
             const AssetEntry* entry = bundle->find(name);
             if (!entry || entry->kind != AssetKind::Scene) continue;

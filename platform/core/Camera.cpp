@@ -6,7 +6,7 @@ namespace platform {
 
 Camera* Camera::main() {
     for (SceneObject* o : SceneObject::findAllWithTag("MainCamera"))
-        if (Camera* c = o->getComponent<Camera>(); c && c->isActiveAndEnabled()) return c;
+        if (Camera* c = o->getComponent<Camera>(); c && c->isEnabledInTree()) return c;
     return nullptr;
 }
 

@@ -20,14 +20,14 @@ Component::~Component() {
 
 Transform& Component::transform() const noexcept { return owner->transform(); }
 
-bool Component::isActiveAndEnabled() const noexcept {
-    return enabledFlag && !destroying && owner && !owner->isBeingDestroyed() && owner->activeInHierarchy();
+bool Component::isEnabledInTree() const noexcept {
+    return enabledFlag && !destroying && owner && !owner->isBeingDestroyed() && owner->isActiveInTree();
 }
 
 void Component::setEnabled(bool value) {
     if (enabledFlag == value) return;
     enabledFlag = value;
-    if (!owner || destroying || !owner->activeInHierarchy()) return;
+    if (!owner || destroying || !owner->isActiveInTree()) return;
     if (value) {
         EngineAccess::awaken(*this);
     } else if (enabledNotified) {
@@ -39,7 +39,7 @@ void Component::setEnabled(bool value) {
 RoutineId Component::startRoutine(StepRoutine routine) {
     StepRoutine::Handle h = routine.release();
     if (!h) return 0;
-    if (!owner || !owner->activeInHierarchy() || destroying) {
+    if (!owner || !owner->isActiveInTree() || destroying) {
         h.destroy();  // a routine cannot start on an inactive object
         return 0;
     }

@@ -35,13 +35,13 @@ public:
     // A copy starts a fresh life: not attached, no lifecycle call made yet; the enabled flag is kept.
     Component(const Component& other);
 
-    [[nodiscard]] SceneObject& gameObject() const noexcept { return *owner; }
+    [[nodiscard]] SceneObject& sceneObject() const noexcept { return *owner; }
     [[nodiscard]] Transform& transform() const noexcept;
     [[nodiscard]] bool hasOwner() const noexcept { return owner != nullptr; }
 
     [[nodiscard]] bool enabled() const noexcept { return enabledFlag; }
     void setEnabled(bool value);
-    [[nodiscard]] bool isActiveAndEnabled() const noexcept;
+    [[nodiscard]] bool isEnabledInTree() const noexcept;
     [[nodiscard]] bool isBeingDestroyed() const noexcept { return destroying; }
 
     template <class T>

@@ -24,7 +24,7 @@ void firstFrameCalls(EngineState& s) {
     for (const Ref<Component>& ref : due) {
         Component* c = ref.get();
         if (!c || c->isBeingDestroyed()) continue;
-        if (!c->isActiveAndEnabled()) {
+        if (!c->isEnabledInTree()) {
             waiting.push_back(ref);
             continue;
         }
@@ -65,7 +65,7 @@ void stepRoutines(EngineState& s) {
         StepRoutine::Handle h = s.routines[i].handle;
         if (!h) continue;
         Component* owner = s.routines[i].owner.get();
-        if (!owner || owner->isBeingDestroyed() || !owner->hasOwner() || !owner->gameObject().activeInHierarchy()) {
+        if (!owner || owner->isBeingDestroyed() || !owner->hasOwner() || !owner->sceneObject().isActiveInTree()) {
             h.destroy();
             s.routines[i].handle = {};
             continue;
@@ -87,19 +87,19 @@ void pendingSceneLoads(EngineState& s) {
     std::vector<PendingLoad> later;
     for (PendingLoad& load : loads) {
         if (!load.operation) {
-            SceneManager::loadSceneNow(load.name, load.mode);
+            Scenes::loadSceneNow(load.name, load.mode);
             continue;
         }
         if (load.operation->progress() < 0.9f) {
-            if (!SceneManager::canLoad(load.name)) {
+            if (!Scenes::canLoad(load.name)) {
                 log("scene not found: " + load.name);
                 load.operation->finish();
                 continue;
             }
             load.operation->setProgress(0.9f);
             later.push_back(std::move(load));
-        } else if (load.operation->allowSceneActivation) {
-            SceneManager::loadSceneNow(load.name, load.mode);
+        } else if (load.operation->allowActivation) {
+            Scenes::loadSceneNow(load.name, load.mode);
             load.operation->finish();
         } else {
             later.push_back(std::move(load));
@@ -128,7 +128,7 @@ void EngineAccess::firstFrame(Component& c) {
     c.onFirstFrame();
 }
 
-bool EngineAccess::startedAndActive(const Component& c) { return c.firstFrameDone && c.isActiveAndEnabled(); }
+bool EngineAccess::startedAndActive(const Component& c) { return c.firstFrameDone && c.isEnabledInTree(); }
 
 void EngineAccess::frame(Component& c) { c.onFrame(); }
 void EngineAccess::lateFrame(Component& c) { c.onLateFrame(); }
@@ -197,7 +197,7 @@ void Engine::shutdown() {
     const std::size_t count = s.live.size();
     for (std::size_t i = 0; i < count; ++i)
         if (Component* c = s.live[i]) EngineAccess::quitNotice(*c);
-    while (!s.scenes.empty()) SceneManager::unloadScene(s.scenes.back().get());
+    while (!s.scenes.empty()) Scenes::unloadScene(s.scenes.back().get());
     if (s.persistent) {
         auto roots = std::move(s.persistent->roots);
         s.persistent->roots.clear();
@@ -245,7 +245,7 @@ float Time::deltaTime() noexcept { return engineState().deltaTime; }
 float Time::unscaledDeltaTime() noexcept { return engineState().unscaledDeltaTime; }
 float Time::time() noexcept { return engineState().time; }
 float Time::unscaledTime() noexcept { return engineState().unscaledTime; }
-double Time::realtimeSinceStartup() noexcept { return engineState().realtime; }
+double Time::realTimeSinceStart() noexcept { return engineState().realtime; }
 float Time::timeScale() noexcept { return engineState().timeScale; }
 void Time::setTimeScale(float scale) noexcept { engineState().timeScale = scale > 0.0f ? scale : 0.0f; }
 std::int64_t Time::frameCount() noexcept { return engineState().frameCount; }

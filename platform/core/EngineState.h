@@ -32,7 +32,7 @@ struct InvokeEntry {
 struct PendingLoad {
     std::string name;
     LoadSceneMode mode;
-    std::shared_ptr<AsyncOperation> operation;  // null for a plain load
+    std::shared_ptr<AsyncJob> operation;  // null for a plain load
 };
 
 struct EngineState {
@@ -62,8 +62,8 @@ struct EngineState {
     std::unique_ptr<Scene> persistent;
     Scene* active = nullptr;
     Scene* building = nullptr;  // the scene whose builder is running
-    std::map<std::string, SceneManager::Builder, std::less<>> builders;
-    std::vector<SceneManager::Source> sources;
+    std::map<std::string, Scenes::Builder, std::less<>> builders;
+    std::vector<Scenes::Source> sources;
     std::vector<PendingLoad> pendingLoads;
     std::vector<std::function<void(Scene&)>> loadedListeners;
 

@@ -24,7 +24,7 @@ void EngineAccess::awaken(Component& c) {
         c.onCreate();
         if (!self) return;
     }
-    if (c.enabledFlag && !c.enabledNotified && !c.destroying && c.owner && c.owner->activeInHierarchy()) {
+    if (c.enabledFlag && !c.enabledNotified && !c.destroying && c.owner && c.owner->isActiveInTree()) {
         c.enabledNotified = true;
         c.onEnable();
     }
@@ -37,14 +37,14 @@ void EngineAccess::activateTree(SceneObject& o) {
         if (c->destroying) continue;
         awaken(*c);
         // A notice may have deactivated or destroyed what is being activated.
-        if (!self || !o.activeInHierarchy()) return;
+        if (!self || !o.isActiveInTree()) return;
     }
     std::vector<Ref<SceneObject>> kids;
     kids.reserve(o.children.size());
     for (const auto& child : o.children) kids.emplace_back(child.get());
     for (const Ref<SceneObject>& k : kids) {
         if (k && k->active && !k->destroying && k->parentObject == &o) activateTree(*k);
-        if (!self || !o.activeInHierarchy()) return;
+        if (!self || !o.isActiveInTree()) return;
     }
 }
 

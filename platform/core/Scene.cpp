@@ -42,7 +42,7 @@ bool build(std::string_view name, Scene& scene) {
         return true;
     }
     for (const auto& source : s.sources) {
-        if (SceneManager::Builder builder = source(name)) {
+        if (Scenes::Builder builder = source(name)) {
             builder(scene);
             return true;
         }
@@ -52,13 +52,13 @@ bool build(std::string_view name, Scene& scene) {
 
 } // namespace
 
-void SceneManager::registerScene(std::string name, Builder builder) {
+void Scenes::registerScene(std::string name, Builder builder) {
     engineState().builders[std::move(name)] = std::move(builder);
 }
 
-void SceneManager::addSource(Source source) { engineState().sources.push_back(std::move(source)); }
+void Scenes::addSource(Source source) { engineState().sources.push_back(std::move(source)); }
 
-bool SceneManager::canLoad(std::string_view name) {
+bool Scenes::canLoad(std::string_view name) {
     EngineState& s = engineState();
     if (s.builders.count(name)) return true;
     for (const auto& source : s.sources)
@@ -66,17 +66,17 @@ bool SceneManager::canLoad(std::string_view name) {
     return false;
 }
 
-void SceneManager::loadScene(std::string name, LoadSceneMode mode) {
+void Scenes::loadScene(std::string name, LoadSceneMode mode) {
     engineState().pendingLoads.push_back({std::move(name), mode, nullptr});
 }
 
-std::shared_ptr<AsyncOperation> SceneManager::loadSceneAsync(std::string name, LoadSceneMode mode) {
-    auto op = std::make_shared<AsyncOperation>();
+std::shared_ptr<AsyncJob> Scenes::loadSceneAsync(std::string name, LoadSceneMode mode) {
+    auto op = std::make_shared<AsyncJob>();
     engineState().pendingLoads.push_back({std::move(name), mode, op});
     return op;
 }
 
-Scene* SceneManager::loadSceneNow(std::string_view name, LoadSceneMode mode) {
+Scene* Scenes::loadSceneNow(std::string_view name, LoadSceneMode mode) {
     EngineState& s = engineState();
     std::unique_ptr<Scene> scene(new Scene(std::string(name)));
     scene->building = true;
@@ -101,13 +101,13 @@ Scene* SceneManager::loadSceneNow(std::string_view name, LoadSceneMode mode) {
     std::vector<Ref<SceneObject>> roots;
     for (auto& root : raw->roots) roots.emplace_back(root.get());
     for (const Ref<SceneObject>& root : roots)
-        if (root && root->activeInHierarchy()) EngineAccess::activateTree(*root);
+        if (root && root->isActiveInTree()) EngineAccess::activateTree(*root);
     auto listeners = s.loadedListeners;
     for (auto& listener : listeners) listener(*raw);
     return raw;
 }
 
-Scene* SceneManager::createScene(std::string name) {
+Scene* Scenes::createScene(std::string name) {
     EngineState& s = engineState();
     std::unique_ptr<Scene> scene(new Scene(std::move(name)));
     scene->loaded = true;
@@ -117,7 +117,7 @@ Scene* SceneManager::createScene(std::string name) {
     return raw;
 }
 
-void SceneManager::unloadScene(Scene* scene) {
+void Scenes::unloadScene(Scene* scene) {
     EngineState& s = engineState();
     if (!scene || scene->persistent) return;
     auto it = std::find_if(s.scenes.begin(), s.scenes.end(), [&](const auto& p) { return p.get() == scene; });
@@ -131,35 +131,35 @@ void SceneManager::unloadScene(Scene* scene) {
     if (s.active == scene) s.active = s.scenes.empty() ? nullptr : s.scenes.back().get();
 }
 
-Scene* SceneManager::activeScene() { return engineState().active; }
+Scene* Scenes::activeScene() { return engineState().active; }
 
-void SceneManager::setActiveScene(Scene* scene) {
+void Scenes::setActiveScene(Scene* scene) {
     if (scene && scene->loaded && !scene->persistent) engineState().active = scene;
 }
 
-Scene* SceneManager::sceneByName(std::string_view name) {
+Scene* Scenes::sceneByName(std::string_view name) {
     for (auto& scene : engineState().scenes)
         if (scene->name() == name) return scene.get();
     return nullptr;
 }
 
-std::vector<Scene*> SceneManager::loadedScenes() {
+std::vector<Scene*> Scenes::loadedScenes() {
     std::vector<Scene*> out;
     for (auto& scene : engineState().scenes) out.push_back(scene.get());
     return out;
 }
 
-Scene& SceneManager::persistentScene() {
+Scene& Scenes::persistentScene() {
     EngineState& s = engineState();
     if (!s.persistent) {
-        s.persistent.reset(new Scene("DontDestroyOnLoad"));
+        s.persistent.reset(new Scene("Persistent"));
         s.persistent->loaded = true;
         s.persistent->persistent = true;
     }
     return *s.persistent;
 }
 
-void SceneManager::addLoadedListener(std::function<void(Scene&)> listener) {
+void Scenes::addLoadedListener(std::function<void(Scene&)> listener) {
     engineState().loadedListeners.push_back(std::move(listener));
 }
 

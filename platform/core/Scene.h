@@ -5,7 +5,7 @@
 // scene sources (the asset bundles register one), to fill it. Objects made while a scene is being
 // built stay inert until the whole scene is built; then they are activated together, roots in order.
 // A single load replaces every loaded scene but the persistent one; it happens at the end of the
-// frame. An asynchronous load reports progress 0 to 0.9, waits there until allowSceneActivation is
+// frame. An asynchronous load reports progress 0 to 0.9, waits there until allowActivation is
 // set, and activates at the end of a later frame (progress 1, done).
 #include "platform/core/StepRoutine.h"
 
@@ -32,7 +32,7 @@ public:
     ~Scene();
 
 private:
-    friend class SceneManager;
+    friend class Scenes;
     friend class SceneObject;
     friend class Transform;
     friend class Engine;
@@ -48,7 +48,7 @@ private:
 
 enum class LoadSceneMode { single, additive };
 
-class SceneManager {
+class Scenes {
 public:
     using Builder = std::function<void(Scene&)>;
     // A source answers a name with the builder of that scene, or an empty function if it does not
@@ -61,7 +61,7 @@ public:
 
     // At the end of this frame. An unknown name is logged and nothing changes.
     static void loadScene(std::string name, LoadSceneMode mode = LoadSceneMode::single);
-    static std::shared_ptr<AsyncOperation> loadSceneAsync(std::string name,
+    static std::shared_ptr<AsyncJob> loadSceneAsync(std::string name,
                                                            LoadSceneMode mode = LoadSceneMode::single);
     // Builds and activates now; for start-up and tests.
     static Scene* loadSceneNow(std::string_view name, LoadSceneMode mode = LoadSceneMode::single);

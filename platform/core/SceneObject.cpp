@@ -50,9 +50,9 @@ void Transform::setRotation(Quat world) {
     localRot = p ? p->rotation().inverse() * world : world;
 }
 
-Vec3 Transform::lossyScale() const {
+Vec3 Transform::worldScale() const {
     const Transform* p = parent();
-    return p ? Vec3::scale(p->lossyScale(), localScl) : localScl;
+    return p ? Vec3::scale(p->worldScale(), localScl) : localScl;
 }
 
 void Transform::lookAt(Vec3 worldTarget) {
@@ -126,8 +126,8 @@ void Transform::setParent(Transform* newParent, bool keepWorld) {
     if (owner->destroying) return;
     const Vec3 worldPos = position();
     const Quat worldRot = rotation();
-    const Vec3 worldScale = lossyScale();
-    const bool wasActive = owner->activeInHierarchy();
+    const Vec3 worldScl = worldScale();
+    const bool wasActive = owner->isActiveInTree();
 
     std::unique_ptr<SceneObject> self = EngineAccess::detach(*owner);
     if (!self) return;
@@ -139,7 +139,7 @@ void Transform::setParent(Transform* newParent, bool keepWorld) {
         scene->roots.push_back(std::move(self));
     } else {
         // A detached root outside any scene (part of a template): it keeps living in the active scene.
-        scene = SceneManager::activeScene();
+        scene = Scenes::activeScene();
         if (!scene) return;
         scene->roots.push_back(std::move(self));
     }
@@ -149,11 +149,11 @@ void Transform::setParent(Transform* newParent, bool keepWorld) {
     if (keepWorld) {
         setPosition(worldPos);
         setRotation(worldRot);
-        const Vec3 ps = newParent ? newParent->lossyScale() : Vec3::one();
+        const Vec3 ps = newParent ? newParent->worldScale() : Vec3::one();
         auto safeDiv = [](float a, float b) { return b != 0.0f ? a / b : a; };
-        localScl = {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)};
+        localScl = {safeDiv(worldScl.x, ps.x), safeDiv(worldScl.y, ps.y), safeDiv(worldScl.z, ps.z)};
     }
-    const bool nowActive = owner->activeInHierarchy();
+    const bool nowActive = owner->isActiveInTree();
     if (!wasActive && nowActive) EngineAccess::activateTree(*owner);
     else if (wasActive && !nowActive) EngineAccess::deactivateTree(*owner);
 }
@@ -192,15 +192,15 @@ SceneObject::~SceneObject() {
 
 SceneObject* SceneObject::create(std::string name) {
     EngineState& s = engineState();
-    Scene* scene = s.building ? s.building : SceneManager::activeScene();
-    if (!scene) scene = SceneManager::createScene("Scene");
+    Scene* scene = s.building ? s.building : Scenes::activeScene();
+    if (!scene) scene = Scenes::createScene("Scene");
     return scene->createObject(std::move(name));
 }
 
 SceneObject* SceneObject::create(std::string name, Transform& parent) {
     std::unique_ptr<SceneObject> object(new SceneObject(std::move(name)));
     SceneObject* raw = object.get();
-    SceneObject& p = parent.gameObject();
+    SceneObject& p = parent.sceneObject();
     raw->parentObject = &p;
     raw->ownerScene = p.ownerScene;
     raw->live = p.live;
@@ -210,7 +210,7 @@ SceneObject* SceneObject::create(std::string name, Transform& parent) {
 
 Scene* SceneObject::scene() const noexcept { return ownerScene; }
 
-bool SceneObject::activeInHierarchy() const noexcept {
+bool SceneObject::isActiveInTree() const noexcept {
     for (const SceneObject* o = this; o; o = o->parentObject)
         if (!o->active) return false;
     return live;
@@ -218,9 +218,9 @@ bool SceneObject::activeInHierarchy() const noexcept {
 
 void SceneObject::setActive(bool value) {
     if (active == value) return;
-    const bool was = activeInHierarchy();
+    const bool was = isActiveInTree();
     active = value;
-    const bool now = activeInHierarchy();
+    const bool now = isActiveInTree();
     if (!was && now) EngineAccess::activateTree(*this);
     else if (was && !now) EngineAccess::deactivateTree(*this);
 }
@@ -229,31 +229,31 @@ Component* SceneObject::adoptComponent(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->owner = this;
     components.push_back(std::move(component));
-    if (activeInHierarchy() && !destroying) EngineAccess::awaken(*raw);
+    if (isActiveInTree() && !destroying) EngineAccess::awaken(*raw);
     return raw;
 }
 
 namespace {
 
 SceneObject* findByName(SceneObject& o, std::string_view name) {
-    if (!o.activeInHierarchy()) return nullptr;
+    if (!o.isActiveInTree()) return nullptr;
     if (o.name() == name) return &o;
     for (std::size_t i = 0; i < o.transform().childCount(); ++i)
-        if (SceneObject* hit = findByName(o.transform().child(i)->gameObject(), name)) return hit;
+        if (SceneObject* hit = findByName(o.transform().child(i)->sceneObject(), name)) return hit;
     return nullptr;
 }
 
 std::vector<Scene*> searchOrder() {
-    std::vector<Scene*> scenes = SceneManager::loadedScenes();
-    scenes.push_back(&SceneManager::persistentScene());
+    std::vector<Scene*> scenes = Scenes::loadedScenes();
+    scenes.push_back(&Scenes::persistentScene());
     return scenes;
 }
 
 void collectTagged(SceneObject& o, std::string_view tag, std::vector<SceneObject*>& out) {
-    if (!o.activeInHierarchy()) return;
-    if (o.compareTag(tag)) out.push_back(&o);
+    if (!o.isActiveInTree()) return;
+    if (o.hasTag(tag)) out.push_back(&o);
     for (std::size_t i = 0; i < o.transform().childCount(); ++i)
-        collectTagged(o.transform().child(i)->gameObject(), tag, out);
+        collectTagged(o.transform().child(i)->sceneObject(), tag, out);
 }
 
 } // namespace
@@ -268,7 +268,7 @@ SceneObject* SceneObject::find(std::string_view nameOrPath) {
             }
             if (root->name() != nameOrPath.substr(0, slash)) continue;
             Transform* t = root->transform().find(nameOrPath.substr(slash + 1));
-            if (t && t->gameObject().activeInHierarchy()) return &t->gameObject();
+            if (t && t->sceneObject().isActiveInTree()) return &t->sceneObject();
         }
     }
     return nullptr;
@@ -283,7 +283,7 @@ std::vector<SceneObject*> SceneObject::findAllWithTag(std::string_view tag) {
 
 void SceneObject::keepAcrossLoads() {
     if (destroying) return;
-    Scene& persistent = SceneManager::persistentScene();
+    Scene& persistent = Scenes::persistentScene();
     if (ownerScene == &persistent && !parentObject) return;
     std::unique_ptr<SceneObject> self = EngineAccess::detach(*this);
     if (!self) return;
@@ -308,7 +308,7 @@ void SceneObject::destroy(Component* component) {
     list.erase(it);
 }
 
-void SceneObject::destroyImmediate(SceneObject* object) {
+void SceneObject::destroyAtOnce(SceneObject* object) {
     if (!object) return;
     if (!object->destroying) EngineAccess::markDestroying(*object);
     if (std::unique_ptr<SceneObject> owned = EngineAccess::detach(*object)) {
@@ -344,7 +344,7 @@ void reserveIds(const SceneObject& o, detail::TreeCopy& copy) {
         reserve(*c);
     }
     for (std::size_t i = 0; i < o.transform().childCount(); ++i) {
-        const SceneObject& child = o.transform().child(i)->gameObject();
+        const SceneObject& child = o.transform().child(i)->sceneObject();
         if (!child.isBeingDestroyed()) reserveIds(child, copy);
     }
 }
@@ -362,19 +362,19 @@ SceneObject* SceneObject::instantiate(const SceneObject& source, Transform* pare
     SceneObject* raw = made.get();
     Scene* scene;
     if (parent) {
-        SceneObject& p = parent->gameObject();
+        SceneObject& p = parent->sceneObject();
         raw->parentObject = &p;
         scene = p.ownerScene;
         p.children.push_back(std::move(made));
     } else {
         EngineState& s = engineState();
-        scene = s.building ? s.building : SceneManager::activeScene();
-        if (!scene) scene = SceneManager::createScene("Scene");
+        scene = s.building ? s.building : Scenes::activeScene();
+        if (!scene) scene = Scenes::createScene("Scene");
         scene->roots.push_back(std::move(made));
     }
-    const bool live = parent ? parent->gameObject().live : (scene && !scene->building);
+    const bool live = parent ? parent->sceneObject().live : (scene && !scene->building);
     EngineAccess::setLive(*raw, scene, live);
-    if (raw->activeInHierarchy()) EngineAccess::activateTree(*raw);
+    if (raw->isActiveInTree()) EngineAccess::activateTree(*raw);
     return raw;
 }
 

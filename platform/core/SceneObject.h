@@ -26,7 +26,7 @@ class SceneObject;
 // object has exactly one; it lives inside the object.
 class Transform {
 public:
-    [[nodiscard]] SceneObject& gameObject() const noexcept { return *owner; }
+    [[nodiscard]] SceneObject& sceneObject() const noexcept { return *owner; }
 
     [[nodiscard]] Vec3 localPosition() const noexcept { return localPos; }
     void setLocalPosition(Vec3 p) noexcept { localPos = p; }
@@ -44,7 +44,7 @@ public:
     void setRotation(Quat world);
     [[nodiscard]] Vec3 eulerAngles() const { return rotation().eulerAngles(); }
     void setEulerAngles(Vec3 degrees) { setRotation(Quat::euler(degrees)); }
-    [[nodiscard]] Vec3 lossyScale() const;  // product of the scales up the chain
+    [[nodiscard]] Vec3 worldScale() const;  // product of the scales up the chain
 
     [[nodiscard]] Vec3 forward() const { return rotation() * Vec3::forward(); }
     [[nodiscard]] Vec3 right() const { return rotation() * Vec3::right(); }
@@ -82,7 +82,7 @@ private:
 class SceneObject final : public Object {
 public:
     // A new active root object in the active scene (or in the scene being built, during a load).
-    static SceneObject* create(std::string name = "GameObject");
+    static SceneObject* create(std::string name = "Object");
     // A new active object under `parent`.
     static SceneObject* create(std::string name, Transform& parent);
 
@@ -92,13 +92,13 @@ public:
     [[nodiscard]] const Transform& transform() const noexcept { return xform; }
     [[nodiscard]] Scene* scene() const noexcept;
 
-    [[nodiscard]] bool activeSelf() const noexcept { return active; }
-    [[nodiscard]] bool activeInHierarchy() const noexcept;
+    [[nodiscard]] bool isActive() const noexcept { return active; }
+    [[nodiscard]] bool isActiveInTree() const noexcept;
     void setActive(bool value);
 
     [[nodiscard]] const std::string& tag() const noexcept { return objectTag; }
     void setTag(std::string tag) { objectTag = std::move(tag); }
-    [[nodiscard]] bool compareTag(std::string_view tag) const noexcept { return objectTag == tag; }
+    [[nodiscard]] bool hasTag(std::string_view tag) const noexcept { return objectTag == tag; }
     int layer = 0;
 
     // Components. Lookups by type accept base types and return the first match in order.
@@ -133,7 +133,7 @@ public:
     static void destroy(SceneObject* object);
     static void destroy(Component* component);
     // Destroyed now, lifecycle notices included.
-    static void destroyImmediate(SceneObject* object);
+    static void destroyAtOnce(SceneObject* object);
 
     // A live copy of `source` with its components and children; handles inside the tree point into
     // the copy. Placed under `parent`, or as a root of the active scene.
@@ -144,7 +144,7 @@ public:
 private:
     friend class Transform;
     friend class Scene;
-    friend class SceneManager;
+    friend class Scenes;
     friend class Engine;
     friend class Template;
     friend struct EngineAccess;
@@ -200,7 +200,7 @@ std::vector<T*> SceneObject::getComponents() const {
 
 template <class T>
 void SceneObject::collectInChildren(std::vector<T*>& out, bool includeInactive, bool first) const {
-    if (!includeInactive && !activeInHierarchy()) return;
+    if (!includeInactive && !isActiveInTree()) return;
     for (const auto& c : components) {
         if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isBeingDestroyed()) {
             out.push_back(t);

@@ -43,7 +43,7 @@ StepRoutine::promise_type::Suspend StepRoutine::promise_type::await_transform(Wa
     return {};
 }
 
-StepRoutine::promise_type::Suspend StepRoutine::promise_type::await_transform(std::shared_ptr<AsyncOperation> op) {
+StepRoutine::promise_type::Suspend StepRoutine::promise_type::await_transform(std::shared_ptr<AsyncJob> op) {
     wait = WaitKind::operation;
     operation = std::move(op);
     sinceFrame = Time::frameCount();

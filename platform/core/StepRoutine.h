@@ -5,7 +5,7 @@
 //       co_await waitSeconds(0.5f);          // scaled time
 //       co_await nextFrame();
 //       co_await waitUntil([&] { return ready; });
-//       co_await loadOperation;              // a std::shared_ptr<AsyncOperation>
+//       co_await loadOperation;              // a std::shared_ptr<AsyncJob>
 //       co_await otherRoutine();             // runs the inner routine to its end first
 //   }
 //
@@ -24,13 +24,13 @@ namespace platform {
 using RoutineId = std::uint64_t;
 
 // Work that finishes in a later frame: a scene load, a bundle load, a download.
-class AsyncOperation {
+class AsyncJob {
 public:
-    virtual ~AsyncOperation() = default;
+    virtual ~AsyncJob() = default;
     [[nodiscard]] float progress() const noexcept { return progressValue; }
     [[nodiscard]] bool isDone() const noexcept { return done; }
     // For scene loads: while false, the load stops at 0.9 and the scene is not activated.
-    bool allowSceneActivation = true;
+    bool allowActivation = true;
 
     void setProgress(float p) noexcept { progressValue = p; }
     void finish() noexcept { progressValue = 1.0f; done = true; }
@@ -62,7 +62,7 @@ public:
         float until = 0.0f;          // time at which a seconds wait ends
         std::int64_t sinceFrame = 0; // the frame that started the wait
         std::function<bool()> condition;
-        std::shared_ptr<AsyncOperation> operation;
+        std::shared_ptr<AsyncJob> operation;
         Handle child;                // an inner routine this one waits for
 
         StepRoutine get_return_object() { return StepRoutine(Handle::from_promise(*this)); }
@@ -80,7 +80,7 @@ public:
         Suspend await_transform(WaitSeconds w);
         Suspend await_transform(WaitRealSeconds w);
         Suspend await_transform(WaitUntil w);
-        Suspend await_transform(std::shared_ptr<AsyncOperation> op);
+        Suspend await_transform(std::shared_ptr<AsyncJob> op);
 
         struct AwaitChild {
             promise_type* parent;

@@ -13,7 +13,7 @@ public:
     [[nodiscard]] static float unscaledDeltaTime() noexcept;
     [[nodiscard]] static float time() noexcept;          // sum of scaled frame times
     [[nodiscard]] static float unscaledTime() noexcept;  // sum of unscaled frame times
-    [[nodiscard]] static double realtimeSinceStartup() noexcept;
+    [[nodiscard]] static double realTimeSinceStart() noexcept;
     [[nodiscard]] static float timeScale() noexcept;
     static void setTimeScale(float scale) noexcept;  // 0 stops scaled time; negative counts as 0
     [[nodiscard]] static std::int64_t frameCount() noexcept;  // frames begun so far

@@ -48,7 +48,7 @@ protected:
     void onEnable() override;
 
 private:
-    [[nodiscard]] bool usable() const { return isActiveAndEnabled() && activeNavMesh() != nullptr; }
+    [[nodiscard]] bool usable() const { return isEnabledInTree() && activeNavMesh() != nullptr; }
     Vec3 next{};
     NavMeshPath current;
 };

@@ -124,8 +124,8 @@ void GridLayoutGroup::layout() const {
     std::vector<RectTransform*> cells;
     Transform& t = transform();
     for (std::size_t i = 0; i < t.childCount(); ++i) {
-        SceneObject& child = t.child(i)->gameObject();
-        if (auto* rt = child.getComponent<RectTransform>(); rt && child.activeSelf()) cells.push_back(rt);
+        SceneObject& child = t.child(i)->sceneObject();
+        if (auto* rt = child.getComponent<RectTransform>(); rt && child.isActive()) cells.push_back(rt);
     }
     const int count = int(cells.size());
     if (constraint == Constraint::fixedColumnCount) {

@@ -61,7 +61,7 @@ public:
 class Selectable : public Component, public PointerHandler {
 public:
     bool interactable = true;
-    [[nodiscard]] bool acceptsPointer() const override { return interactable && isActiveAndEnabled(); }
+    [[nodiscard]] bool acceptsPointer() const override { return interactable && isEnabledInTree(); }
 };
 
 class Button : public Selectable {

@@ -24,7 +24,7 @@ PointerState& state() {
 
 bool clippedByMask(const SceneObject& object, Vec2 p) {
     for (Transform* t = object.transform().parent(); t; t = t->parent()) {
-        const SceneObject& o = t->gameObject();
+        const SceneObject& o = t->sceneObject();
         const Mask* mask = o.getComponent<Mask>();
         const RectTransform* rt = o.getComponent<RectTransform>();
         if (mask && mask->enabled() && rt && !rt->screenRect().contains(p)) return true;
@@ -33,14 +33,14 @@ bool clippedByMask(const SceneObject& object, Vec2 p) {
 }
 
 void collectHits(SceneObject& object, Vec2 p, Graphic*& top) {
-    if (!object.activeSelf()) return;
+    if (!object.isActive()) return;
     for (Graphic* g : object.getComponents<Graphic>()) {
         const RectTransform* rt = g->rectTransform();
         if (g->enabled() && g->raycastTarget && rt && rt->screenRect().contains(p) && !clippedByMask(object, p))
             top = g;
     }
     Transform& t = object.transform();
-    for (std::size_t i = 0; i < t.childCount(); ++i) collectHits(t.child(i)->gameObject(), p, top);
+    for (std::size_t i = 0; i < t.childCount(); ++i) collectHits(t.child(i)->sceneObject(), p, top);
 }
 
 // The handler component at or above `object`, or nullptr.
@@ -51,32 +51,32 @@ Component* handlerFor(SceneObject& object) {
             if (c && !c->isBeingDestroyed() && dynamic_cast<PointerHandler*>(c)) return c;
         }
         Transform* parent = o->transform().parent();
-        o = parent ? &parent->gameObject() : nullptr;
+        o = parent ? &parent->sceneObject() : nullptr;
     }
     return nullptr;
 }
 
 PointerHandler* accepting(Component* c) {
     auto* h = dynamic_cast<PointerHandler*>(c);
-    return h && h->acceptsPointer() && c->isActiveAndEnabled() ? h : nullptr;
+    return h && h->acceptsPointer() && c->isEnabledInTree() ? h : nullptr;
 }
 
 } // namespace
 
 Graphic* EventSystem::raycast(Vec2 p) {
     std::vector<std::pair<int, SceneObject*>> canvases;  // (sorting order, root of the canvas)
-    std::vector<Scene*> scenes = SceneManager::loadedScenes();
-    scenes.push_back(&SceneManager::persistentScene());
+    std::vector<Scene*> scenes = Scenes::loadedScenes();
+    scenes.push_back(&Scenes::persistentScene());
     for (Scene* scene : scenes)
         for (SceneObject* root : scene->rootObjects())
             for (Canvas* canvas : root->getComponentsInChildren<Canvas>())
-                if (!canvas->transform().parent() || !canvas->transform().parent()->gameObject().getComponentInParent<Canvas>())
-                    canvases.emplace_back(canvas->sortingOrder, &canvas->gameObject());
+                if (!canvas->transform().parent() || !canvas->transform().parent()->sceneObject().getComponentInParent<Canvas>())
+                    canvases.emplace_back(canvas->sortingOrder, &canvas->sceneObject());
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     Graphic* top = nullptr;
     for (auto& [order, object] : canvases)
-        if (object->activeInHierarchy()) collectHits(*object, p, top);
+        if (object->isActiveInTree()) collectHits(*object, p, top);
     return top;
 }
 
@@ -86,7 +86,7 @@ void EventSystem::pointerDown(Vec2 p) {
     s.pressPosition = s.lastPosition = p;
     s.pressed = nullptr;
     Graphic* hit = raycast(p);
-    Component* handler = hit ? handlerFor(hit->gameObject()) : nullptr;
+    Component* handler = hit ? handlerFor(hit->sceneObject()) : nullptr;
     if (InputField* focused = s.focus.get(); focused && focused != handler) {
         s.focus = nullptr;
         focused->focused = false;
@@ -117,7 +117,7 @@ void EventSystem::pointerUp(Vec2 p) {
     h->onPointerUp({p, s.pressPosition, p - s.lastPosition});
     // A click needs the release over the same handler that took the press.
     Graphic* hit = raycast(p);
-    if (hit && handlerFor(hit->gameObject()) == pressed && accepting(pressed))
+    if (hit && handlerFor(hit->sceneObject()) == pressed && accepting(pressed))
         h->onPointerClick({p, s.pressPosition, {}});
 }
 

@@ -15,13 +15,13 @@ Vec2 screenSize() { return {float(Application::screenWidth()), float(Application
 RectTransform* RectTransform::parentRect() const {
     if (!hasOwner()) return nullptr;
     Transform* p = transform().parent();
-    return p ? p->gameObject().getComponent<RectTransform>() : nullptr;
+    return p ? p->sceneObject().getComponent<RectTransform>() : nullptr;
 }
 
 Rect RectTransform::rect() const {
     Vec2 size = sizeDelta;
-    if (hasOwner() && gameObject().getComponent<Canvas>()) {
-        size = screenSize() / gameObject().getComponent<Canvas>()->scaleFactor();
+    if (hasOwner() && sceneObject().getComponent<Canvas>()) {
+        size = screenSize() / sceneObject().getComponent<Canvas>()->scaleFactor();
     } else if (const RectTransform* parent = parentRect()) {
         const Rect pr = parent->rect();
         size.x += pr.width * (anchorMax.x - anchorMin.x);
@@ -32,13 +32,13 @@ Rect RectTransform::rect() const {
 
 float RectTransform::screenScale() const {
     if (!hasOwner()) return 1.0f;
-    if (const Canvas* canvas = gameObject().getComponent<Canvas>()) return canvas->scaleFactor();
+    if (const Canvas* canvas = sceneObject().getComponent<Canvas>()) return canvas->scaleFactor();
     const RectTransform* parent = parentRect();
     return (parent ? parent->screenScale() : 1.0f) * transform().localScale().x;
 }
 
 Vec2 RectTransform::screenPivot() const {
-    if (hasOwner() && gameObject().getComponent<Canvas>()) {
+    if (hasOwner() && sceneObject().getComponent<Canvas>()) {
         const Rect r = rect();
         return Vec2{-r.x, -r.y} * screenScale();
     }

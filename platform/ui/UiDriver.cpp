@@ -11,7 +11,7 @@ namespace {
 // The centre of the widget at `path`, when a pointer there reaches it.
 std::optional<Vec2> aim(std::string_view path) {
     SceneObject* o = UiDriver::find(path);
-    if (!o || !o->activeInHierarchy()) {
+    if (!o || !o->isActiveInTree()) {
         log("ui: no active object at " + std::string(path));
         return std::nullopt;
     }
@@ -22,7 +22,7 @@ std::optional<Vec2> aim(std::string_view path) {
     }
     const Vec2 p = rt->screenRect().center();
     Graphic* hit = EventSystem::raycast(p);
-    if (!hit || !(&hit->gameObject() == o || hit->transform().isChildOf(o->transform()))) {
+    if (!hit || !(&hit->sceneObject() == o || hit->transform().isChildOf(o->transform()))) {
         log("ui: covered or not a target: " + std::string(path));
         return std::nullopt;
     }
@@ -34,13 +34,13 @@ std::optional<Vec2> aim(std::string_view path) {
 SceneObject* UiDriver::find(std::string_view path) {
     const std::size_t slash = path.find('/');
     const std::string_view rootName = path.substr(0, slash);
-    std::vector<Scene*> scenes = SceneManager::loadedScenes();
-    scenes.push_back(&SceneManager::persistentScene());
+    std::vector<Scene*> scenes = Scenes::loadedScenes();
+    scenes.push_back(&Scenes::persistentScene());
     for (Scene* scene : scenes)
         for (SceneObject* root : scene->rootObjects()) {
             if (root->name() != rootName) continue;
             if (slash == std::string_view::npos) return root;
-            if (Transform* t = root->transform().find(path.substr(slash + 1))) return &t->gameObject();
+            if (Transform* t = root->transform().find(path.substr(slash + 1))) return &t->sceneObject();
         }
     return nullptr;
 }
@@ -78,7 +78,7 @@ bool UiDriver::drag(std::string_view path, Vec2 offset, int steps) {
 bool UiDriver::type(std::string_view path, std::string_view text) {
     if (!click(path)) return false;
     InputField* f = EventSystem::focusedInput();
-    if (!f || &f->gameObject() != find(path)) return false;
+    if (!f || &f->sceneObject() != find(path)) return false;
     EventSystem::typeText(text);
     EventSystem::submit();
     return true;
@@ -114,7 +114,7 @@ std::optional<float> UiDriver::fillAmount(std::string_view path) {
 
 bool UiDriver::isActive(std::string_view path) {
     SceneObject* o = find(path);
-    return o && o->activeInHierarchy();
+    return o && o->isActiveInTree();
 }
 
 } // namespace platform

@@ -57,7 +57,7 @@ std::shared_ptr<AnimatorController> eventsController() {
 using AnimatorComponent = EngineTest;
 
 TEST_F(AnimatorComponent, EventsReachEveryComponentWithTheHandler) {
-    SceneManager::createScene("S");
+    Scenes::createScene("S");
     SceneObject* hero = SceneObject::create("Hero");
     SceneObject* root = SceneObject::create("Root", hero->transform());
     SceneObject* weapon = SceneObject::create("WeaponL", root->transform());
@@ -96,7 +96,7 @@ TEST_F(AnimatorComponent, ATemplateCopyPlaysOnItsOwnTree) {
     tpl.addChild(root->transform(), "WeaponL");
     tpl.root().addComponent<anim::Animator>()->setController(eventsController());
     tpl.root().addComponent<Receiver>();
-    SceneManager::createScene("S");
+    Scenes::createScene("S");
     SceneObject* a = tpl.instantiate();
     SceneObject* b = tpl.instantiate();
     LogCapture log;
@@ -110,7 +110,7 @@ TEST_F(AnimatorComponent, ATemplateCopyPlaysOnItsOwnTree) {
 }
 
 TEST_F(AnimatorComponent, WithoutAControllerNothingHappens) {
-    SceneManager::createScene("S");
+    Scenes::createScene("S");
     auto* animator = SceneObject::create("Hero")->addComponent<anim::Animator>();
     animator->advance(1.0f);
     animator->setTrigger("Trigger_a");

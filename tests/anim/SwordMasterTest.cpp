@@ -1,4 +1,5 @@
 #include "platform/EngineFixture.h"
+#include "support/HeroMoveSet.h"
 
 #include "platform/anim/Animator.h"
 #include "platform/anim/MoveSet.h"
@@ -27,11 +28,7 @@ const std::vector<std::string> heroStates = {
 const std::vector<std::string> attackParts = {"WeaponL", "WeaponR", "HandL", "HandR", "FootL", "FootR", "Body", "melee"};
 
 std::shared_ptr<const AnimatorController> swordMaster() {
-    static const std::shared_ptr<const AnimatorController> ac = [] {
-        std::optional<AnimatorController> c =
-            compileMoveSetFile(files::Path(CLIENT_SOURCE_DIR) / "content/heroes/SwordMaster.json");
-        return c ? std::make_shared<const AnimatorController>(std::move(*c)) : nullptr;
-    }();
+    static const std::shared_ptr<const AnimatorController> ac = compileHeroMoveSet("SwordMaster");
     return ac;
 }
 
@@ -61,7 +58,7 @@ public:
         // The part is the number after N: an index into the attack parts.
         const int part = std::stoi(s.substr(1));
         const Transform* t = transform().find("Root/" + attackParts.at(std::size_t(part)));
-        const Bounds b = t->gameObject().getComponent<MeshRenderer>()->worldBounds();
+        const Bounds b = t->sceneObject().getComponent<MeshRenderer>()->worldBounds();
         reaches.emplace_back(b.center.x - b.extents.x, b.center.x + b.extents.x);
     }
 };
@@ -131,7 +128,7 @@ using SwordMasterHero = EngineTest;
 TEST_F(SwordMasterHero, ScriptedTriggersPassTheExpectedStatesAndEvents) {
     ASSERT_TRUE(swordMaster());
     Template tpl = heroTemplate();
-    SceneManager::createScene("Battle");
+    Scenes::createScene("Battle");
     SceneObject* hero = tpl.instantiate();
     hero->transform().setPosition({2.0f, 0.0f, 0.0f});
     auto* animator = hero->getComponent<Animator>();
@@ -200,7 +197,7 @@ TEST_F(SwordMasterHero, ScriptedTriggersPassTheExpectedStatesAndEvents) {
 
 TEST_F(SwordMasterHero, ReachFollowsTheFacing) {
     Template tpl = heroTemplate();
-    SceneManager::createScene("Battle");
+    Scenes::createScene("Battle");
     SceneObject* hero = tpl.instantiate();
     hero->transform().setPosition({2.0f, 0.0f, 0.0f});
     hero->transform().find("Root")->setLocalScale({1.0f, 1.0f, -1.0f});  // facing left
@@ -212,7 +209,7 @@ TEST_F(SwordMasterHero, ReachFollowsTheFacing) {
     ASSERT_EQ(reaches.size(), 1u);
     EXPECT_NEAR(reaches[0].first, 2.0f - 1.1f - 0.5f, 1e-5f);
     EXPECT_NEAR(reaches[0].second, 2.0f - 1.1f + 0.5f, 1e-5f);
-    const Bounds body = hero->transform().find("Root/Body")->gameObject().getComponent<MeshRenderer>()->worldBounds();
+    const Bounds body = hero->transform().find("Root/Body")->sceneObject().getComponent<MeshRenderer>()->worldBounds();
     EXPECT_NEAR(body.center.x - body.extents.x, 1.6f, 1e-5f);  // the body's 0.4 half depth along x
     EXPECT_NEAR(body.center.x + body.extents.x, 2.4f, 1e-5f);
 }

@@ -28,7 +28,7 @@ protected:
         platform::Engine::resetForTests();
         AssetBundleLoader::ReleaseInstance();
         AssetBundle::unloadAllAssetBundles(true);
-        platform::SceneManager::createScene("Test");
+        platform::Scenes::createScene("Test");
         runner = platform::SceneObject::create("Runner")->addComponent<Runner>();
         platform::files::setStreamingAssetsPath(built);
         loader = AssetBundleLoader::Instance();

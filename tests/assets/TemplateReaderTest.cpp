@@ -30,7 +30,7 @@ protected:
             .field("eye", &Pointer::eye)
             .field("count", &Pointer::count)
             .field("label", &Pointer::label);
-        SceneManager::createScene("Test");
+        Scenes::createScene("Test");
     }
     void TearDown() override { Engine::resetForTests(); }
 };
@@ -53,14 +53,14 @@ TEST_F(TemplateReaderTest, InternalReferenceMadeTwiceGivesTwoIndependentCopies) 
     Pointer* a = first->getComponent<Pointer>();
     Pointer* b = second->getComponent<Pointer>();
     ASSERT_TRUE(a && b);
-    EXPECT_EQ(a->target.get(), &first->transform().find("Body/Head")->gameObject());
-    EXPECT_EQ(b->target.get(), &second->transform().find("Body/Head")->gameObject());
-    EXPECT_EQ(a->eye.get(), first->transform().find("Eye")->gameObject().getComponent<Camera>());
+    EXPECT_EQ(a->target.get(), &first->transform().find("Body/Head")->sceneObject());
+    EXPECT_EQ(b->target.get(), &second->transform().find("Body/Head")->sceneObject());
+    EXPECT_EQ(a->eye.get(), first->transform().find("Eye")->sceneObject().getComponent<Camera>());
     EXPECT_EQ(a->eye->fieldOfView, 30.0f);
     EXPECT_EQ(a->count, 3);
 
     a->count = 9;
-    SceneObject::destroyImmediate(a->target.get());
+    SceneObject::destroyAtOnce(a->target.get());
     EXPECT_FALSE(a->target);
     EXPECT_TRUE(b->target);  // the other copy keeps its own head
     EXPECT_EQ(b->count, 3);
@@ -84,7 +84,7 @@ TEST_F(TemplateReaderTest, ContentErrorsNameTheFileAndThePath) {
         {R"({"name": "R", "components": [{"type": "Pointer", "fields": {"eye": {"ref": ""}}}]})",
          "Pointer.eye: the object has no component"},
         {R"({"name": "R", "colour": 1})", "bad.json: (root): unknown key \"colour\""},
-        {R"({"name": "R", "children": [{"template": "Ghost"}]})", "bad.json: GameObject: no template named \"Ghost\""},
+        {R"({"name": "R", "children": [{"template": "Ghost"}]})", "bad.json: Object: no template named \"Ghost\""},
         {R"({"name": "R", )", "bad.json: not valid JSON"},
     };
     for (const Case& c : cases) {
@@ -108,7 +108,7 @@ TEST_F(TemplateReaderTest, SubTemplatesAreCopiedInPlaceAndMayNotContainThemselve
     Transform* top = body->root().transform().find("Top");
     ASSERT_TRUE(top);
     EXPECT_EQ(top->localPosition().y, 2.0f);
-    EXPECT_EQ(top->gameObject().getComponent<Pointer>()->target.get(), &top->gameObject());  // its own root
+    EXPECT_EQ(top->sceneObject().getComponent<Pointer>()->target.get(), &top->sceneObject());  // its own root
     EXPECT_THROW((void)readTemplate(R"({"name": "R", "children": [{"template": "Loop"}]})", "r.json", lookup), ReadError);
 }
 
@@ -124,12 +124,12 @@ TEST_F(TemplateReaderTest, ScenesLoadFromLoadedBundlesByName) {
         {"Rock", AssetKind::Template, {'{', '}'}}};
     const auto bundle = AssetBundle::loadFromMemory(writeBundle(assets), "scene/arena");
     addBundleSceneSource();
-    ASSERT_TRUE(SceneManager::canLoad("Arena"));
-    Scene* scene = SceneManager::loadSceneNow("Arena");
+    ASSERT_TRUE(Scenes::canLoad("Arena"));
+    Scene* scene = Scenes::loadSceneNow("Arena");
     ASSERT_TRUE(scene);
     ASSERT_TRUE(Camera::main());
-    EXPECT_EQ(Camera::main()->gameObject().getComponent<Pointer>()->target->name(), "Ground");
-    EXPECT_TRUE(SceneObject::find("Ground/GameObject"));
+    EXPECT_EQ(Camera::main()->sceneObject().getComponent<Pointer>()->target->name(), "Ground");
+    EXPECT_TRUE(SceneObject::find("Ground/Object"));
     bundle->unload(true);
-    EXPECT_FALSE(SceneManager::canLoad("Arena"));
+    EXPECT_FALSE(Scenes::canLoad("Arena"));
 }

@@ -104,8 +104,8 @@ protected:
         bpi().NoAIPlayersCount = 1;
         bpi().list_frameHeroPos = {0};
         MyTimer::isSlow = false;
-        platform::Scene* scene = platform::SceneManager::createScene("BattleScene_Test");
-        platform::SceneManager::setActiveScene(scene);
+        platform::Scene* scene = platform::Scenes::createScene("BattleScene_Test");
+        platform::Scenes::setActiveScene(scene);
         platform::SceneObject* camera = platform::SceneObject::create("Main Camera");
         camera->setTag("MainCamera");
         camera->addComponent<platform::Camera>();
@@ -124,7 +124,7 @@ protected:
 
     Probe* addProbe(const char* name = "probe") {
         auto* p = platform::SceneObject::create(name)->addComponent<Probe>();
-        bm->allUnit.emplace_back(&p->gameObject());
+        bm->allUnit.emplace_back(&p->sceneObject());
         return p;
     }
     void storeFrames(int from, int to, int code = 0) {

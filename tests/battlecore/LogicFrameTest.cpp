@@ -12,10 +12,10 @@ TEST_F(LogicFrame, UnitsStepFromLastToFirstAndNewcomersWaitAFrame) {
     Probe* a = addProbe("a");
     Probe* b = addProbe("b");
     Probe* c = addProbe("c");
-    for (Probe* p : {a, b, c}) p->onStep = [&order](Probe& self) { order.push_back(self.gameObject().name()); };
+    for (Probe* p : {a, b, c}) p->onStep = [&order](Probe& self) { order.push_back(self.sceneObject().name()); };
     Probe* late = nullptr;
     b->onStep = [&](Probe& self) {
-        order.push_back(self.gameObject().name());
+        order.push_back(self.sceneObject().name());
         if (!late) late = addProbe("late");
     };
     bm->FrameUpdate();
@@ -42,12 +42,16 @@ TEST_F(LogicFrame, DeadUnitsAreRemovedByKind) {
         Probe* p = addProbe();
         p->unitType = c.type;
         p->camp = c.camp;
-        bm->leftSoldiers.emplace_back(&p->gameObject());
-        bm->allHero.emplace_back(&p->gameObject());
-        p->onStep = [](Probe& self) { self.isDead = true; };
-        const platform::Ref<platform::SceneObject> ref(&p->gameObject());
-        bm->FrameUpdate();
-        EXPECT_EQ(p->steps, 1);
+        bm->leftSoldiers.emplace_back(&p->sceneObject());
+        bm->allHero.emplace_back(&p->sceneObject());
+        int steps = 0;
+        p->onStep = [&steps](Probe& self) {
+            ++steps;
+            self.isDead = true;
+        };
+        const platform::Ref<platform::SceneObject> ref(&p->sceneObject());
+        bm->FrameUpdate();  // a dead adventure enemy is destroyed at once: read nothing of it after
+        EXPECT_EQ(steps, 1);
         EXPECT_EQ(bm->removeUnits.size(), 1u);
         EXPECT_EQ(bm->allUnit.empty(), c.removed) << static_cast<int>(c.type) << " in " << static_cast<int>(c.mode);
         platform::Engine::step(0.0f);  // deferred destroys happen at the end of the frame
@@ -75,7 +79,7 @@ TEST_F(LogicFrame, CountdownThenReadyShowsTheControls) {
         ++frames;
     }
     EXPECT_EQ(frames, 301);  // 300 countdown frames of 1/60 s, then the start
-    EXPECT_TRUE(controller->activeSelf());
+    EXPECT_TRUE(controller->isActive());
     EXPECT_EQ(bm->gameTime, MyTimer::normalDeltaTime);
     EXPECT_EQ(bm->battleCDTime, 60.0f - MyTimer::normalDeltaTime);
 }
@@ -87,7 +91,7 @@ TEST_F(LogicFrame, ReplayStartsWithoutControls) {
     bm->Controller = controller;
     bm->FrameUpdate();
     EXPECT_TRUE(bm->isReady);
-    EXPECT_FALSE(controller->activeSelf());
+    EXPECT_FALSE(controller->isActive());
 }
 
 TEST_F(LogicFrame, ChecksumTruncatesEachProductAndWraps) {
@@ -98,7 +102,7 @@ TEST_F(LogicFrame, ChecksumTruncatesEachProductAndWraps) {
         h->attribute.set(ATTR::HP, hp);
         h->attribute.set(ATTR::EN, en);
         h->dps = dps;
-        bm->allHero.emplace_back(&h->gameObject());
+        bm->allHero.emplace_back(&h->sceneObject());
         return h;
     };
     make({-1.239f, 5.0f, 2.5f}, 100.0f, 50.5f, 3.33f);
@@ -116,7 +120,7 @@ TEST_F(LogicFrame, ChecksumWrapsInThirtyTwoBits) {
     for (int i = 0; i < 2; ++i) {
         auto* h = platform::SceneObject::create("hero")->addComponent<SumHero>();
         h->attribute.set(ATTR::HP, 20000000.0f);  // 2e9 each
-        bm->allHero.emplace_back(&h->gameObject());
+        bm->allHero.emplace_back(&h->sceneObject());
     }
     EXPECT_EQ(bm->CheckSum(), static_cast<std::int32_t>(static_cast<std::uint32_t>(4000000000LL)));
 }
@@ -128,6 +132,30 @@ TEST_F(LogicFrame, KillFeedStepsOncePerLogicFrame) {
     bpi().AddFrameData(0, {0});
     bm->StepRenderedFrame(3 * MyTimer::fixedDeltaTime + 0.001f);
     EXPECT_EQ(kills->steps, 3);
+}
+
+TEST_F(LogicFrame, InputFrameCodesGoToTheHumansPositionsAndShortFramesStop) {
+    bpi().NoAIPlayersCount = 3;
+    bpi().list_frameHeroPos = {0, 2, 5};
+    struct Case { std::vector<int> frame; std::vector<int> pressed; };
+    const Case cases[] = {
+        {{2, 2, 2}, {0, 2, 5}},
+        {{0, 2, 2}, {2, 5}},
+        {{2}, {0}},                   // a frame shorter than the human count
+        {{2, 2, 2, 2, 2}, {0, 2, 5}},  // codes beyond the human count are not read
+        {{99999, 2, -4}, {2}},         // codes no client writes are ignored
+    };
+    for (const Case& c : cases) {
+        recorder.pressA.clear();
+        EXPECT_TRUE(bm->ExecuteBattleMsg(&c.frame));
+        EXPECT_EQ(recorder.pressA, c.pressed);
+    }
+    bpi().list_frameHeroPos = {1};  // fewer positions than humans
+    recorder.pressA.clear();
+    const std::vector<int> three{2, 2, 2};
+    EXPECT_TRUE(bm->ExecuteBattleMsg(&three));
+    EXPECT_EQ(recorder.pressA, std::vector<int>{1});
+    EXPECT_FALSE(bm->ExecuteBattleMsg(nullptr));
 }
 
 } // namespace

@@ -31,12 +31,14 @@ protected:
         };
         for (const char* hero : {"Spear", "SwordMaster", "Boxer"})
             add(hero, std::string(R"({"name": ")") + hero + R"(", "components": [{"type": "SumHero"}]})");
+        add("Battle_Chest", R"({"name": "Battle_Chest", "components": [{"type": "BattleChest"}]})");
+        add("Coin", R"({"name": "Coin", "components": [{"type": "ChestItem"}]})");
         add("BloodBar_Hero", R"({"name": "BloodBar_Hero", "components": [{"type": "BloodBar_Hero"}]})");
         add("HeroCircle", R"({"name": "HeroCircle", "components": [{"type": "HeroCircle"}],
                               "children": [{"name": "BigCircle", "active": false}]})");
         AssetBundleLoader::Instance()->AB_prefabs =
             platform::assets::AssetBundle::loadFromMemory(platform::assets::writeBundle(assets), "test prefabs");
-        platform::SceneManager::setActiveScene(platform::SceneManager::createScene("BattleScene_Test"));
+        platform::Scenes::setActiveScene(platform::Scenes::createScene("BattleScene_Test"));
         PlayerInfo::Instance()->UID = 7;
         bpi().roomKey = 4242;
         bpi().gameMode = GameMode::Solo;
@@ -49,6 +51,7 @@ protected:
         platform::Engine::resetForTests();
         BattlePlayersInfo::ReleaseInstance();
         AssetBundleLoader::ReleaseInstance();
+        platform::assets::AssetBundle::unloadAllAssetBundles(true);
     }
     static BattlePlayersInfo& bpi() { return *BattlePlayersInfo::Instance(); }
 
@@ -122,8 +125,8 @@ TEST_F(SetUpFixture, CreationPutsTheRosterOnTheField) {
     EXPECT_EQ(heroOf(bm->allHero[0])->bloodbar->getComponent<BloodBar_Hero>()->color, (platform::Color{0, 1, 0, 1}));
     EXPECT_EQ(heroOf(bm->allHero[1])->bloodbar->getComponent<BloodBar_Hero>()->color, (platform::Color{1, 0, 0, 1}));
     ASSERT_TRUE(heroOf(bm->allHero[0])->circle);
-    EXPECT_TRUE(heroOf(bm->allHero[0])->circle->transform().find("BigCircle")->gameObject().activeSelf());
-    EXPECT_FALSE(heroOf(bm->allHero[1])->circle->transform().find("BigCircle")->gameObject().activeSelf());
+    EXPECT_TRUE(heroOf(bm->allHero[0])->circle->transform().find("BigCircle")->sceneObject().isActive());
+    EXPECT_FALSE(heroOf(bm->allHero[1])->circle->transform().find("BigCircle")->sceneObject().isActive());
 }
 
 TEST_F(SetUpFixture, TutorialHandsNoComputerPlayerToABrain) {
@@ -215,6 +218,56 @@ TEST_F(SetUpFixture, AdventureRightCampDeadHeroIsDestroyedWithItsBarAndCircle) {
     EXPECT_FALSE(circle);
     EXPECT_EQ(bm->allHero.size(), 1u);
     EXPECT_TRUE(bm->rightCampHero.empty());
+}
+
+TEST_F(SetUpFixture, ChestDrawsOneHeroAndTwoOffsetsWhateverTheTemplateGives) {
+    roster(UnitName::Spear, UnitName::Boxer);
+    BattleManager* bm = makeManager();
+    for (bool withTemplate : {true, false}) {
+        if (!withTemplate) AssetBundleLoader::Instance()->AB_prefabs = nullptr;
+        platform::Random::initState(31);
+        (void)platform::Random::range(0, 2);
+        (void)platform::Random::range(-10.0f, 10.0f);
+        (void)platform::Random::range(-10.0f, 10.0f);
+        const std::uint32_t after = platform::Random::next();
+        platform::Random::initState(31);
+        bm->isCreateNeedNextUpdate = false;
+        SceneObject* chest = bm->CreateChest(ChestItemType::Crown);
+        EXPECT_TRUE(bm->isCreateNeedNextUpdate);
+        EXPECT_EQ(platform::Random::next(), after);
+        EXPECT_EQ(chest != nullptr, withTemplate);
+        if (chest) {
+            EXPECT_EQ(chest->getComponent<BattleChest>()->itemType, ChestItemType::Crown);
+            EXPECT_TRUE(chest->getComponent<BattleChest>()->falling);
+            EXPECT_EQ(chest->transform().position().y, 0.0f);
+        }
+    }
+    EXPECT_EQ(bm->chests.size(), 1u);
+}
+
+TEST_F(SetUpFixture, ChestItemLiesAtTheCutPosition) {
+    bpi().PlayersCount = 0;
+    BattleManager* bm = makeManager();
+    bm->CreateChestItem(ChestItemType::Coin, {1.239f, 0.5f, -2.781f});
+    ASSERT_EQ(bm->chestItems.size(), 1u);
+    EXPECT_EQ(bm->chestItems[0]->type, ChestItemType::Coin);
+    EXPECT_EQ(bm->chestItems[0]->transform().position(), (Vec3{1.23f, 0.5f, -2.78f}));
+    bm->CreateChestItem(static_cast<ChestItemType>(9), {});
+    EXPECT_EQ(bm->chestItems.size(), 1u);
+}
+
+TEST_F(SetUpFixture, NoTalentTowersDrawNothing) {
+    roster(UnitName::Spear, UnitName::Boxer);
+    BattleManager* bm = makeManager();
+    platform::Random::initState(3);
+    const std::uint32_t first = platform::Random::next();
+    platform::Random::initState(3);
+    bm->CreateBuffTower(bm->allHero[0].get());
+    EXPECT_EQ(platform::Random::next(), first);
+    heroOf(bm->allHero[0])->attribute.set(ATTR::PVE_BuffPoint_Count, 2.0f);
+    platform::Random::initState(3);
+    bm->CreateBuffTower(bm->allHero[0].get());
+    EXPECT_NE(platform::Random::next(), first);  // four draws for the two places
 }
 
 } // namespace

@@ -66,7 +66,7 @@ TEST_F(UnitBase, ShakeWaitsWhileNotInAHitState) {
 TEST_F(UnitBase, DamageNumbersDrawTwiceAndAlternateSidesForTheLocalHero) {
     auto* me = platform::SceneObject::create("me")->addComponent<TestUnit>();
     auto* other = platform::SceneObject::create("other")->addComponent<TestUnit>();
-    bm->MyHero = &me->gameObject();
+    bm->MyHero = &me->sceneObject();
     Random::initState(5);
     for (int i = 0; i < 4; ++i) (void)Random::range(-10, 10);
     const std::uint32_t after = Random::next();
@@ -79,8 +79,8 @@ TEST_F(UnitBase, DamageNumbersDrawTwiceAndAlternateSidesForTheLocalHero) {
     // Between two other units nothing shows, yet the draws are made.
     auto* third = platform::SceneObject::create("third")->addComponent<TestUnit>();
     Random::initState(5);
-    other->ShowDamage(10.0f, &third->gameObject(), false);
-    other->ShowDamage(10.0f, &third->gameObject(), false);
+    other->ShowDamage(10.0f, &third->sceneObject(), false);
+    other->ShowDamage(10.0f, &third->sceneObject(), false);
     EXPECT_EQ(other->textDirect, 1);
     EXPECT_EQ(Random::next(), after);
 }
@@ -90,7 +90,7 @@ TEST_F(UnitBase, HitEffectDrawsEvenWhenLessEffectsHideIt) {
     auto* attacker = platform::SceneObject::create("Spear")->addComponent<TestUnit>();
     bm->MyHero = platform::SceneObject::create("me");
     AttackAttribute aa;
-    aa.attacker = &attacker->gameObject();
+    aa.attacker = &attacker->sceneObject();
     Random::initState(9);
     (void)Random::range(20, 81);
     const std::uint32_t after = Random::next();

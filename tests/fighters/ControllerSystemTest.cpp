@@ -59,8 +59,8 @@ TEST_F(HeroTest, ExecutedCodesReachThePlayersHeroAndBadOnesAreIgnored) {
         EXPECT_EQ(h0.attribute.get(ATTR::moba_lv_rest), c.rest0) << c.code;
         if (*c.logged) EXPECT_TRUE(log.contains(c.logged)) << c.code;
         else EXPECT_TRUE(log.lines().empty()) << c.code << ": " << log.lines().front();
-        platform::SceneObject::destroyImmediate(&h0.gameObject());
-        platform::SceneObject::destroyImmediate(&h1.gameObject());
+        platform::SceneObject::destroyAtOnce(&h0.sceneObject());
+        platform::SceneObject::destroyAtOnce(&h1.sceneObject());
     }
 }
 
@@ -70,7 +70,7 @@ TEST_F(HeroTest, TheControlOffsetMovesCommandsToAnotherAdventureHero) {
     Hero& a = makeHero(UnitName::Boxer, eCamp::leftCamp, {-3.0f, 0.0f, 1.0f});
     Hero& b = makeHero(UnitName::Monk, eCamp::leftCamp, {-3.0f, 0.0f, 0.0f});
     Hero& c = makeHero(UnitName::Hulk, eCamp::leftCamp, {-3.0f, 0.0f, -1.0f});
-    battle->MyHero = &a.gameObject();
+    battle->MyHero = &a.sceneObject();
     a.attribute.set(ATTR::SENCount, 2.0f);
 
     // A knocked-out hero cannot take over: control stays.
@@ -78,12 +78,12 @@ TEST_F(HeroTest, TheControlOffsetMovesCommandsToAnotherAdventureHero) {
     EXPECT_FALSE(controller->ChangeControlHero(0, 2));
     EXPECT_EQ(controller->lastTip, "已被击倒");
     EXPECT_EQ(controller->changeHero_offset, 0);
-    EXPECT_EQ(battle->MyHero.get(), &a.gameObject());
+    EXPECT_EQ(battle->MyHero.get(), &a.sceneObject());
 
     AdventureManager::Instance()->time_adventure_change_hero_cd = 0.0f;
     controller->ProcessInputCommand(122, 0);  // command 22, slot 1
     EXPECT_EQ(controller->changeHero_offset, 1);
-    EXPECT_EQ(battle->MyHero.get(), &b.gameObject());
+    EXPECT_EQ(battle->MyHero.get(), &b.sceneObject());
     EXPECT_TRUE(a.isHide);
     EXPECT_FALSE(b.isHide);
     EXPECT_EQ(b.attribute.get(ATTR::SENCount), 2.0f);

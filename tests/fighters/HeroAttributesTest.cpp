@@ -24,17 +24,17 @@ TEST_F(HeroTest, LostHitPointsGiveSpecialEnergyToVictimAndAttacker) {
     Hero& victim = makeHero(UnitName::SwordMaster);
     Hero& attacker = makeHero(UnitName::Spear, eCamp::rightCamp);
     ASSERT_EQ(victim.HPMax(), 1000.0f);
-    victim.SafeChangeAttribute(ATTR::HP, -100.0f, &attacker.gameObject());
+    victim.SafeChangeAttribute(ATTR::HP, -100.0f, &attacker.sceneObject());
     EXPECT_EQ(victim.attribute.get(ATTR::SEN), 15.0f);
     // 1.25 x 15 x the combo factor of rank C (1.05 cut to 1.04).
     EXPECT_FLOAT_EQ(attacker.attribute.get(ATTR::SEN), 19.5f);
     // The killing blow names the killer; a dead hero is neither healed nor hurt.
-    victim.SafeChangeAttribute(ATTR::HP, -5000.0f, &attacker.gameObject());
+    victim.SafeChangeAttribute(ATTR::HP, -5000.0f, &attacker.sceneObject());
     EXPECT_TRUE(victim.isDead);
     EXPECT_EQ(victim.killer.get(), &attacker);
     const float sen = attacker.attribute.get(ATTR::SEN);
     victim.SafeChangeAttribute(ATTR::HP, 50.0f);
-    victim.SafeChangeAttribute(ATTR::HP, -30.0f, &attacker.gameObject());
+    victim.SafeChangeAttribute(ATTR::HP, -30.0f, &attacker.sceneObject());
     EXPECT_EQ(victim.attribute.get(ATTR::HP), 0.0f);
     EXPECT_EQ(attacker.attribute.get(ATTR::SEN), sen);
 }
@@ -117,4 +117,18 @@ TEST_F(HeroTest, ACrownMakesABossForTenSecondsOfBattleTime) {
     EXPECT_EQ(hero.attribute.get(ATTR::Armor), 0.0f);
     EXPECT_EQ(hero.attribute.get(ATTR::Dmg_Base), dmg);
     EXPECT_EQ(hero.attribute.get(ATTR::HP), hpMax);
+}
+
+TEST_F(HeroTest, ALaneBossSetUpWhileDownIsRebornAtOnce) {
+    BattlePlayersInfo::Instance()->gameMode = GameMode::Moba;
+    Hero& hero = makeHero(UnitName::Viking, eCamp::neutral, {1.0f, 0.0f, 1.0f});
+    const float hpBase = hero.attribute.get(ATTR::HP_Base);
+    hero.SafeChangeAttribute(ATTR::HP, -100000.0f);
+    ASSERT_TRUE(hero.isDead);
+    hero.SetBoss(eBossType::mode_moba, 20);
+    EXPECT_FALSE(hero.isDead);
+    EXPECT_EQ(hero.attribute.get(ATTR::HP_Base), hpBase + 2000.0f);
+    EXPECT_EQ(hero.attribute.get(ATTR::HP), hero.HPMax());
+    EXPECT_EQ(hero.attribute.get(ATTR::Armor), 0.0f);  // the rebirth takes the boss armour away again
+    EXPECT_EQ(hero.attribute.get(ATTR::Direction), 1.0f);  // the neutral camp faces right
 }

@@ -44,7 +44,7 @@ protected:
         registerFighterComponents();
         HeroMoveSets::setFolder(heroesFolder());
         platform::nav::setActiveNavMesh(field());
-        platform::SceneManager::createScene("Battle");
+        platform::Scenes::createScene("Battle");
         platform::Random::initState(7);
     }
 

@@ -49,11 +49,11 @@ TEST_F(HeroTest, EveryHeroTemplateMakesAHeroThatStepsWithoutErrors) {
             if (s == 160) controller->ProcessInputCommand(27012, 0);  // left, and dodge
             hero.OnUpdate();
         }
-        EXPECT_EQ(hero.gameObject().getComponents<Posture>().size(), 1u) << name;
+        EXPECT_EQ(hero.sceneObject().getComponents<Posture>().size(), 1u) << name;
         EXPECT_TRUE(log.lines().empty()) << name << ": " << (log.lines().empty() ? "" : log.lines().front());
         battle->allHero.clear();
         battle->leftCampHero.clear();
-        platform::SceneObject::destroyImmediate(&hero.gameObject());
+        platform::SceneObject::destroyAtOnce(&hero.sceneObject());
     }
 }
 
@@ -63,7 +63,7 @@ TEST_F(HeroTest, FirstFrameAddsNoSecondMoveSetAndDrawsTheComputerBuild) {
     ASSERT_NE(hero.getComponent<Posture_Spear>(), nullptr);
     platform::Random::initState(7);
     frame();  // the first frame of every component made above
-    EXPECT_EQ(hero.gameObject().getComponents<Posture>().size(), 1u);
+    EXPECT_EQ(hero.sceneObject().getComponents<Posture>().size(), 1u);
     const EquipmentManager* em = hero.getComponent<EquipmentManager>();
     ASSERT_EQ(em->ai_set.size(), 6u);
     const auto in = [](const auto& pool, Equipment e) { return std::find(pool.begin(), pool.end(), e) != pool.end(); };
@@ -146,10 +146,10 @@ TEST_F(HeroTest, ADeadHeroTurnsInvisibleOnItsSixtiethStep) {
     ASSERT_TRUE(hero.isDead);
     EXPECT_EQ(hero.attribute.get(ATTR::HP), 0.0f);
     step(hero, 59);
-    EXPECT_TRUE(hero.skin->activeSelf());
+    EXPECT_TRUE(hero.skin->isActive());
     EXPECT_EQ(state(hero), "die");
     step(hero);
-    EXPECT_FALSE(hero.skin->activeSelf());
+    EXPECT_FALSE(hero.skin->isActive());
     EXPECT_FALSE(hero.isVisible);
     // In a duel nobody comes back by the rebirth countdown.
     step(hero, 600);
@@ -179,7 +179,7 @@ TEST_F(HeroTest, FoesCloseToTheOwnHeroFadeWhenThePlayerAsksForIt) {
     BattleManager& bm = makeBattle();
     bm.overlapTransparent = 1;
     Hero& mine = makeHero(UnitName::SwordMaster, eCamp::leftCamp, {0.0f, 0.0f, 0.0f});
-    bm.MyHero = &mine.gameObject();
+    bm.MyHero = &mine.sceneObject();
     struct Row {
         float x, z, alpha;
     };
@@ -221,4 +221,18 @@ TEST_F(HeroTest, TheGoldenImmuneColourFlipsEveryPoint099Seconds) {
     hero.UpdateImmuneEffect();
     EXPECT_EQ(hero.isImmuneGolden, 0);  // off as soon as immunity ends
     EXPECT_EQ(hero.skinFloats.at("_GoldenToggle"), 0.0f);
+}
+
+TEST_F(HeroTest, AHerosControllerComesFromItsBundleThenItsFileThenTheCommonMoveSet) {
+    HeroMoveSets::setFolder(std::filesystem::path(CLIENT_BINARY_DIR) / "no-move-sets");
+    platform::LogCapture log;
+    EXPECT_TRUE(HeroMoveSets::controllerFor("SwordMaster"));  // its hero bundle
+    EXPECT_FALSE(HeroMoveSets::controllerFor("Hunter"));      // nothing to fall back on here
+    EXPECT_TRUE(log.contains("no move set for Hunter"));
+    HeroMoveSets::setFolder(heroesFolder());
+    const auto common = HeroMoveSets::controllerFor("Hunter");
+    ASSERT_TRUE(common);
+    EXPECT_EQ(common->states.size(), 47u);
+    EXPECT_EQ(HeroMoveSets::controllerFor("Hunter"), common);  // made once, shared
+    EXPECT_TRUE(HeroMoveSets::controllerFor("../SwordMaster"));  // no hero: the common one, never a file by that name
 }

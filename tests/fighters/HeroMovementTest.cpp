@@ -48,7 +48,7 @@ TEST_F(HeroTest, OneStepOfEachStickCodeMovesTheHeroByTheRule) {
         EXPECT_FLOAT_EQ(p.z, c.z) << c.code;
         EXPECT_EQ(hero.attribute.get(ATTR::Direction), c.facing) << c.code;
         EXPECT_EQ(state(hero), c.state) << c.code;
-        platform::SceneObject::destroyImmediate(&hero.gameObject());
+        platform::SceneObject::destroyAtOnce(&hero.sceneObject());
     }
 }
 

@@ -22,9 +22,9 @@ protected:
     void SetUp() override {
         Engine::resetForTests();
         Center::inits = 0;
-        SceneManager::registerScene("Login", [](Scene&) {});
-        SceneManager::registerScene("Placed", [](Scene&) { SceneObject::create("Holder")->addComponent<Center>(); });
-        SceneManager::loadSceneNow("Login");
+        Scenes::registerScene("Login", [](Scene&) {});
+        Scenes::registerScene("Placed", [](Scene&) { SceneObject::create("Holder")->addComponent<Center>(); });
+        Scenes::loadSceneNow("Login");
     }
     void TearDown() override { Engine::resetForTests(); }
 };
@@ -32,35 +32,35 @@ protected:
 TEST_F(ComponentSingleton, CreatesOneProtectedObjectNamedAfterTheClass) {
     Center* c = Center::Instance();
     ASSERT_NE(c, nullptr);
-    EXPECT_EQ(c->gameObject().name(), "Center");
+    EXPECT_EQ(c->sceneObject().name(), "Center");
     EXPECT_EQ(Center::Instance(), c);
     EXPECT_EQ(Center::inits, 1);
-    SceneManager::loadSceneNow("Login");
+    Scenes::loadSceneNow("Login");
     EXPECT_EQ(Center::Instance(), c);  // survived the load
 }
 
 TEST_F(ComponentSingleton, AdoptsTheOnlyOneFoundAndRenamesIt) {
-    SceneManager::loadSceneNow("Placed");  // registers itself on creation, unprotected
+    Scenes::loadSceneNow("Placed");  // registers itself on creation, unprotected
     Center* placed = SceneObject::find("Holder")->getComponent<Center>();
     // Forget it as the application-quit notice would, then let Instance() search.
     SceneObject::destroy(SceneObject::create("Extra")->addComponent<Center>());
     Engine::step(0.016f);  // destroying any Center forgets the instance
     Center* adopted = Center::Instance();
     EXPECT_EQ(adopted, placed);
-    EXPECT_EQ(adopted->gameObject().name(), "Center");
-    SceneManager::loadSceneNow("Login");
+    EXPECT_EQ(adopted->sceneObject().name(), "Center");
+    Scenes::loadSceneNow("Login");
     EXPECT_EQ(Center::Instance(), placed);  // adoption protects it from loads
 }
 
 TEST_F(ComponentSingleton, PlacedInstanceDiesWithItsSceneThenANewOneIsMade) {
-    SceneManager::loadSceneNow("Placed");
+    Scenes::loadSceneNow("Placed");
     Center* placed = SceneObject::find("Holder")->getComponent<Center>();
     Ref<Center> placedRef(placed);
-    SceneManager::loadSceneNow("Login");
+    Scenes::loadSceneNow("Login");
     EXPECT_FALSE(placedRef);
     Center* fresh = Center::Instance();
     ASSERT_NE(fresh, nullptr);
-    EXPECT_EQ(fresh->gameObject().scene(), &SceneManager::persistentScene());
+    EXPECT_EQ(fresh->sceneObject().scene(), &Scenes::persistentScene());
 }
 
 TEST_F(ComponentSingleton, SeveralFoundAreAllDestroyedAndANewOneMade) {
@@ -77,7 +77,7 @@ TEST_F(ComponentSingleton, SeveralFoundAreAllDestroyedAndANewOneMade) {
     EXPECT_FALSE(bRef);
     // The new instance's own registration was cleared by the destroyed ones: the next call adopts it.
     EXPECT_EQ(Center::Instance(), made);
-    EXPECT_EQ(made->gameObject().name(), "Center");
+    EXPECT_EQ(made->sceneObject().name(), "Center");
 }
 
 TEST_F(ComponentSingleton, DebugDestroyAnswersNone) {

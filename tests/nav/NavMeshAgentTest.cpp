@@ -20,7 +20,7 @@ protected:
         std::optional<NavMesh> mesh = NavMesh::load(*bytes);
         ASSERT_TRUE(mesh);
         setActiveNavMesh(std::make_shared<const NavMesh>(std::move(*mesh)));
-        SceneManager::createScene("Battle");
+        Scenes::createScene("Battle");
         hero = SceneObject::create("Hero");
         agent = hero->addComponent<NavMeshAgent>();
     }

@@ -235,8 +235,8 @@ TEST_F(LobbyConnection, CloseIsSafeFromAnyStateAndTwice) {
 TEST(LobbyConnectionInEngine, KeepAliveFollowsTheEngineClock) {
     using namespace platform;
     Engine::resetForTests();
-    SceneManager::registerScene("Lobby", [](Scene&) {});
-    SceneManager::loadSceneNow("Lobby");
+    Scenes::registerScene("Lobby", [](Scene&) {});
+    Scenes::loadSceneNow("Lobby");
     platform::LogCapture capture;
     LoopbackPeer peer;
     auto queue = std::make_shared<NetMessageQueue>();

@@ -164,8 +164,8 @@ public:
 TEST_F(Dispatcher, HandlerBoundToADestroyedComponentIsSkipped) {
     using namespace platform;
     Engine::resetForTests();
-    SceneManager::registerScene("Lobby", [](Scene&) {});
-    SceneManager::loadSceneNow("Lobby");
+    Scenes::registerScene("Lobby", [](Scene&) {});
+    Scenes::loadSceneNow("Lobby");
     SceneObject* object = SceneObject::create("Layer_Chat");
     ChatScreen* screen = object->addComponent<ChatScreen>();
     const Ref<ChatScreen> ref(screen);

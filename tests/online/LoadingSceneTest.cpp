@@ -17,7 +17,7 @@ class LoadingScene : public OnlineFixture {
 protected:
     void SetUp() override {
         OnlineFixture::SetUp();
-        platform::SceneManager::registerScene("LoadingScene", [](platform::Scene& s) {
+        platform::Scenes::registerScene("LoadingScene", [](platform::Scene& s) {
             SceneObject* cam = s.createObject("Main Camera");
             cam->setTag("MainCamera");
             cam->addComponent<platform::Camera>();
@@ -31,7 +31,7 @@ protected:
             loadingscene::Compose(s);
         });
         for (const char* n : {"BattleScene_Solo", "BattleScene_PVE", "BattleScene_Duo"})
-            platform::SceneManager::registerScene(n, [](platform::Scene& s) { s.createObject("Field"); });
+            platform::Scenes::registerScene(n, [](platform::Scene& s) { s.createObject("Field"); });
         bpi().GetPlayerInfo(TwoPlayers());
         bpi().gameMode = GameMode::Solo;
     }
@@ -40,7 +40,7 @@ protected:
         return cam ? cam->getComponent<LoadingSceneCamera>() : nullptr;
     }
     static std::string active() {
-        const platform::Scene* s = platform::SceneManager::activeScene();
+        const platform::Scene* s = platform::Scenes::activeScene();
         return s ? s->name() : "";
     }
     // Steps 0.1 s frames up to `seconds`; `at` runs before each step with the time so far. Returns
@@ -92,7 +92,7 @@ TEST_F(LoadingScene, SwitchesAfterTheWaitAndTheGameStart) {
         bpi().isReturnOrReplayLoading = false;
         bpi().gameMode = c.mode;
         bpi().AddFrameData(3, {1, 1});
-        platform::SceneManager::loadSceneNow("LoadingScene");
+        platform::Scenes::loadSceneNow("LoadingScene");
         ASSERT_NE(driver(), nullptr);
         EXPECT_TRUE(bpi().Dic_Frame_Data.empty());  // the store starts empty
         EXPECT_TRUE(MessageCenter::Instance()->HasObserver(eProtocal::frameData3));
@@ -111,7 +111,7 @@ TEST_F(LoadingScene, SwitchesAfterTheWaitAndTheGameStart) {
 }
 
 TEST_F(LoadingScene, CardsByPositionOthersPercentagesAndTheMirroredBackground) {
-    platform::SceneManager::loadSceneNow("LoadingScene");
+    platform::Scenes::loadSceneNow("LoadingScene");
     platform::Engine::step(0.1f);
     LoadingSceneCamera* lc = driver();
     ASSERT_NE(lc, nullptr);
@@ -121,7 +121,7 @@ TEST_F(LoadingScene, CardsByPositionOthersPercentagesAndTheMirroredBackground) {
     EXPECT_EQ(lc->dic_uid_icon.at(7).get(), lc->L_2.get());
     EXPECT_EQ(bob->shownName, "bob");
     EXPECT_EQ(bob->portrait, "DrillMaster_2_3");
-    EXPECT_FALSE(lc->L_1->gameObject().activeSelf());
+    EXPECT_FALSE(lc->L_1->sceneObject().isActive());
     // uid 7 (the local player) is in the left camp: the background is mirrored.
     EXPECT_LT(lc->bg->transform().localScale().x, 0.0f);
     bpi().BattleRUDP(ReliableMsg(0, RUDP_Protocal::battlePre_loading, BattleMessages::LoadingRelay{8, 100}));

@@ -154,7 +154,7 @@ TEST_F(Reliable, PlayerInfoBoundsTextsAndRefusesBadBlocks) {
 }
 
 TEST_F(Reliable, ReturnInfoIsTakenOnlyWhileRejoining) {
-    platform::SceneManager::registerScene("LoadingScene", [](platform::Scene&) {});
+    platform::Scenes::registerScene("LoadingScene", [](platform::Scene&) {});
     const Bytes block = BattleMessages::EncodePlayerInfoBlock(TwoPlayers());
     bpi().CallBack_returnGameInfo(block);
     EXPECT_TRUE(log.contains("returnGameInfo_new dropped"));
@@ -171,8 +171,8 @@ TEST_F(Reliable, ReturnInfoIsTakenOnlyWhileRejoining) {
     EXPECT_TRUE(bpi().isReturnOrReplayLoading);
     EXPECT_EQ(bpi().dic_UID_PlayerHeroInfo.size(), 2u);
     platform::Engine::step(0.016f);
-    ASSERT_NE(platform::SceneManager::activeScene(), nullptr);
-    EXPECT_EQ(platform::SceneManager::activeScene()->name(), "LoadingScene");
+    ASSERT_NE(platform::Scenes::activeScene(), nullptr);
+    EXPECT_EQ(platform::Scenes::activeScene()->name(), "LoadingScene");
     // A second answer is not taken again.
     bpi().dic_UID_PlayerHeroInfo.clear();
     bpi().CallBack_returnGameInfo(block);
@@ -180,11 +180,11 @@ TEST_F(Reliable, ReturnInfoIsTakenOnlyWhileRejoining) {
 }
 
 TEST_F(Reliable, RoomCancelEndsTheOnlineMatch) {
-    platform::SceneManager::registerScene("LobbyScene", [](platform::Scene&) {});
+    platform::Scenes::registerScene("LobbyScene", [](platform::Scene&) {});
     bpi().GameRoomCancel({});
     EXPECT_FALSE(bpi().isBattleOnline);
     platform::Engine::step(0.016f);
-    EXPECT_EQ(platform::SceneManager::activeScene()->name(), "LobbyScene");
+    EXPECT_EQ(platform::Scenes::activeScene()->name(), "LobbyScene");
 }
 
 TEST_F(Reliable, ResultOnlineIsReliableWithOutcomesByCamp) {
@@ -213,8 +213,8 @@ TEST_F(Reliable, ResultOnlineIsReliableWithOutcomesByCamp) {
 }
 
 TEST_F(Reliable, RoomOverEndsARunningBattleOnce) {
-    platform::Scene* scene = platform::SceneManager::createScene("BattleScene_Test");
-    platform::SceneManager::setActiveScene(scene);
+    platform::Scene* scene = platform::Scenes::createScene("BattleScene_Test");
+    platform::Scenes::setActiveScene(scene);
     platform::SceneObject* camera = platform::SceneObject::create("Main Camera");
     camera->setTag("MainCamera");
     camera->addComponent<platform::Camera>();

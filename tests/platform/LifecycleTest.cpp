@@ -42,7 +42,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         events.clear();
-        SceneManager::createScene("Test");
+        Scenes::createScene("Test");
     }
 };
 
@@ -54,7 +54,7 @@ TEST_F(Lifecycle, OrderAcrossObjectsMadeBeforeAndDuringAFrame) {
     inactive->addComponent<Recorder>("b");  // no calls until its object is active
     Recorder* a2 = a->addComponent<Recorder>("a2");
     a2->onFrameAction = [](Recorder& self) {
-        if (Time::frameCount() == 1) self.gameObject().addComponent<Recorder>("c");  // made during frame 1
+        if (Time::frameCount() == 1) self.sceneObject().addComponent<Recorder>("c");  // made during frame 1
     };
     frame();  // frame 1
     inactive->setActive(true);
@@ -87,7 +87,7 @@ TEST_F(Lifecycle, DisableEnableAndDestroy) {
     frame();  // inactive: no calls
     o->setActive(true);
     SceneObject::destroy(o);
-    EXPECT_EQ(SceneManager::activeScene()->rootCount(), 0u);  // detached at once
+    EXPECT_EQ(Scenes::activeScene()->rootCount(), 0u);  // detached at once
     EXPECT_EQ(SceneObject::find("O"), nullptr);
     frame();
     EXPECT_EQ(events, (std::vector<std::string>{"r:disable@1", "r:enable@1", "r:disable@1", "r:enable@2",
@@ -134,10 +134,10 @@ TEST_F(Lifecycle, DestroyDetachesFromParentAtOnce) {
     SceneObject::create("B", parent->transform());
     SceneObject::destroy(a);
     EXPECT_EQ(parent->transform().childCount(), 1u);
-    EXPECT_EQ(parent->transform().child(0)->gameObject().name(), "B");
+    EXPECT_EQ(parent->transform().child(0)->sceneObject().name(), "B");
     EXPECT_EQ(parent->transform().find("A"), nullptr);
     SceneObject* c = SceneObject::create("C", parent->transform());
-    SceneObject::destroyImmediate(c);
+    SceneObject::destroyAtOnce(c);
     EXPECT_EQ(parent->transform().childCount(), 1u);
 }
 
@@ -147,7 +147,7 @@ TEST_F(Lifecycle, DestroyInsideFrameCallIsSafe) {
     victim->addComponent<Recorder>("v");
     Ref<SceneObject> victimRef(victim);
     o->addComponent<Recorder>("o")->onFrameAction = [victimRef](Recorder&) {
-        if (victimRef) SceneObject::destroyImmediate(victimRef.get());
+        if (victimRef) SceneObject::destroyAtOnce(victimRef.get());
     };
     frame();
     frame();

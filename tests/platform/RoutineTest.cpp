@@ -15,7 +15,7 @@ class Runner : public Component {
 public:
     std::vector<std::string> seen;
     bool flag = false;
-    std::shared_ptr<AsyncOperation> op = std::make_shared<AsyncOperation>();
+    std::shared_ptr<AsyncJob> op = std::make_shared<AsyncJob>();
 
     void mark(const std::string& what) { seen.push_back(what + "@" + std::to_string(Time::frameCount())); }
 
@@ -49,7 +49,7 @@ class Routines : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        SceneManager::createScene("S");
+        Scenes::createScene("S");
         object = SceneObject::create("R");
         runner = object->addComponent<Runner>();
     }

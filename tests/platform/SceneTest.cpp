@@ -24,9 +24,9 @@ class Derived : public Base {};
 
 } // namespace
 
-using Scenes = EngineTest;
+using SceneTests = EngineTest;
 
-TEST_F(Scenes, TemplateCopiesAreIndependentWithInternalReferencesResolved) {
+TEST_F(SceneTests, TemplateCopiesAreIndependentWithInternalReferencesResolved) {
     Template tpl("Unit");
     SceneObject* body = tpl.addChild(tpl.root().transform(), "Body");
     SceneObject* outside = nullptr;
@@ -35,7 +35,7 @@ TEST_F(Scenes, TemplateCopiesAreIndependentWithInternalReferencesResolved) {
     rootHolder->target = body;
     rootHolder->peer = bodyHolder;
     rootHolder->value = 7;
-    SceneManager::createScene("S");
+    Scenes::createScene("S");
     outside = SceneObject::create("Outside");
     bodyHolder->target = outside;  // points outside the template: kept as is
 
@@ -44,9 +44,9 @@ TEST_F(Scenes, TemplateCopiesAreIndependentWithInternalReferencesResolved) {
     Holder* h1 = first->getComponent<Holder>();
     Holder* h2 = second->getComponent<Holder>();
     ASSERT_TRUE(h1 && h2);
-    EXPECT_EQ(h1->target.get(), &first->transform().find("Body")->gameObject());
-    EXPECT_EQ(h2->target.get(), &second->transform().find("Body")->gameObject());
-    EXPECT_EQ(h1->peer.get(), first->transform().find("Body")->gameObject().getComponent<Holder>());
+    EXPECT_EQ(h1->target.get(), &first->transform().find("Body")->sceneObject());
+    EXPECT_EQ(h2->target.get(), &second->transform().find("Body")->sceneObject());
+    EXPECT_EQ(h1->peer.get(), first->transform().find("Body")->sceneObject().getComponent<Holder>());
     EXPECT_EQ(h1->peer->target.get(), outside);
     EXPECT_EQ(h1->value, 7);
     h1->value = 1;
@@ -59,11 +59,11 @@ TEST_F(Scenes, TemplateCopiesAreIndependentWithInternalReferencesResolved) {
     EXPECT_TRUE(h2->target);
     // A live object can be copied too.
     SceneObject* third = SceneObject::instantiate(*second);
-    EXPECT_EQ(third->getComponent<Holder>()->target.get(), &third->transform().find("Body")->gameObject());
+    EXPECT_EQ(third->getComponent<Holder>()->target.get(), &third->transform().find("Body")->sceneObject());
 }
 
-TEST_F(Scenes, FindByNamePathTypeAndTag) {
-    SceneManager::createScene("S");
+TEST_F(SceneTests, FindByNamePathTypeAndTag) {
+    Scenes::createScene("S");
     SceneObject* root = SceneObject::create("Root");
     SceneObject* bip = SceneObject::create("Bip001", root->transform());
     SceneObject* pelvis = SceneObject::create("Bip001 Pelvis", bip->transform());
@@ -87,8 +87,8 @@ TEST_F(Scenes, FindByNamePathTypeAndTag) {
     EXPECT_EQ(Camera::main(), nullptr);
 }
 
-TEST_F(Scenes, TransformsKeepOrNotTheWorldPosition) {
-    SceneManager::createScene("S");
+TEST_F(SceneTests, TransformsKeepOrNotTheWorldPosition) {
+    Scenes::createScene("S");
     SceneObject* parent = SceneObject::create("P");
     parent->transform().setPosition({10.0f, 0.0f, 0.0f});
     parent->transform().setLocalScale({2.0f, 2.0f, 2.0f});
@@ -114,17 +114,17 @@ TEST_F(Scenes, TransformsKeepOrNotTheWorldPosition) {
     EXPECT_EQ(parent->transform().parent(), nullptr);
 }
 
-TEST_F(Scenes, LoadAtEndOfFrameKeepsPersistentObjects) {
+TEST_F(SceneTests, LoadAtEndOfFrameKeepsPersistentObjects) {
     int built = 0;
-    SceneManager::registerScene("Lobby", [&](Scene&) {
+    Scenes::registerScene("Lobby", [&](Scene&) {
         ++built;
         SceneObject::create("LobbyRoot");
     });
-    SceneManager::createScene("Login");
+    Scenes::createScene("Login");
     SceneObject* keeper = SceneObject::create("Keeper");
     keeper->keepAcrossLoads();
     SceneObject::create("LoginRoot");
-    SceneManager::loadScene("Lobby");
+    Scenes::loadScene("Lobby");
     EXPECT_EQ(built, 0);
     EXPECT_NE(SceneObject::find("LoginRoot"), nullptr);
     frame();
@@ -132,32 +132,32 @@ TEST_F(Scenes, LoadAtEndOfFrameKeepsPersistentObjects) {
     EXPECT_EQ(SceneObject::find("LoginRoot"), nullptr);
     EXPECT_NE(SceneObject::find("LobbyRoot"), nullptr);
     EXPECT_EQ(SceneObject::find("Keeper"), keeper);
-    EXPECT_EQ(SceneManager::activeScene()->name(), "Lobby");
+    EXPECT_EQ(Scenes::activeScene()->name(), "Lobby");
 
     LogCapture capture;
-    SceneManager::loadScene("Nowhere");
+    Scenes::loadScene("Nowhere");
     frame();
     EXPECT_TRUE(capture.contains("scene not found: Nowhere"));
     EXPECT_NE(SceneObject::find("LobbyRoot"), nullptr);
 }
 
-TEST_F(Scenes, AsyncLoadStopsAtNinetyPercentUntilAllowed) {
-    SceneManager::registerScene("Battle", [](Scene&) { SceneObject::create("Field"); });
-    SceneManager::createScene("Loading");
-    auto op = SceneManager::loadSceneAsync("Battle");
-    op->allowSceneActivation = false;
+TEST_F(SceneTests, AsyncLoadStopsAtNinetyPercentUntilAllowed) {
+    Scenes::registerScene("Battle", [](Scene&) { SceneObject::create("Field"); });
+    Scenes::createScene("Loading");
+    auto op = Scenes::loadSceneAsync("Battle");
+    op->allowActivation = false;
     EXPECT_EQ(op->progress(), 0.0f);
     for (int i = 0; i < 5; ++i) frame();
     EXPECT_FLOAT_EQ(op->progress(), 0.9f);
     EXPECT_FALSE(op->isDone());
     EXPECT_EQ(SceneObject::find("Field"), nullptr);
-    op->allowSceneActivation = true;
+    op->allowActivation = true;
     frame();
     EXPECT_TRUE(op->isDone());
     EXPECT_NE(SceneObject::find("Field"), nullptr);
 }
 
-TEST_F(Scenes, ObjectsMadeWhileBuildingWaitForTheWholeScene) {
+TEST_F(SceneTests, ObjectsMadeWhileBuildingWaitForTheWholeScene) {
     std::vector<std::string> order;
     class Probe : public Component {
     public:
@@ -168,11 +168,11 @@ TEST_F(Scenes, ObjectsMadeWhileBuildingWaitForTheWholeScene) {
             order->push_back(SceneObject::find("Second") ? "both" : "alone");
         }
     };
-    SceneManager::registerScene("S", [&](Scene&) {
+    Scenes::registerScene("S", [&](Scene&) {
         SceneObject::create("First")->addComponent<Probe>()->order = &order;
         SceneObject::create("Second");
     });
-    SceneManager::loadSceneNow("S");
+    Scenes::loadSceneNow("S");
     EXPECT_EQ(order, std::vector<std::string>{"both"});
 }
 

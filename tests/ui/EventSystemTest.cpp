@@ -29,7 +29,7 @@ TEST_F(EventSystemTest, TheTopmostWidgetTakesTheClick) {
     EXPECT_EQ(under, 0);
 
     // Hidden or no longer a raycast target: the click falls through.
-    top->gameObject().getComponent<Image>()->raycastTarget = false;
+    top->sceneObject().getComponent<Image>()->raycastTarget = false;
     EXPECT_TRUE(UiDriver::click("Canvas/Under"));
     EXPECT_EQ(under, 1);
 }
@@ -37,7 +37,7 @@ TEST_F(EventSystemTest, TheTopmostWidgetTakesTheClick) {
 TEST_F(EventSystemTest, ClicksReachTheButtonThroughItsLabelAndNeedTheReleaseOnIt) {
     int clicks = 0;
     Button* b = button(canvas, "Ok", {}, clicks);
-    auto* label = widget(&b->gameObject(), "Text", {}, {200.0f, 100.0f});
+    auto* label = widget(&b->sceneObject(), "Text", {}, {200.0f, 100.0f});
     label->addComponent<Text>()->raycastTarget = true;
     EXPECT_TRUE(UiDriver::click("Canvas/Ok/Text"));
     EXPECT_EQ(clicks, 1);

@@ -74,7 +74,7 @@ TEST_F(UiTest, GridCellsFitTheColumnsAcrossTheWidth) {
         o->setActive(true);
         EXPECT_EQ(grid->cellSize.x, k.want) << k.column << " " << k.autoWidth;
         EXPECT_EQ(grid->cellSize.y, 100.0f);  // the height stays
-        SceneObject::destroyImmediate(o);
+        SceneObject::destroyAtOnce(o);
     }
 }
 
@@ -152,7 +152,7 @@ TEST_F(UiTest, ChildrenAreDestroyedAtOnceOrAtTheEndOfTheFrame) {
     for (int i = 0; i < 3; ++i) widget(list, "item" + std::to_string(i), {}, {1.0f, 1.0f});
     MyStaticFunction::DestroyChild_NotImmediate(list->transform());
     for (std::size_t i = 0; i < list->transform().childCount(); ++i)
-        EXPECT_TRUE(list->transform().child(i)->gameObject().isBeingDestroyed());
+        EXPECT_TRUE(list->transform().child(i)->sceneObject().isBeingDestroyed());
     Engine::step(0.016f);
     EXPECT_EQ(list->transform().childCount(), 0u);
 }
@@ -165,11 +165,11 @@ TEST_F(UiTest, BackButtonsHideTheirScreenOrGoToTheLobby) {
     back->addComponent<Button_ReturnLayer>();
     Engine::step(0.016f);
     EXPECT_TRUE(UiDriver::click("Canvas/Layer_Mail/back"));
-    EXPECT_FALSE(screen->activeSelf());
-    EXPECT_TRUE(canvas->activeSelf());
+    EXPECT_FALSE(screen->isActive());
+    EXPECT_TRUE(canvas->isActive());
 
     bool lobbyBuilt = false;
-    SceneManager::registerScene("LobbyScene", [&](Scene&) { lobbyBuilt = true; });
+    Scenes::registerScene("LobbyScene", [&](Scene&) { lobbyBuilt = true; });
     auto* home = widget(canvas, "home", {}, {100.0f, 100.0f});
     home->addComponent<Image>();
     home->addComponent<Button>();

@@ -129,7 +129,7 @@ TEST_F(MessageBoxTest, WithoutCanvasOrTemplateNothingIsShownAndTheReasonIsLogged
     LogCapture capture;
     EXPECT_EQ(MessageBoxManager::GetMessageBox("NoSuchDialog"), nullptr);
     EXPECT_TRUE(capture.contains("NoSuchDialog"));
-    SceneObject::destroyImmediate(canvas);
+    SceneObject::destroyAtOnce(canvas);
     EXPECT_EQ(MessageBoxManager::OneButtonSetTextDelegate("m"), nullptr);
     EXPECT_TRUE(capture.contains("no Canvas"));
 }

@@ -15,7 +15,7 @@ protected:
         platform::Engine::resetForTests();
         platform::EventSystem::reset();
         platform::Application::setScreenSize(1920, 1080);
-        platform::SceneManager::createScene("UiTest");
+        platform::Scenes::createScene("UiTest");
         canvas = platform::SceneObject::create("Canvas");
         canvas->addComponent<platform::RectTransform>();
         canvas->addComponent<platform::Canvas>();

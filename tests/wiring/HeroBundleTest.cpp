@@ -1,6 +1,7 @@
 // The hero bundles the content build makes from the move sets, read back the way the game reads
 // them, and a SwordMaster made from them stepped by hand.
 #include "platform/EngineFixture.h"
+#include "support/HeroMoveSet.h"
 
 #include "framework/assets/AssetBundleLoader.h"
 #include "framework/assets/HeroMoveSets.h"
@@ -26,11 +27,7 @@ namespace {
 constexpr float step = 0.01667f;  // the battle's logic step
 const fs::path built = fs::path(CLIENT_BINARY_DIR) / "StreamingAssets";
 
-std::shared_ptr<const AnimatorController> fromSource() {
-    std::optional<AnimatorController> c =
-        compileMoveSetFile(files::Path(CLIENT_SOURCE_DIR) / "content/heroes/SwordMaster.json");
-    return c ? std::make_shared<const AnimatorController>(std::move(*c)) : nullptr;
-}
+std::shared_ptr<const AnimatorController> fromSource() { return compileHeroMoveSet("SwordMaster"); }
 
 class HeroBundleTest : public EngineTest {
 protected:
@@ -39,7 +36,7 @@ protected:
         AssetBundleLoader::ReleaseInstance();
         assets::AssetBundle::unloadAllAssetBundles(true);
         files::setStreamingAssetsPath(built);
-        SceneManager::createScene("Battle");
+        Scenes::createScene("Battle");
     }
     void TearDown() override {
         AssetBundleLoader::ReleaseInstance();
@@ -79,7 +76,7 @@ public:
     // At an attack, the x-range of the striking part (WeaponL for every attack this script plays).
     void attack(const std::string& s) {
         fired.push_back("Attack " + s);
-        const Bounds b = transform().find("Root/WeaponL")->gameObject().getComponent<MeshRenderer>()->worldBounds();
+        const Bounds b = transform().find("Root/WeaponL")->sceneObject().getComponent<MeshRenderer>()->worldBounds();
         reaches.emplace_back(b.center.x - b.extents.x, b.center.x + b.extents.x);
     }
     std::vector<std::pair<float, float>> reaches;
@@ -97,7 +94,7 @@ Template heroTemplate(std::shared_ptr<const AnimatorController> controller) {
     for (const char* part : {"Body", "Skin", "WeaponL", "WeaponR", "HandL", "HandR", "FootL", "FootR", "melee",
                              "Bone_Pistol", "mesh_pistol"})
         tpl.addChild(root->transform(), part);
-    root->transform().find("WeaponL")->gameObject().addComponent<MeshRenderer>(
+    root->transform().find("WeaponL")->sceneObject().addComponent<MeshRenderer>(
         Bounds{{0.0f, 0.0f, 0.0f}, {0.1f, 0.1f, 0.5f}});
     SceneObject* bip = tpl.addChild(root->transform(), "Bip001");
     tpl.addChild(bip->transform(), "Bip001 Pelvis");

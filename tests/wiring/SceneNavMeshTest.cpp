@@ -92,7 +92,7 @@ TEST_F(SceneNavMeshTest, TheBuiltSoloArenaLoadsWithItsMeshAndAgentsWalkItTheSame
     ASSERT_TRUE(AssetBundle::loadFromFile(built / "scene/lobbyscene"));
     std::vector<Walk> walks;
     for (int run = 0; run < 2; ++run) {
-        ASSERT_TRUE(SceneManager::loadSceneNow("BattleScene_Solo"));
+        ASSERT_TRUE(Scenes::loadSceneNow("BattleScene_Solo"));
         ASSERT_TRUE(nav::activeNavMesh());
         walks.push_back(walk({15.0f, 0.0f, 15.0f}, {30.0f, 0.0f, 25.0f}));
     }
@@ -108,7 +108,7 @@ TEST_F(SceneNavMeshTest, TheBuiltSoloArenaLoadsWithItsMeshAndAgentsWalkItTheSame
     EXPECT_GT(w.clamped.x, 34.5f);
 
     // A scene without walkable ground, loaded in its place, leaves no mesh behind.
-    ASSERT_TRUE(SceneManager::loadSceneNow("LobbyScene"));
+    ASSERT_TRUE(Scenes::loadSceneNow("LobbyScene"));
     EXPECT_FALSE(nav::activeNavMesh());
 }
 
@@ -125,7 +125,7 @@ TEST_F(SceneNavMeshTest, BoxesAndPlanesAreBakedIntoTheSceneBundle) {
     const auto bundle = AssetBundle::loadFromFile(scratch / "out/scene/arena");
     ASSERT_TRUE(bundle);
     EXPECT_EQ(bundle->assetNames(), (std::vector<std::string>{"arena", "arena_NavMesh"}));
-    ASSERT_TRUE(SceneManager::loadSceneNow("arena"));
+    ASSERT_TRUE(Scenes::loadSceneNow("arena"));
     ASSERT_TRUE(nav::activeNavMesh());
     const auto floor = nav::samplePosition({-9.0f, 0.0f, 4.0f}, 0.5f);  // the scale doubles the floor's x
     ASSERT_TRUE(floor);
