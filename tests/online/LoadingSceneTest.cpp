@@ -22,8 +22,10 @@ protected:
             cam->setTag("MainCamera");
             cam->addComponent<platform::Camera>();
             SceneObject* canvas = s.createObject("Canvas");
+            SceneObject* players = s.createObject("Players");
+            players->transform().setParent(&canvas->transform());
             SceneObject* pvp = s.createObject("pvp");
-            pvp->transform().setParent(&canvas->transform());
+            pvp->transform().setParent(&players->transform());
             for (const char* n : {"L_1", "L_2", "L_3", "R_1", "R_2", "R_3"})
                 s.createObject(n)->transform().setParent(&pvp->transform());
             SceneObject* bg = s.createObject("bg");
