@@ -259,8 +259,7 @@ SceneObject* BattleManager::CreateHero(PlayerHeroInfo& phi, bool isWheel, int bo
         return nullptr;
     }
     hero->setName(std::string(toString(un)));
-    // Until the bundler reads the game's component types, a hero template carries only the engine's
-    // components; the hero's own are added to the copy here.
+    // A template without the hero's components still makes a hero: they are added to the copy.
     if (!hero->getComponent<Unit>()) hero->addComponent<HeroComponents>();
     const std::string& skinText = phi.hero_skin[static_cast<std::size_t>(un)];
     int skin = phi.SkinCode, color = phi.ColorCode;
@@ -478,6 +477,7 @@ void BattleManager::onFrame() { StepRenderedFrame(platform::Time::unscaledDeltaT
 
 void BattleManager::StepRenderedFrame(float unscaledDt) {
     BattlePlayersInfo& bpi = *BattlePlayersInfo::Instance();
+    if (rules) rules->RefreshStatus(*this);
     if (isGameOver) {
         GameOverStepping(unscaledDt);
     } else if (bpi.isReplay) {

@@ -1,8 +1,8 @@
 #pragma once
 // What the battle manager calls of the parts of a battle that a mode or a later piece supplies: the
 // line-up spread on creation, the mode's set-up on the first frame, its rules in every logic frame
-// and at the round start, the projectiles of dead shooters, and the result screen at the end. The
-// base does nothing, which is what a mode without rules of its own does.
+// and at the round start, the projectiles of dead shooters, the result screen at the end and the
+// status displays. The base does nothing, which is what a mode without rules of its own does.
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
 
@@ -20,4 +20,6 @@ public:
     virtual void RoundStart(BattleManager&) {}
     virtual void DestroyProjectiles(BattleManager&, Unit&) {}
     virtual void ShowBestPlayer(BattleManager&) {}
+    // The status displays (ping, frame rate, coins, rebirth countdown), once per rendered frame.
+    virtual void RefreshStatus(BattleManager&) {}
 };

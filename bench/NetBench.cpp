@@ -56,15 +56,19 @@ void BM_DispatchFrames(benchmark::State& state) {
 BENCHMARK(BM_DispatchFrames)->Arg(1)->Arg(100);
 
 // A result-sized body: ints, floats and texts.
+void writeResultBody(ByteStreamBuff& body) {
+    for (int i = 0; i < 32; ++i) {
+        body.Write_Int(i);
+        body.Write_Float(float(i) * 0.5f);
+        body.Write_UTF8String("玩家名字");
+    }
+}
+
 void BM_EncodeBody(benchmark::State& state) {
     std::int64_t bytes = 0;
     for (auto _ : state) {
         ByteStreamBuff body;
-        for (int i = 0; i < 32; ++i) {
-            body.Write_Int(i);
-            body.Write_Float(float(i) * 0.5f);
-            body.Write_UTF8String("玩家名字");
-        }
+        writeResultBody(body);
         const Bytes out = body.ToArray();
         bytes += std::int64_t(out.size());
         benchmark::DoNotOptimize(out.data());
@@ -75,11 +79,7 @@ BENCHMARK(BM_EncodeBody);
 
 void BM_DecodeBody(benchmark::State& state) {
     ByteStreamBuff writer;
-    for (int i = 0; i < 32; ++i) {
-        writer.Write_Int(i);
-        writer.Write_Float(float(i) * 0.5f);
-        writer.Write_UTF8String("玩家名字");
-    }
+    writeResultBody(writer);
     const Bytes encoded = writer.ToArray();
     for (auto _ : state) {
         ByteStreamBuff body(encoded);

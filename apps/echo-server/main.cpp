@@ -3,18 +3,13 @@
 // Runs until interrupted (Ctrl-C or SIGTERM).
 #include "framework/net/EchoServer.h"
 #include "platform/core/Log.h"
+#include "platform/core/StopSignals.h"
 
-#include <csignal>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 namespace {
-
-volatile std::sig_atomic_t stopRequested = 0;
-void onSignal(int) { stopRequested = 1; }
 
 int usage() {
     std::fprintf(stderr, "usage: echo-server [--listen ADDRESS] [--port PORT]\n");
@@ -37,11 +32,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "echo-server: bad address %s:%ld\n", address.c_str(), port);
         return 2;
     }
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
+    platform::stopOnInterrupt();
     EchoServer server;
     if (!server.Start(*at)) return 1;
     platform::log("echo server on " + platform::net::Endpoint{at->address, server.Port()}.toString());
-    while (!stopRequested) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    platform::waitForStopRequest();
     return 0;
 }

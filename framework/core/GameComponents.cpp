@@ -1,5 +1,7 @@
 #include "framework/core/GameComponents.h"
 
+#include "battle/BattleScene.h"
+#include "fighters/HeroComponents.h"
 #include "framework/core/AvoidPunctuation.h"
 #include "framework/core/InterfaceHelpers.h"
 #include "framework/core/MessageBoxManager.h"
@@ -38,4 +40,7 @@ void registerGameComponents() {
     ComponentRegistry::define<Button_ReturnLobby>("Button_ReturnLobby");
     ComponentRegistry::define<ImportShaders>("ImportShaders");
     ComponentRegistry::define<ButtonColor>("ButtonColor").field("color", &ButtonColor::color);
+    // The battle's and the fighters' own.
+    battlescene::RegisterTypes();
+    registerFighterComponents();
 }

@@ -94,6 +94,22 @@ long decodeUtf8(std::string_view text, std::size_t& i) noexcept {
     return cp;
 }
 
+constexpr long loneHighSurrogate = -1;
+constexpr long loneLowSurrogate = -2;
+
+// Decodes one code point at `i`; a surrogate pair leaves `i` on its low half. A surrogate without
+// its partner gives loneHighSurrogate or loneLowSurrogate.
+long decodeUtf16(std::u16string_view text, std::size_t& i) noexcept {
+    const char16_t unit = text[i];
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+        if (i + 1 >= text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF) return loneHighSurrogate;
+        ++i;
+        return 0x10000 + ((long(unit) - 0xD800) << 10) + (long(text[i]) - 0xDC00);
+    }
+    if (unit >= 0xDC00 && unit <= 0xDFFF) return loneLowSurrogate;
+    return unit;
+}
+
 void appendUtf8(std::string& out, long cp) {
     if (cp < 0x80) {
         out += char(cp);
@@ -265,16 +281,9 @@ std::string utf16ToUtf8(std::u16string_view text) {
     std::string out;
     out.reserve(text.size() * 3);
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t unit = text[i];
-        long cp = unit;
-        if (unit >= 0xD800 && unit <= 0xDBFF) {
-            if (i + 1 >= text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF)
-                throw Error("UTF-16: lone high surrogate");
-            cp = 0x10000 + ((long(unit) - 0xD800) << 10) + (long(text[i + 1]) - 0xDC00);
-            ++i;
-        } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
-            throw Error("UTF-16: lone low surrogate");
-        }
+        const long cp = decodeUtf16(text, i);
+        if (cp == loneHighSurrogate) throw Error("UTF-16: lone high surrogate");
+        if (cp == loneLowSurrogate) throw Error("UTF-16: lone low surrogate");
         appendUtf8(out, cp);
     }
     return out;
@@ -306,15 +315,8 @@ std::string utf16ToUtf8Lenient(std::u16string_view text) {
     std::string out;
     out.reserve(text.size() * 3);
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t unit = text[i];
-        long cp = unit;
-        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            cp = 0x10000 + ((long(unit) - 0xD800) << 10) + (long(text[i + 1]) - 0xDC00);
-            ++i;
-        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
-            cp = 0xFFFD;
-        }
-        appendUtf8(out, cp);
+        const long cp = decodeUtf16(text, i);
+        appendUtf8(out, cp < 0 ? 0xFFFD : cp);
     }
     return out;
 }

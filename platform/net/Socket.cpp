@@ -45,6 +45,45 @@ void closeFd(int& fd) noexcept {
     fd = -1;
 }
 
+// Waits for fd to become readable; false with `result` filled in (closed socket, time-out, poll error)
+// when there is nothing to read.
+bool waitReadable(int fd, Millis timeout, ReceiveResult& result) {
+    if (fd < 0) {
+        result.error = "socket is closed";
+        return false;
+    }
+    const int ready = waitFor(fd, POLLIN, timeout);
+    if (ready == 0) {
+        result.status = ReceiveResult::Status::timeout;
+        return false;
+    }
+    if (ready < 0) {
+        result.error = "poll: " + errorText(errno);
+        return false;
+    }
+    return true;
+}
+
+// Makes a socket of `type` and binds it to `at`; -1 with `error` on failure.
+int openBound(int type, const Endpoint& at, bool reuseAddress, std::string& error) {
+    const int fd = ::socket(AF_INET, type | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        error = "socket: " + errorText(errno);
+        return -1;
+    }
+    if (reuseAddress) {
+        const int reuse = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+    }
+    const sockaddr_in sa = toSockaddr(at);
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) != 0) {
+        error = "bind " + at.toString() + ": " + errorText(errno);
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 Endpoint localOf(int fd) {
     sockaddr_in sa{};
     socklen_t len = sizeof sa;
@@ -91,17 +130,22 @@ std::optional<std::string> resolveIPv4(const std::string& host) {
 }
 
 // ---------------------------------------------------------------------------------------------------
-// TcpSocket
+// SocketHandle
 
-TcpSocket::~TcpSocket() { close(); }
-TcpSocket::TcpSocket(TcpSocket&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
-TcpSocket& TcpSocket::operator=(TcpSocket&& other) noexcept {
+detail::SocketHandle::~SocketHandle() { close(); }
+detail::SocketHandle::SocketHandle(SocketHandle&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
+detail::SocketHandle& detail::SocketHandle::operator=(SocketHandle&& other) noexcept {
     if (this != &other) {
         close();
         fd = std::exchange(other.fd, -1);
     }
     return *this;
 }
+
+void detail::SocketHandle::close() noexcept { closeFd(fd); }
+
+// ---------------------------------------------------------------------------------------------------
+// TcpSocket
 
 TcpSocket::ConnectStatus TcpSocket::connect(const Endpoint& to, Millis timeout, std::string& error) {
     close();
@@ -171,19 +215,7 @@ bool TcpSocket::sendAll(std::span<const std::uint8_t> bytes, std::string& error)
 
 ReceiveResult TcpSocket::receive(std::span<std::uint8_t> into, Millis timeout) {
     ReceiveResult result;
-    if (fd < 0) {
-        result.error = "socket is closed";
-        return result;
-    }
-    const int ready = waitFor(fd, POLLIN, timeout);
-    if (ready == 0) {
-        result.status = ReceiveResult::Status::timeout;
-        return result;
-    }
-    if (ready < 0) {
-        result.error = "poll: " + errorText(errno);
-        return result;
-    }
+    if (!waitReadable(fd, timeout, result)) return result;
     for (;;) {
         const ssize_t n = ::recv(fd, into.data(), into.size(), 0);
         if (n < 0 && errno == EINTR) continue;
@@ -203,36 +235,13 @@ void TcpSocket::shutdown() noexcept {
     if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
 }
 
-void TcpSocket::close() noexcept { closeFd(fd); }
-
 // ---------------------------------------------------------------------------------------------------
 // TcpListener
 
-TcpListener::~TcpListener() { close(); }
-TcpListener::TcpListener(TcpListener&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
-TcpListener& TcpListener::operator=(TcpListener&& other) noexcept {
-    if (this != &other) {
-        close();
-        fd = std::exchange(other.fd, -1);
-    }
-    return *this;
-}
-
 bool TcpListener::listen(const Endpoint& at, int backlog, std::string& error) {
     close();
-    fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
-        error = "socket: " + errorText(errno);
-        return false;
-    }
-    const int reuse = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
-    const sockaddr_in sa = toSockaddr(at);
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) != 0) {
-        error = "bind " + at.toString() + ": " + errorText(errno);
-        close();
-        return false;
-    }
+    fd = openBound(SOCK_STREAM, at, true, error);
+    if (fd < 0) return false;
     if (::listen(fd, backlog) != 0) {
         error = "listen: " + errorText(errno);
         close();
@@ -252,35 +261,14 @@ std::optional<TcpSocket> TcpListener::accept(Millis timeout, Endpoint* peer) {
 }
 
 Endpoint TcpListener::localEndpoint() const { return localOf(fd); }
-void TcpListener::close() noexcept { closeFd(fd); }
 
 // ---------------------------------------------------------------------------------------------------
 // UdpSocket
 
-UdpSocket::~UdpSocket() { close(); }
-UdpSocket::UdpSocket(UdpSocket&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
-UdpSocket& UdpSocket::operator=(UdpSocket&& other) noexcept {
-    if (this != &other) {
-        close();
-        fd = std::exchange(other.fd, -1);
-    }
-    return *this;
-}
-
 bool UdpSocket::bind(const Endpoint& at, std::string& error) {
     close();
-    fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
-        error = "socket: " + errorText(errno);
-        return false;
-    }
-    const sockaddr_in sa = toSockaddr(at);
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) != 0) {
-        error = "bind " + at.toString() + ": " + errorText(errno);
-        close();
-        return false;
-    }
-    return true;
+    fd = openBound(SOCK_DGRAM, at, false, error);
+    return fd >= 0;
 }
 
 bool UdpSocket::sendTo(const Endpoint& to, std::span<const std::uint8_t> bytes, std::string& error) {
@@ -303,19 +291,7 @@ bool UdpSocket::sendTo(const Endpoint& to, std::span<const std::uint8_t> bytes, 
 
 ReceiveResult UdpSocket::receiveFrom(std::span<std::uint8_t> into, Millis timeout) {
     ReceiveResult result;
-    if (fd < 0) {
-        result.error = "socket is closed";
-        return result;
-    }
-    const int ready = waitFor(fd, POLLIN, timeout);
-    if (ready == 0) {
-        result.status = ReceiveResult::Status::timeout;
-        return result;
-    }
-    if (ready < 0) {
-        result.error = "poll: " + errorText(errno);
-        return result;
-    }
+    if (!waitReadable(fd, timeout, result)) return result;
     sockaddr_in sa{};
     socklen_t len = sizeof sa;
     for (;;) {
@@ -333,6 +309,5 @@ ReceiveResult UdpSocket::receiveFrom(std::span<std::uint8_t> into, Millis timeou
 }
 
 Endpoint UdpSocket::localEndpoint() const { return localOf(fd); }
-void UdpSocket::close() noexcept { closeFd(fd); }
 
 } // namespace platform::net

@@ -40,14 +40,32 @@ struct ReceiveResult {
     std::string error;        // Status::error
 };
 
-class TcpSocket {
+namespace detail {
+
+// The one descriptor a socket owns: closed once (destructor or close()), moved, never copied.
+class SocketHandle {
+public:
+    SocketHandle(const SocketHandle&) = delete;
+    SocketHandle& operator=(const SocketHandle&) = delete;
+
+    void close() noexcept;
+    [[nodiscard]] bool isOpen() const noexcept { return fd >= 0; }
+
+protected:
+    SocketHandle() noexcept = default;
+    explicit SocketHandle(int fd) noexcept : fd(fd) {}
+    ~SocketHandle();
+    SocketHandle(SocketHandle&& other) noexcept;
+    SocketHandle& operator=(SocketHandle&& other) noexcept;
+
+    int fd = -1;
+};
+
+} // namespace detail
+
+class TcpSocket : public detail::SocketHandle {
 public:
     TcpSocket() noexcept = default;
-    ~TcpSocket();
-    TcpSocket(TcpSocket&& other) noexcept;
-    TcpSocket& operator=(TcpSocket&& other) noexcept;
-    TcpSocket(const TcpSocket&) = delete;
-    TcpSocket& operator=(const TcpSocket&) = delete;
 
     // noSocket: the socket could not be made at all; failed: the attempt was refused or went wrong.
     enum class ConnectStatus { connected, timedOut, failed, noSocket };
@@ -61,44 +79,26 @@ public:
     bool sendAll(std::span<const std::uint8_t> bytes, std::string& error);
     ReceiveResult receive(std::span<std::uint8_t> into, Millis timeout);
     void shutdown() noexcept;  // both ways; safe from any thread while the socket is open
-    void close() noexcept;
-    [[nodiscard]] bool isOpen() const noexcept { return fd >= 0; }
 
 private:
     friend class TcpListener;
-    explicit TcpSocket(int fd) noexcept : fd(fd) {}
-    int fd = -1;
+    explicit TcpSocket(int fd) noexcept : SocketHandle(fd) {}
 };
 
-class TcpListener {
+class TcpListener : public detail::SocketHandle {
 public:
     TcpListener() noexcept = default;
-    ~TcpListener();
-    TcpListener(TcpListener&& other) noexcept;
-    TcpListener& operator=(TcpListener&& other) noexcept;
-    TcpListener(const TcpListener&) = delete;
-    TcpListener& operator=(const TcpListener&) = delete;
 
     // Binds (port 0: any free port) and listens.
     bool listen(const Endpoint& at, int backlog, std::string& error);
     // Waits at most `timeout` for a connection.
     [[nodiscard]] std::optional<TcpSocket> accept(Millis timeout, Endpoint* peer = nullptr);
     [[nodiscard]] Endpoint localEndpoint() const;
-    void close() noexcept;
-    [[nodiscard]] bool isOpen() const noexcept { return fd >= 0; }
-
-private:
-    int fd = -1;
 };
 
-class UdpSocket {
+class UdpSocket : public detail::SocketHandle {
 public:
     UdpSocket() noexcept = default;
-    ~UdpSocket();
-    UdpSocket(UdpSocket&& other) noexcept;
-    UdpSocket& operator=(UdpSocket&& other) noexcept;
-    UdpSocket(const UdpSocket&) = delete;
-    UdpSocket& operator=(const UdpSocket&) = delete;
 
     // Makes the socket and binds it (address 0 and port 0: any interface, any free port).
     bool bind(const Endpoint& at, std::string& error);
@@ -106,11 +106,6 @@ public:
     // One datagram; a datagram longer than `into` is cut to its size (count is the received size).
     ReceiveResult receiveFrom(std::span<std::uint8_t> into, Millis timeout);
     [[nodiscard]] Endpoint localEndpoint() const;
-    void close() noexcept;
-    [[nodiscard]] bool isOpen() const noexcept { return fd >= 0; }
-
-private:
-    int fd = -1;
 };
 
 } // namespace platform::net

@@ -3,18 +3,14 @@
 
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
+#include "platform/core/StopSignals.h"
 
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 namespace {
-
-volatile std::sig_atomic_t stopRequested = 0;
-void onSignal(int) { stopRequested = 1; }
 
 int usage() {
     std::fprintf(stderr, "usage: lobby-server [--listen ADDRESS] [--port PORT] [--db FILE]\n");
@@ -47,15 +43,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "lobby-server: cannot open %s: %s\n", db.string().c_str(), error.c_str());
         return 1;
     }
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
+    platform::stopOnInterrupt();
     std::signal(SIGPIPE, SIG_IGN);
     LobbyServer server(std::move(database));
     if (!server.Start(*at)) return 1;
     // The first line of standard output names the address, so that a test can start us on port 0.
     std::printf("lobby server on %s\n", platform::net::Endpoint{at->address, server.Port()}.toString().c_str());
     std::fflush(stdout);
-    while (!stopRequested) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    platform::waitForStopRequest();
     server.Stop();
     return 0;
 }

@@ -2,19 +2,14 @@
 #include "RelayServer.h"
 
 #include "framework/net/BattleMessages.h"
+#include "platform/core/StopSignals.h"
 
-#include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
-#include <thread>
 
 namespace {
-
-volatile std::sig_atomic_t stopRequested = 0;
-void onSignal(int) { stopRequested = 1; }
 
 int usage() {
     std::fprintf(stderr,
@@ -78,8 +73,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "battle-relay: bad address %s\n", address.c_str());
         return 2;
     }
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
+    platform::stopOnInterrupt();
     RelayServer server(options);
     std::string error;
     if (!server.Start(*at, error)) {
@@ -89,7 +83,7 @@ int main(int argc, char** argv) {
     // The first line of standard output names the address, so that a test can start us on port 0.
     std::printf("battle relay on %s\n", platform::net::Endpoint{at->address, server.Port()}.toString().c_str());
     std::fflush(stdout);
-    while (!stopRequested) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    platform::waitForStopRequest();
     server.Stop();
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "platform/EngineFixture.h"
+#include "support/HeroMoveSet.h"
 
 #include "platform/anim/Animator.h"
 #include "platform/anim/MoveSet.h"
@@ -27,11 +28,7 @@ const std::vector<std::string> heroStates = {
 const std::vector<std::string> attackParts = {"WeaponL", "WeaponR", "HandL", "HandR", "FootL", "FootR", "Body", "melee"};
 
 std::shared_ptr<const AnimatorController> swordMaster() {
-    static const std::shared_ptr<const AnimatorController> ac = [] {
-        std::optional<AnimatorController> c =
-            compileMoveSetFile(files::Path(CLIENT_SOURCE_DIR) / "content/heroes/SwordMaster.json");
-        return c ? std::make_shared<const AnimatorController>(std::move(*c)) : nullptr;
-    }();
+    static const std::shared_ptr<const AnimatorController> ac = compileHeroMoveSet("SwordMaster");
     return ac;
 }
 

@@ -134,4 +134,28 @@ TEST_F(LogicFrame, KillFeedStepsOncePerLogicFrame) {
     EXPECT_EQ(kills->steps, 3);
 }
 
+TEST_F(LogicFrame, InputFrameCodesGoToTheHumansPositionsAndShortFramesStop) {
+    bpi().NoAIPlayersCount = 3;
+    bpi().list_frameHeroPos = {0, 2, 5};
+    struct Case { std::vector<int> frame; std::vector<int> pressed; };
+    const Case cases[] = {
+        {{2, 2, 2}, {0, 2, 5}},
+        {{0, 2, 2}, {2, 5}},
+        {{2}, {0}},                   // a frame shorter than the human count
+        {{2, 2, 2, 2, 2}, {0, 2, 5}},  // codes beyond the human count are not read
+        {{99999, 2, -4}, {2}},         // codes no client writes are ignored
+    };
+    for (const Case& c : cases) {
+        recorder.pressA.clear();
+        EXPECT_TRUE(bm->ExecuteBattleMsg(&c.frame));
+        EXPECT_EQ(recorder.pressA, c.pressed);
+    }
+    bpi().list_frameHeroPos = {1};  // fewer positions than humans
+    recorder.pressA.clear();
+    const std::vector<int> three{2, 2, 2};
+    EXPECT_TRUE(bm->ExecuteBattleMsg(&three));
+    EXPECT_EQ(recorder.pressA, std::vector<int>{1});
+    EXPECT_FALSE(bm->ExecuteBattleMsg(nullptr));
+}
+
 } // namespace

@@ -2,19 +2,13 @@
 // loading, game start, frames, checksums and results to room over, once on a clean network and once
 // under the relay's simulated bad network. Waits are bounded; nothing asserts a duration.
 #include "relay/RelayTestClient.h"
+#include "support/ServerProcess.h"
 
 #include "platform/net/Socket.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <csignal>
-#include <cstdio>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 using namespace std::chrono_literals;
 using platform::net::Endpoint;
@@ -23,44 +17,9 @@ using platform::net::ReceiveResult;
 namespace {
 
 // The relay binary on a free port, ended (by its own pid) with the test.
-class RelayProcess {
-public:
-    explicit RelayProcess(std::vector<std::string> extra) {
-        int out[2];
-        if (pipe(out) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::vector<std::string> args{std::string(CLIENT_BINARY_DIR) + "/bin/battle-relay", "--port", "0"};
-        args.insert(args.end(), extra.begin(), extra.end());
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        if (FILE* first = fdopen(out[0], "r")) {
-            char line[128] = {};
-            if (std::fgets(line, sizeof line, first)) {
-                const std::string text = line;
-                const auto colon = text.rfind(':');
-                if (text.starts_with("battle relay on ") && colon != std::string::npos)
-                    port = std::uint16_t(std::stoi(text.substr(colon + 1)));
-            }
-            std::fclose(first);
-        } else {
-            close(out[0]);
-        }
-    }
-    ~RelayProcess() {
-        if (pid <= 0) return;
-        kill(pid, SIGTERM);
-        int status = 0;
-        waitpid(pid, &status, 0);
-    }
-    pid_t pid = -1;
-    std::uint16_t port = 0;
+struct RelayProcess : ServerProcess {
+    explicit RelayProcess(std::vector<std::string> extra)
+        : ServerProcess("battle-relay", std::move(extra), "battle relay on ") {}
 };
 
 // A scripted client on its own UDP socket.

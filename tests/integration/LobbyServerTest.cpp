@@ -5,19 +5,13 @@
 #include "framework/net/SocketManager.h"
 #include "platform/core/Log.h"
 #include "platform/net/Socket.h"
+#include "support/ServerProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <csignal>
-#include <cstdio>
 #include <filesystem>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
-
-extern char** environ;
 
 using namespace std::chrono_literals;
 using platform::net::Endpoint;
@@ -27,42 +21,8 @@ using platform::net::TcpSocket;
 namespace {
 
 // The server binary, started on a free port and ended (by its own pid) with the test.
-class LobbyProcess {
-public:
-    explicit LobbyProcess(const std::filesystem::path& db) {
-        int out[2];
-        if (pipe(out) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        const std::string binary = std::string(CLIENT_BINARY_DIR) + "/bin/lobby-server";
-        std::string dbArg = db.string();
-        char* argv[] = {const_cast<char*>(binary.c_str()), const_cast<char*>("--port"), const_cast<char*>("0"),
-                        const_cast<char*>("--db"), dbArg.data(), nullptr};
-        if (posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv, environ) != 0) pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        if (FILE* first = fdopen(out[0], "r")) {
-            char line[128] = {};
-            if (std::fgets(line, sizeof line, first)) {
-                const std::string text = line;
-                const auto colon = text.rfind(':');
-                if (colon != std::string::npos) port = std::uint16_t(std::stoi(text.substr(colon + 1)));
-            }
-            std::fclose(first);
-        } else {
-            close(out[0]);
-        }
-    }
-    ~LobbyProcess() {
-        if (pid <= 0) return;
-        kill(pid, SIGTERM);
-        int status = 0;
-        waitpid(pid, &status, 0);
-    }
-    pid_t pid = -1;
-    std::uint16_t port = 0;
+struct LobbyProcess : ServerProcess {
+    explicit LobbyProcess(const std::filesystem::path& db) : ServerProcess("lobby-server", {"--db", db.string()}) {}
 };
 
 // A bare client: frames out, frames in, bounded waits.

@@ -1,6 +1,7 @@
 // The hero bundles the content build makes from the move sets, read back the way the game reads
 // them, and a SwordMaster made from them stepped by hand.
 #include "platform/EngineFixture.h"
+#include "support/HeroMoveSet.h"
 
 #include "framework/assets/AssetBundleLoader.h"
 #include "framework/assets/HeroMoveSets.h"
@@ -26,11 +27,7 @@ namespace {
 constexpr float step = 0.01667f;  // the battle's logic step
 const fs::path built = fs::path(CLIENT_BINARY_DIR) / "StreamingAssets";
 
-std::shared_ptr<const AnimatorController> fromSource() {
-    std::optional<AnimatorController> c =
-        compileMoveSetFile(files::Path(CLIENT_SOURCE_DIR) / "content/heroes/SwordMaster.json");
-    return c ? std::make_shared<const AnimatorController>(std::move(*c)) : nullptr;
-}
+std::shared_ptr<const AnimatorController> fromSource() { return compileHeroMoveSet("SwordMaster"); }
 
 class HeroBundleTest : public EngineTest {
 protected:
