@@ -1,4 +1,6 @@
 // The client: parses its options, sets up the engine services and runs the main loop.
+#include "battle/BattleScene.h"
+#include "fighters/HeroMoveSets.h"
 #include "framework/net/SocketManager.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/assets/TemplateReader.h"
@@ -93,6 +95,8 @@ int main(int argc, char** argv) {
     platform::files::setStreamingAssetsPath(options.streamingAssets);
     platform::assets::registerEngineComponents();
     platform::assets::addBundleSceneSource();
+    battlescene::Install();
+    HeroMoveSets::setFolder(CLIENT_DEFAULT_MOVE_SETS);
     SocketManager::Instance().SetLobbyHost(options.lobbyHost);
     SocketManager::Instance().Port = options.lobbyPort;
     std::signal(SIGINT, onInterrupt);
