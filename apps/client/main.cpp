@@ -44,7 +44,10 @@ bool parse(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-        if (arg == "--headless") o.headless = true;
+        if (arg == "--help") {
+            usage();
+            std::exit(0);
+        } else if (arg == "--headless") o.headless = true;
         else if (arg == "--frames") {
             const char* v = value();
             char* end = nullptr;
