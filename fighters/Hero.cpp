@@ -2,6 +2,7 @@
 
 #include "battle/BattleManager.h"
 #include "battle/BattlePlayersInfo.h"
+#include "battle/Effects.h"
 #include "fighters/HeroComponents.h"
 #include "fighters/HeroCompanions.h"
 #include "fighters/HeroMoveSets.h"
@@ -197,6 +198,12 @@ bool Hero::isMyHero() const { return bm && bm->MyHero.get() == &sceneObject(); }
 //-----------------------------------------------------------------------------
 // [SECTION] Visibility
 //-----------------------------------------------------------------------------
+
+void Hero::setSkinFloat(std::string_view name, float value) {
+    skinFloats[std::string(name)] = value;
+    if (skin)
+        if (SkinMaterial* m = skin->getComponentInChildren<SkinMaterial>(true)) m->SetFloat(name, value);
+}
 
 void Hero::SetMeshesAlpha(float f) {
     if (isDead) return;

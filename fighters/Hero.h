@@ -132,8 +132,8 @@ public:
     float immuneEffectTime = 0.0f;
     int isImmuneGolden = 0;
 
-    // Material switches of the skin, by shader property name ("_LightDir", "_AlphaScale", ...). The
-    // renderer reads them; headless they are only kept.
+    // Material switches of the skin, by shader property name ("_LightDir", "_AlphaScale", ...), as
+    // last set; they also go to the skin's material when it has one.
     std::map<std::string, float, std::less<>> skinFloats;
     platform::Color outlineColor{0.0f, 0.0f, 0.0f, 0.0f};
     // The tip last shown to the player ("无精力", "无能量"); the battle screens draw it.
@@ -299,9 +299,6 @@ private:
     [[nodiscard]] platform::nav::NavMeshAgent* agent() const;
     [[nodiscard]] Posture* posture() const;
     [[nodiscard]] bool stateIsOneOf(const std::vector<std::string>& names) const;
-    void setSkinFloat(std::string_view name, float value) { skinFloats[std::string(name)] = value; }
+    void setSkinFloat(std::string_view name, float value);
     void pressSpecial(float charges, std::string_view trigger);
 };
-
-// The name of a HeroSetup's hero kind as its object bears it.
-[[nodiscard]] inline std::string_view HeroObjectName(UnitName un) { return toString(un); }
