@@ -1,5 +1,6 @@
 #include "lobby/TaskManager.h"
 
+#include "battle/BattlePlayersInfo.h"
 #include "framework/data/LobbySend.h"
 #include "framework/data/PlayerInfo.h"
 #include "framework/net/ByteStreamBuff.h"
@@ -17,7 +18,7 @@ void Task::UpdateProccess(std::int32_t add) {
     TaskManager::Instance()->needSend = true;
 }
 
-std::vector<std::uint8_t> TaskManager::TaskProccessBody(std::string_view pve_hero_lock_string) const {
+std::vector<std::uint8_t> TaskManager::TaskProccessBody() const {
     ByteStreamBuff body;
     for (TaskType t : {TaskType::winGameMode, TaskType::playHero, TaskType::oneGame, TaskType::total}) {
         const auto it = tasks.find(t);
@@ -26,16 +27,16 @@ std::vector<std::uint8_t> TaskManager::TaskProccessBody(std::string_view pve_her
     for (std::int32_t c : {send_Challenge1, send_Challenge2, send_Challenge3, send_Challenge4, send_Challenge5})
         body.Write_Int(c);
     body.Write_Int(PlayerInfo::Instance()->pve_solo_limit_level);
-    body.Write_UTF8String(pve_hero_lock_string);
+    body.Write_UTF8String(BattlePlayersInfo::Instance()->pve_hero_lock_string);
     std::vector<std::uint8_t> bytes = body.ToArray();
     body.Close();
     return bytes;
 }
 
-void TaskManager::SendTaskProccess(std::string_view pve_hero_lock_string) const {
+void TaskManager::SendTaskProccess() const {
     if (!needSend) return;
     try {
-        SendToLobby(updateTaskProccessId, TaskProccessBody(pve_hero_lock_string));
+        SendToLobby(updateTaskProccessId, TaskProccessBody());
     } catch (const CodecError& e) {
         platform::log(std::string("task progress not sent: ") + e.what());
     }

@@ -52,7 +52,8 @@ public:
     std::map<TaskType, Task> tasks;
 
     // When `needSend` is set: the pending progress of the four tasks, the challenge flags to send, the
-    // endless-mode round and the PvE lock string go to the lobby. `needSend` stays as it is.
-    void SendTaskProccess(std::string_view pve_hero_lock_string) const;
-    [[nodiscard]] std::vector<std::uint8_t> TaskProccessBody(std::string_view pve_hero_lock_string) const;
+    // endless-mode round and the match state's PvE lock string go to the lobby. `needSend` stays as
+    // it is.
+    void SendTaskProccess() const;
+    [[nodiscard]] std::vector<std::uint8_t> TaskProccessBody() const;
 };

@@ -1,4 +1,6 @@
 // The client: parses its options, sets up the engine services and runs the main loop.
+#include "battle/BattleScene.h"
+#include "fighters/HeroMoveSets.h"
 #include "framework/net/SocketManager.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/assets/TemplateReader.h"
@@ -42,7 +44,10 @@ bool parse(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-        if (arg == "--headless") o.headless = true;
+        if (arg == "--help") {
+            usage();
+            std::exit(0);
+        } else if (arg == "--headless") o.headless = true;
         else if (arg == "--frames") {
             const char* v = value();
             char* end = nullptr;
@@ -93,6 +98,8 @@ int main(int argc, char** argv) {
     platform::files::setStreamingAssetsPath(options.streamingAssets);
     platform::assets::registerEngineComponents();
     platform::assets::addBundleSceneSource();
+    battlescene::Install();
+    HeroMoveSets::setFolder(CLIENT_DEFAULT_MOVE_SETS);
     SocketManager::Instance().SetLobbyHost(options.lobbyHost);
     SocketManager::Instance().Port = options.lobbyPort;
     std::signal(SIGINT, onInterrupt);

@@ -25,11 +25,12 @@ bool PlayerInfo::SetHead(int index) { return setIndexed(head, index, "portrait")
 bool PlayerInfo::SetHeadFrame(int index) { return setIndexed(headFrame, index, "portrait frame"); }
 bool PlayerInfo::SetBarBg(int index) { return setIndexed(bar_bg, index, "name-bar background"); }
 
-std::vector<std::uint8_t> PlayerInfo::LoginRequestBody(std::string_view localAppVer, std::string_view resVer) const {
+std::vector<std::uint8_t> PlayerInfo::LoginRequestBody() const {
+    const BattlePlayersInfo& bpi = *BattlePlayersInfo::Instance();
     ByteStreamBuff body;
     body.Write_Int(0);
-    body.Write_UTF8String(localAppVer);
-    body.Write_UTF8String(resVer);
+    body.Write_UTF8String(bpi.localAppVer);
+    body.Write_UTF8String(bpi.resVer);
     body.Write_Int(static_cast<std::int32_t>(loginMethod));
     body.Write_UTF8String(account);
     body.Write_UTF8String(pwd);
@@ -38,7 +39,7 @@ std::vector<std::uint8_t> PlayerInfo::LoginRequestBody(std::string_view localApp
     return bytes;
 }
 
-void PlayerInfo::LoginServer(std::string_view localAppVer, std::string_view resVer) {
+void PlayerInfo::LoginServer() {
     PlayerPrefsManager::SetInt(PlayerPrefsType::LoginMethod, static_cast<int>(loginMethod));
     PlayerPrefsManager::SetString(PlayerPrefsType::LoginAccount, account);
     if (!pwd.empty() && !platform::CredentialStore::store("LoginPwd", pwd))
@@ -46,7 +47,7 @@ void PlayerInfo::LoginServer(std::string_view localAppVer, std::string_view resV
     ConnectToLobby();  // its outcome is the lobby connection's business; the request goes out regardless
     std::vector<std::uint8_t> body;
     try {
-        body = LoginRequestBody(localAppVer, resVer);
+        body = LoginRequestBody();
     } catch (const CodecError& e) {
         platform::log(std::string("login request not sent: ") + e.what());  // names no field value
         return;

@@ -2,6 +2,7 @@
 // The logged-in player's own profile: identity and login data, level and experience, rank,
 // currencies, pass progress, and the values before the last battle. Filled by the login replies,
 // changed by the lobby and the end of battle.
+#include "battle/BattlePlayersInfo.h"
 #include "framework/core/Singleton.h"
 #include "framework/data/HeadManager.h"
 
@@ -19,6 +20,7 @@ inline constexpr int loginRequestId = 10008;
 class PlayerInfo : public Singleton<PlayerInfo> {
 public:
     LoginMethod loginMethod = LoginMethod::none;
+    PlayerHeroInfo myPHI;  // the player's own entry in the lobby and in custom rooms
     PlayerAge playerAge = PlayerAge::adult;
     bool isShowAnti_addiction = false;
     int pve_solo_limit_level = 0;
@@ -49,11 +51,11 @@ public:
     bool SetBarBg(int index);
 
     // Stores the login choice (method and account in the preferences, the password in the credential
-    // store), then sends the login request. The versions are the shipped app and resource versions.
-    void LoginServer(std::string_view localAppVer, std::string_view resVer);
+    // store), then sends the login request with the shipped app and resource versions of the match
+    // state.
+    void LoginServer();
     // The body of the login request.
-    [[nodiscard]] std::vector<std::uint8_t> LoginRequestBody(std::string_view localAppVer,
-                                                             std::string_view resVer) const;
+    [[nodiscard]] std::vector<std::uint8_t> LoginRequestBody() const;
     void SetPrevious();
     // Adds pass experience; at most one pass level per call, whose rewards are granted.
     void PassEXPAdd(int add);

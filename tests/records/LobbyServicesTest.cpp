@@ -1,6 +1,5 @@
 #include "RecordsFixture.h"
 
-#include "lobby/ComboRewardSingleton.h"
 #include "lobby/TaskManager.h"
 
 #include <climits>
@@ -33,7 +32,8 @@ TEST_F(TasksTest, ProgressAddsUpToTheTargetThenCompletes) {
 
 TEST_F(TasksTest, ProgressReportCarriesTasksChallengesRoundAndLockString) {
     TaskManager& tm = *TaskManager::Instance();
-    tm.SendTaskProccess("x");
+    BattlePlayersInfo::Instance()->pve_hero_lock_string = "x";
+    tm.SendTaskProccess();
     EXPECT_TRUE(sent.empty());  // nothing changed since the last report
 
     tm.tasks[TaskType::total] = Task(TaskType::total, "", 6000, 0);
@@ -44,7 +44,8 @@ TEST_F(TasksTest, ProgressReportCarriesTasksChallengesRoundAndLockString) {
     tm.tasks[TaskType::winGameMode].UpdateProccess();
     tm.send_Challenge2 = 1;
     PlayerInfo::Instance()->pve_solo_limit_level = 7;
-    tm.SendTaskProccess("1,0");
+    BattlePlayersInfo::Instance()->pve_hero_lock_string = "1,0";
+    tm.SendTaskProccess();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].first, 10096);
     const std::vector<std::uint8_t> body = {
@@ -55,16 +56,4 @@ TEST_F(TasksTest, ProgressReportCarriesTasksChallengesRoundAndLockString) {
     };
     EXPECT_EQ(sent[0].second, body);
     EXPECT_TRUE(tm.needSend);  // the battle clears it before its next evaluation
-}
-
-TEST_F(RecordsTest, ComboRewardsAreReadFromTheirTable) {
-    ComboRewardSingleton::ReleaseInstance();
-    ComboRewardSingleton& c = *ComboRewardSingleton::Instance();
-    c.LoadCSV();
-    ASSERT_EQ(c.dic_reward.size(), 12u);
-    EXPECT_EQ(c.dic_reward.at(AD_Combo_Reward::dmg2).rname, "dmg2");
-    EXPECT_EQ(c.dic_reward.at(AD_Combo_Reward::dmg2).req, 20);
-    EXPECT_EQ(c.dic_reward.at(AD_Combo_Reward::spd3).lv, 1);
-    c.LoadCSV();  // read again on each lobby start: still one record per reward
-    EXPECT_EQ(c.dic_reward.size(), 12u);
 }

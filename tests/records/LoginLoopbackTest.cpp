@@ -42,7 +42,9 @@ TEST_F(RecordsTest, LoginRequestReachesALobbyPeerOnLoopback) {
     p.account = "13800000000";
     p.pwd = "pw";
     platform::LogCapture capture;
-    p.LoginServer("1.0.3", "12");
+    BattlePlayersInfo::Instance()->localAppVer = "1.0.3";
+    BattlePlayersInfo::Instance()->resVer = "12";
+    p.LoginServer();
 
     auto connection = peer.accept(Millis(3000));
     ASSERT_TRUE(connection.has_value());

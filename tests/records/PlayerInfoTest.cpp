@@ -11,7 +11,9 @@ TEST_F(RecordsTest, LoginRequestCarriesTheBodyAndKeepsThePasswordOutOfPreference
     p.account = "a@b";
     p.pwd = "密1";
     platform::LogCapture capture;
-    p.LoginServer("1.2", "7");
+    BattlePlayersInfo::Instance()->localAppVer = "1.2";
+    BattlePlayersInfo::Instance()->resVer = "7";
+    p.LoginServer();
     EXPECT_EQ(connects, 1);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].first, 10008);
@@ -45,7 +47,7 @@ TEST_F(RecordsTest, LoginRequestCarriesTheBodyAndKeepsThePasswordOutOfPreference
 }
 
 TEST_F(RecordsTest, EmptyAccountAndPasswordStillSendWithZeroCounts) {
-    PlayerInfo::Instance()->LoginServer("", "");
+    PlayerInfo::Instance()->LoginServer();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].second, (std::vector<std::uint8_t>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF,
                                                           0, 0, 0, 0, 0, 0, 0, 0}));

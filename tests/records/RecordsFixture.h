@@ -30,6 +30,7 @@ protected:
         platform::assets::AssetBundle::unloadAllAssetBundles(true);
         ASSERT_TRUE(AssetBundleLoader::Instance()->ParticleSceneLoadBundle("res/texts"));
         PlayerInfo::ReleaseInstance();
+        BattlePlayersInfo::ReleaseInstance();
         PassManager::ReleaseInstance();
         SkinManager::ReleaseInstance();
         HeroStrength::ReleaseInstance();

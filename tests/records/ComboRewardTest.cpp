@@ -1,0 +1,30 @@
+// Kept apart from the records fixture: the match state in its headers has a combo reward type of its
+// own.
+#include "framework/assets/AssetBundleLoader.h"
+#include "lobby/ComboRewardSingleton.h"
+#include "platform/assets/AssetBundle.h"
+#include "platform/core/Files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+TEST(ComboRewards, AreReadFromTheirTable) {
+    platform::files::setStreamingAssetsPath(std::filesystem::path(CLIENT_BINARY_DIR) / "StreamingAssets");
+    AssetBundleLoader::ReleaseInstance();
+    platform::assets::AssetBundle::unloadAllAssetBundles(true);
+    ASSERT_TRUE(AssetBundleLoader::Instance()->ParticleSceneLoadBundle("res/texts"));
+
+    ComboRewardSingleton::ReleaseInstance();
+    ComboRewardSingleton& c = *ComboRewardSingleton::Instance();
+    c.LoadCSV();
+    ASSERT_EQ(c.dic_reward.size(), 12u);
+    EXPECT_EQ(c.dic_reward.at(AD_Combo_Reward::dmg2).rname, "dmg2");
+    EXPECT_EQ(c.dic_reward.at(AD_Combo_Reward::dmg2).req, 20);
+    EXPECT_EQ(c.dic_reward.at(AD_Combo_Reward::spd3).lv, 1);
+    c.LoadCSV();  // read again on each lobby start: still one record per reward
+    EXPECT_EQ(c.dic_reward.size(), 12u);
+
+    AssetBundleLoader::ReleaseInstance();
+    platform::assets::AssetBundle::unloadAllAssetBundles(true);
+}
