@@ -284,9 +284,6 @@ public:
     void Ack_battleRUDP(const Bytes& msg);          // 1000
     void CallBack_returnGameInfo(const Bytes& msg); // 1013
     void GameRoomCancel(const Bytes& msg);          // 10014
-    // 1010 (body not read): a running battle is over; a dialog takes the player back to the lobby.
-    // Registered with the lobby handlers until the lobby scene's driver carries it.
-    void Callback_RoomOver(const Bytes& msg);
     // Fills the roster from a decoded player-info block (also makes the computer players; the
     // shared generator is seeded with roomKey first).
     void GetPlayerInfo(const BattleMessages::PlayerInfoBlock& block);
@@ -302,6 +299,4 @@ public:
     void SendResult_No_Adventure(GameResult result);
     // The result fields of the roster (the online and offline forms share them).
     [[nodiscard]] BattleMessages::ResultFields ResultFieldsOf(GameResult result) const;
-    // One participant's score: the six statistics against their bases, 20 to 100.
-    [[nodiscard]] static int GetScore(const PlayerHeroInfo& phi);
 };

@@ -2,12 +2,11 @@
 // frame messages that fill the input-frame store, the rejoin and the room cancellation.
 #include "battle/BattlePlayersInfo.h"
 
-#include "battle/BattleManager.h"
 #include "battle/LoadingSceneCamera.h"
-#include "framework/core/MessageBoxManager.h"
 #include "framework/core/PlayerPrefsManager.h"
 #include "framework/data/AdventureManager.h"
 #include "framework/data/PlayerInfo.h"
+#include "framework/data/ShowPlayerInfo.h"
 #include "framework/net/ByteStreamBuff.h"
 #include "framework/net/MessageCenter.h"
 #include "framework/net/SocketManager.h"
@@ -57,7 +56,6 @@ void BattlePlayersInfo::RegisterLobbyHandlers(MessageCenter& mc) {
     observe(mc, eProtocal::battleRUDP, &BattlePlayersInfo::BattleRUDP);
     observe(mc, eProtocal::returnGameInfo_new, &BattlePlayersInfo::CallBack_returnGameInfo);
     observe(mc, eProtocal::gameRoomCancel, &BattlePlayersInfo::GameRoomCancel);
-    observe(mc, eProtocal::roomOver, &BattlePlayersInfo::Callback_RoomOver);
 }
 
 void BattlePlayersInfo::RegisterFrameHandlers(MessageCenter& mc) {
@@ -210,15 +208,6 @@ void BattlePlayersInfo::GameRoomCancel(const Bytes&) {
     if (!active || active->name() != "LobbyScene") platform::Scenes::loadScene("LobbyScene");
 }
 
-void BattlePlayersInfo::Callback_RoomOver(const Bytes&) {
-    platform::Camera* cam = platform::Camera::main();
-    BattleManager* bm = cam ? cam->getComponent<BattleManager>() : nullptr;
-    if (!bm || bm->isGameOver) return;
-    bm->isGameOver = true;
-    MessageBoxManager::OneButtonSetTextDelegate("比赛已经结束，返回大厅。", std::string("确定"),
-                                                [] { platform::Scenes::loadScene("LobbyScene"); });
-}
-
 void BattlePlayersInfo::GetPlayerInfo(const BattleMessages::PlayerInfoBlock& block) {
     platform::Random::initState(roomKey);
     list_frameHeroPos.clear();
@@ -322,21 +311,12 @@ void BattlePlayersInfo::Send_UDP_ReturnGame() {
     Sockets().SendUDPMsg(eProtocal::playerReturnGame, bodyOf(BattleMessages::EncodeClientHeader(headerOf(*this))));
 }
 
-int BattlePlayersInfo::GetScore(const PlayerHeroInfo& phi) {
-    auto part = [](int v, float base) { return std::min(1.0f, static_cast<float>(v) / base); };
-    float s = part(phi.post, 100.0f) + part(phi.combo, 10.0f) + part(phi.guard, 100.0f) + part(phi.dps, 3000.0f) +
-              part(phi.assi, 2.0f) + part(phi.kill, 5.0f);
-    s = s * 100.0f / 6.0f;
-    if (s < 20.0f) s = 20.0f;
-    return static_cast<int>(s);
-}
-
 BattleMessages::ResultFields BattlePlayersInfo::ResultFieldsOf(GameResult result) const {
     BattleMessages::ResultFields r;
     for (int p = 0; p < PlayersCount; ++p) {
         auto it = dic_pos_uid.find(p);
         const PlayerHeroInfo* phi = it == dic_pos_uid.end() ? nullptr : dic_UID_PlayerHeroInfo.find(it->second);
-        if (phi) r.scoreSum += GetScore(*phi);
+        if (phi) r.scoreSum += ShowPlayerInfo::Instance()->GetScore(*phi);
     }
     r.gameTime = gameTime;
     r.NoAIPlayersCount = NoAIPlayersCount;
@@ -353,7 +333,7 @@ BattleMessages::ResultFields BattlePlayersInfo::ResultFieldsOf(GameResult result
         e.dps = phi.dps;
         e.post = phi.post;
         e.guard = phi.guard;
-        e.score = GetScore(phi);
+        e.score = ShowPlayerInfo::Instance()->GetScore(phi);
         log("kill " + std::to_string(phi.kill) + "AssiCount " + std::to_string(phi.assi) + "MaxCombo " +
             std::to_string(phi.combo) + "DPSCount " + std::to_string(phi.dps) + "GetPostScore " +
             std::to_string(phi.post) + "GetGuardScore " + std::to_string(phi.guard));
@@ -366,7 +346,7 @@ void BattlePlayersInfo::SendGameResult(GameResult result, float battleTime) {
     gameTime = static_cast<int>(battleTime);
     GameEXP = 2 * static_cast<int>(static_cast<float>(gameTime) * 0.25f);
     const PlayerHeroInfo* me = dic_UID_PlayerHeroInfo.find(PlayerInfo::Instance()->UID);
-    MyScore = me ? GetScore(*me) : 0;
+    MyScore = me ? ShowPlayerInfo::Instance()->GetScore(*me) : 0;
     if (gameMode == GameMode::Adventure) SendResult_Adventure(result);
     else SendResult_No_Adventure(result);
 }

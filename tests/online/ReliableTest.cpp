@@ -2,9 +2,7 @@
 // loading report, the return to a running battle and the result.
 #include "OnlineFixture.h"
 
-#include "battle/BattleManager.h"
 #include "framework/core/PlayerPrefsManager.h"
-#include "platform/core/Camera.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 
@@ -212,16 +210,3 @@ TEST_F(Reliable, ResultOnlineIsReliableWithOutcomesByCamp) {
     EXPECT_EQ(sockets->dic_int_MSG.size(), 1u);
 }
 
-TEST_F(Reliable, RoomOverEndsARunningBattleOnce) {
-    platform::Scene* scene = platform::Scenes::createScene("BattleScene_Test");
-    platform::Scenes::setActiveScene(scene);
-    platform::SceneObject* camera = platform::SceneObject::create("Main Camera");
-    camera->setTag("MainCamera");
-    camera->addComponent<platform::Camera>();
-    auto* bm = camera->addComponent<BattleManager>();
-    bpi().Callback_RoomOver({});
-    EXPECT_TRUE(bm->isGameOver);
-    bm->GameOverSlowFrameCount = 7;
-    bpi().Callback_RoomOver({});  // over already: nothing more
-    EXPECT_EQ(bm->GameOverSlowFrameCount, 7);
-}
