@@ -9,6 +9,7 @@
 #include "framework/data/AdventureManager.h"
 #include "framework/core/UnitName.h"
 #include "framework/net/BattleMessages.h"
+#include "lobby/ComboRewardSingleton.h"
 #include "platform/core/Math.h"
 
 #include <array>
@@ -49,12 +50,6 @@ inline constexpr std::array<std::string_view, 6> mapNameNames = {
 }
 // The battle scene of a mode.
 [[nodiscard]] MapName MapOfMode(GameMode mode) noexcept;
-
-// Stand-in for the adventure combo reward record of the adventure team.
-struct AD_Combo_Reward {
-    int id = 0;
-    int level = 0;
-};
 
 // One hero of a rotation line-up.
 struct WheelHero {
