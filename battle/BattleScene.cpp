@@ -3,6 +3,7 @@
 #include "battle/BattleManager.h"
 #include "battle/Effects.h"
 #include "battle/FieldObjects.h"
+#include "battle/SceneComposition.h"
 #include "battle/SoundSource.h"
 #include "battle_ui/BattleInterface.h"
 #include "battle_ui/ControllerInput.h"
@@ -22,31 +23,14 @@ using platform::assets::ComponentRegistry;
 
 namespace battlescene {
 
+using scenecomposition::childOf;
+using scenecomposition::ensure;
+
 namespace {
 
 std::vector<std::function<void(SceneObject&)>>& cameraComponents() {
     static std::vector<std::function<void(SceneObject&)>> list;
     return list;
-}
-
-// The named object of the scene's canvas, or nullptr.
-SceneObject* canvasChild(SceneObject* canvas, std::string_view path) {
-    if (!canvas) return nullptr;
-    platform::Transform* t = canvas->transform().find(path);
-    return t ? &t->sceneObject() : nullptr;
-}
-
-template <class T>
-T* ensure(SceneObject* o) {
-    if (!o) return nullptr;
-    if (T* c = o->getComponent<T>()) return c;
-    return o->addComponent<T>();
-}
-
-SceneObject* rootNamed(platform::Scene& scene, std::string_view name) {
-    for (SceneObject* o : scene.rootObjects())
-        if (o->name() == name) return o;
-    return nullptr;
 }
 
 } // namespace
@@ -93,22 +77,22 @@ bool Compose(platform::Scene& scene) {
         return false;
     }
     if (camera->getComponent<BattleManager>()) return true;  // the data carried it already
-    SceneObject* canvas = rootNamed(scene, "Canvas");
+    SceneObject* canvas = scene.findRoot("Canvas");
 
     // The widgets first, so that the manager finds them when it is made.
     for (const char* name : {"GameInfo", "GameStartBar/GameMode", "GameStartBar/GameStartCD", "MapNameBar/Text",
                              "Bar_Coin/Text_Coin", "RebornPanel/RebornTime", "PingText", "Txt_FrameRate",
                              "Txt_LossPackage"})
-        ensure<platform::Text>(canvasChild(canvas, name));
-    ensure<platform::Image>(canvasChild(canvas, "PingImage"));
-    ensure<platform::Button>(canvasChild(canvas, "Btn_MobaInfo"));
-    ensure<platform::Button>(canvasChild(canvas, "ReturnLobby"));
-    ensure<Bar_HeroKill>(canvasChild(canvas, "HeroKillBar"));
-    ensure<BattleScoreTimeBar>(canvasChild(canvas, "ScoreTimeBar"));
-    ensure<UI_Bar_Combo>(canvasChild(canvas, "Bar_Combo"));
-    if (SceneObject* panel = canvasChild(canvas, "ReplayControl")) {
+        ensure<platform::Text>(childOf(canvas, name));
+    ensure<platform::Image>(childOf(canvas, "PingImage"));
+    ensure<platform::Button>(childOf(canvas, "Btn_MobaInfo"));
+    ensure<platform::Button>(childOf(canvas, "ReturnLobby"));
+    ensure<Bar_HeroKill>(childOf(canvas, "HeroKillBar"));
+    ensure<BattleScoreTimeBar>(childOf(canvas, "ScoreTimeBar"));
+    ensure<UI_Bar_Combo>(childOf(canvas, "Bar_Combo"));
+    if (SceneObject* panel = childOf(canvas, "ReplayControl")) {
         auto button = [&](const char* n) {
-            SceneObject* o = canvasChild(canvas, std::string("ReplayControl/") + n);
+            SceneObject* o = childOf(canvas, std::string("ReplayControl/") + n);
             ensure<platform::Image>(o);
             return platform::Ref<platform::Button>(ensure<platform::Button>(o));
         };
@@ -129,29 +113,29 @@ bool Compose(platform::Scene& scene) {
     ensure<ControllerInput>(camera);
     ensure<ControllerSystem>(camera);
     auto* tutorial = ensure<Tutorial>(camera);
-    tutorial->board = canvasChild(canvas, "TutorialBoard");
+    tutorial->board = childOf(canvas, "TutorialBoard");
     ensure<CameraFollowHero>(camera);
     for (const auto& add : cameraComponents()) add(*camera);
     auto* bm = camera->addComponent<BattleManager>();
-    auto text = [&](const char* path) { return TextRef(ensure<platform::Text>(canvasChild(canvas, path))); };
-    auto object = [&](const char* path) { return ObjectRef(canvasChild(canvas, path)); };
-    bm->btn_mobaInfo = ensure<platform::Button>(canvasChild(canvas, "Btn_MobaInfo"));
+    auto text = [&](const char* path) { return TextRef(ensure<platform::Text>(childOf(canvas, path))); };
+    auto object = [&](const char* path) { return ObjectRef(childOf(canvas, path)); };
+    bm->btn_mobaInfo = ensure<platform::Button>(childOf(canvas, "Btn_MobaInfo"));
     bm->ActiveBuffBar = object("ActiveBuffBar");
     bm->PassiveBuffBar = object("PassiveBuffBar");
-    bm->HeroKillBar = ensure<Bar_HeroKill>(canvasChild(canvas, "HeroKillBar"));
+    bm->HeroKillBar = ensure<Bar_HeroKill>(childOf(canvas, "HeroKillBar"));
     bm->bar_coin = object("Bar_Coin");
     bm->lvPoint = object("LvPoint");
     bm->text_coin = text("Bar_Coin/Text_Coin");
     bm->replayControl = object("ReplayControl");
     bm->Controller = object("Controller");
     bm->BloodBarLayer = object("BloodBarLayer");
-    bm->scoreTimeBar = ensure<BattleScoreTimeBar>(canvasChild(canvas, "ScoreTimeBar"));
+    bm->scoreTimeBar = ensure<BattleScoreTimeBar>(childOf(canvas, "ScoreTimeBar"));
     bm->rebornTime = text("RebornPanel/RebornTime");
     bm->PingText = text("PingText");
     bm->Txt_FrameRate = text("Txt_FrameRate");
     bm->Txt_LossPackage = text("Txt_LossPackage");
-    bm->PingImage = ensure<platform::Image>(canvasChild(canvas, "PingImage"));
-    bm->bar_combo = ensure<UI_Bar_Combo>(canvasChild(canvas, "Bar_Combo"));
+    bm->PingImage = ensure<platform::Image>(childOf(canvas, "PingImage"));
+    bm->bar_combo = ensure<UI_Bar_Combo>(childOf(canvas, "Bar_Combo"));
     bm->returnLobby = object("ReturnLobby");
     bm->gameInfo = text("GameInfo");
     bm->gameMode = text("GameStartBar/GameMode");

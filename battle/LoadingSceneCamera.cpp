@@ -1,6 +1,7 @@
 #include "battle/LoadingSceneCamera.h"
 
 #include "battle/BattlePlayersInfo.h"
+#include "battle/SceneComposition.h"
 #include "framework/core/PlayerPrefsManager.h"
 #include "framework/data/PlayerInfo.h"
 #include "framework/assets/AssetBundleLoader.h"
@@ -183,22 +184,8 @@ void LoadingEarth::onFrame() {
 
 namespace loadingscene {
 
-namespace {
-
-SceneObject* child(SceneObject* root, std::string_view path) {
-    if (!root) return nullptr;
-    platform::Transform* t = root->transform().find(path);
-    return t ? &t->sceneObject() : nullptr;
-}
-
-template <class T>
-T* ensure(SceneObject* o) {
-    if (!o) return nullptr;
-    if (T* c = o->getComponent<T>()) return c;
-    return o->addComponent<T>();
-}
-
-} // namespace
+using scenecomposition::childOf;
+using scenecomposition::ensure;
 
 bool Compose(platform::Scene& scene) {
     if (scene.name() != "LoadingScene") return false;
@@ -217,13 +204,13 @@ bool Compose(platform::Scene& scene) {
     camera->setActive(false);
     auto* lc = camera->addComponent<LoadingSceneCamera>();
     auto card = [&](const char* path) {
-        SceneObject* o = child(canvas, path);
+        SceneObject* o = childOf(canvas, path);
         auto* c = ensure<UI_Loading_Hero>(o);
         if (c) {
-            c->loadingBar = ensure<platform::Image>(child(o, "LoadingBar"));
-            c->playerName = ensure<platform::Text>(child(o, "Name"));
-            c->playerRank = ensure<platform::Text>(child(o, "Rank"));
-            c->playerLevel = ensure<platform::Text>(child(o, "Level"));
+            c->loadingBar = ensure<platform::Image>(childOf(o, "LoadingBar"));
+            c->playerName = ensure<platform::Text>(childOf(o, "Name"));
+            c->playerRank = ensure<platform::Text>(childOf(o, "Rank"));
+            c->playerLevel = ensure<platform::Text>(childOf(o, "Level"));
         }
         return platform::Ref<UI_Loading_Hero>(c);
     };
@@ -236,12 +223,12 @@ bool Compose(platform::Scene& scene) {
     lc->AD_1 = card("Players/pve/AD_1");
     lc->AD_2 = card("Players/pve/AD_2");
     lc->AD_3 = card("Players/pve/AD_3");
-    lc->pvp = platform::Ref<SceneObject>(child(canvas, "Players/pvp"));
-    lc->pve = platform::Ref<SceneObject>(child(canvas, "Players/pve"));
-    lc->boss = platform::Ref<SceneObject>(child(canvas, "Players/boss"));
-    lc->bg = platform::Ref<SceneObject>(child(canvas, "bg"));
-    lc->tips = ensure<platform::Text>(child(canvas, "Text_Tip"));
-    if (SceneObject* earth = child(canvas, "Earth")) ensure<LoadingEarth>(earth);
+    lc->pvp = platform::Ref<SceneObject>(childOf(canvas, "Players/pvp"));
+    lc->pve = platform::Ref<SceneObject>(childOf(canvas, "Players/pve"));
+    lc->boss = platform::Ref<SceneObject>(childOf(canvas, "Players/boss"));
+    lc->bg = platform::Ref<SceneObject>(childOf(canvas, "bg"));
+    lc->tips = ensure<platform::Text>(childOf(canvas, "Text_Tip"));
+    if (SceneObject* earth = childOf(canvas, "Earth")) ensure<LoadingEarth>(earth);
     camera->setActive(wasActive);
     return true;
 }

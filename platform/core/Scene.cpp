@@ -16,6 +16,12 @@ std::vector<SceneObject*> Scene::rootObjects() const {
     return out;
 }
 
+SceneObject* Scene::findRoot(std::string_view name) const {
+    for (const auto& r : roots)
+        if (r->name() == name) return r.get();
+    return nullptr;
+}
+
 SceneObject* Scene::createObject(std::string name) {
     std::unique_ptr<SceneObject> object(new SceneObject(std::move(name)));
     SceneObject* raw = object.get();

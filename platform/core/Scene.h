@@ -26,6 +26,7 @@ public:
     [[nodiscard]] bool isPersistent() const noexcept { return persistent; }
     [[nodiscard]] std::vector<SceneObject*> rootObjects() const;
     [[nodiscard]] std::size_t rootCount() const noexcept { return roots.size(); }
+    [[nodiscard]] SceneObject* findRoot(std::string_view name) const;  // the first root of that name
     // A new root object in this scene.
     SceneObject* createObject(std::string name);
 

@@ -107,6 +107,8 @@ public:
     template <class T>
     [[nodiscard]] T* getComponent() const;
     template <class T>
+    T* getOrAddComponent();  // the first T on this object, added when there is none
+    template <class T>
     [[nodiscard]] std::vector<T*> getComponents() const;
     template <class T>
     [[nodiscard]] T* getComponentInChildren(bool includeInactive = false) const;  // this object first
@@ -120,6 +122,12 @@ public:
     }
     // Adds a component made elsewhere (a copy, or one made from data by a registry).
     Component* adoptComponent(std::unique_ptr<Component> component);
+
+    // A descendant by relative path, inactive ones included; nullptr when there is none.
+    [[nodiscard]] SceneObject* findChild(std::string_view path) const {
+        Transform* t = xform.find(path);
+        return t ? &t->sceneObject() : nullptr;
+    }
 
     // Finding in the loaded scenes: by path from a root ("Canvas/Panel/Button") or, without a '/', by
     // name anywhere. Only active objects are found.
@@ -188,6 +196,12 @@ T* SceneObject::getComponent() const {
     for (const auto& c : components)
         if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isBeingDestroyed()) return t;
     return nullptr;
+}
+
+template <class T>
+T* SceneObject::getOrAddComponent() {
+    if (T* existing = getComponent<T>()) return existing;
+    return addComponent<T>();
 }
 
 template <class T>
