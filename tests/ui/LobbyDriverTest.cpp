@@ -14,21 +14,15 @@
 using namespace platform;
 
 // The lobby driver's services to other scenes, over the dialogs of the built "res/prefabs" bundle.
-class LobbyDriverTest : public UiTest {
+class LobbyDriverTest : public UiTestWithPrefabs {
 protected:
     void SetUp() override {
-        UiTest::SetUp();
-        files::setStreamingAssetsPath(std::filesystem::path(CLIENT_BINARY_DIR) / "StreamingAssets");
-        AssetBundleLoader::ReleaseInstance();
-        assets::AssetBundle::unloadAllAssetBundles(true);
-        ASSERT_TRUE(AssetBundleLoader::Instance()->ParticleSceneLoadBundle("res/prefabs"));
+        UiTestWithPrefabs::SetUp();
         Scenes::registerScene("LobbyScene", [this](Scene&) { ++lobbyLoads; });
     }
     void TearDown() override {
         battlereplay::SetRefreshReplayList({});
-        AssetBundleLoader::ReleaseInstance();
-        assets::AssetBundle::unloadAllAssetBundles(true);
-        UiTest::TearDown();
+        UiTestWithPrefabs::TearDown();
     }
     static SceneObject* mainCamera() {
         SceneObject* camera = SceneObject::create("Main Camera");

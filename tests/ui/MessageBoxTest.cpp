@@ -10,21 +10,7 @@
 using namespace platform;
 
 // The dialogs come from the built "res/prefabs" bundle, as in the game.
-class MessageBoxTest : public UiTest {
-protected:
-    void SetUp() override {
-        UiTest::SetUp();
-        files::setStreamingAssetsPath(std::filesystem::path(CLIENT_BINARY_DIR) / "StreamingAssets");
-        AssetBundleLoader::ReleaseInstance();
-        assets::AssetBundle::unloadAllAssetBundles(true);
-        ASSERT_TRUE(AssetBundleLoader::Instance()->ParticleSceneLoadBundle("res/prefabs"));
-    }
-    void TearDown() override {
-        AssetBundleLoader::ReleaseInstance();
-        assets::AssetBundle::unloadAllAssetBundles(true);
-        UiTest::TearDown();
-    }
-};
+using MessageBoxTest = UiTestWithPrefabs;
 
 TEST_F(MessageBoxTest, TwoButtonDialogReadsBackAndRunsTheActionOfItsButtonOnce) {
     int confirmed = 0, cancelled = 0;

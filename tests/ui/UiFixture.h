@@ -7,6 +7,12 @@
 #include "platform/core/Log.h"
 #include "platform/ui/UiDriver.h"
 
+#include "framework/assets/AssetBundleLoader.h"
+#include "platform/assets/AssetBundle.h"
+#include "platform/core/Files.h"
+
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 class UiTest : public ::testing::Test {
@@ -38,4 +44,21 @@ protected:
 
     platform::SceneObject* canvas = nullptr;
     platform::CanvasScaler* scaler = nullptr;
+};
+
+// The same canvas, with the built "res/prefabs" bundle loaded, as the game has it.
+class UiTestWithPrefabs : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        platform::files::setStreamingAssetsPath(std::filesystem::path(CLIENT_BINARY_DIR) / "StreamingAssets");
+        AssetBundleLoader::ReleaseInstance();
+        platform::assets::AssetBundle::unloadAllAssetBundles(true);
+        ASSERT_TRUE(AssetBundleLoader::Instance()->ParticleSceneLoadBundle("res/prefabs"));
+    }
+    void TearDown() override {
+        AssetBundleLoader::ReleaseInstance();
+        platform::assets::AssetBundle::unloadAllAssetBundles(true);
+        UiTest::TearDown();
+    }
 };
