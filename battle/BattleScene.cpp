@@ -44,13 +44,15 @@ void RegisterTypes() {
         .field("replayControl", &BattleManager::replayControl)
         .field("returnLobby", &BattleManager::returnLobby)
         .field("gameStartBar", &BattleManager::gameStartBar)
-        .field("mapNameBar", &BattleManager::mapNameBar);
+        .field("mapNameBar", &BattleManager::mapNameBar)
+        .field("layer_mobaEquipment", &BattleManager::layer_mobaEquipment);
     ComponentRegistry::define<SoundSource>("SoundSource").field("volume", &SoundSource::volume).field("loop", &SoundSource::loop);
     ComponentRegistry::define<SoundListener>("SoundListener");
     ComponentRegistry::define<ControllerInput>("ControllerInput");
     ComponentRegistry::define<Tutorial>("Tutorial").field("board", &Tutorial::board);
     ComponentRegistry::define<CameraFollowHero>("CameraFollowHero").field("offset", &CameraFollowHero::offset);
     ComponentRegistry::define<Bar_HeroKill>("Bar_HeroKill");
+    ComponentRegistry::define<Layer_MobaEquipment>("Layer_MobaEquipment");
     ComponentRegistry::define<BattleScoreTimeBar>("BattleScoreTimeBar");
     ComponentRegistry::define<ReplayControl>("ReplayControl");
     ComponentRegistry::define<BloodBar_Unit>("BloodBar_Unit");

@@ -82,7 +82,8 @@ int HeroStrength::GetHeroPieceNeed(UnitName un) const {
     return i < arr_hero_stars.size() ? pieceNeed(arr_hero_stars[i]) : 0;
 }
 
-int HeroStrength::GetEquipPieceNeed(int eq) const {
+int HeroStrength::GetEquipPieceNeed(Equipment e) const {
+    const int eq = static_cast<int>(e);
     if (eq < 0 || std::size_t(eq) >= arr_equipment_stars.size()) {
         platform::log("equipment out of range: " + std::to_string(eq));
         return 0;
@@ -163,18 +164,18 @@ sStrength HeroStrength::GetAllStrength() const {
 // -------------------------------------------------------------------------------------------------
 // Equipment carriers and element owners
 
-UnitName HeroStrength::GetEquipOwner(int eq) const {
+UnitName HeroStrength::GetEquipOwner(Equipment eq) const {
     for (const auto* m : {&dic_attack_equip_owner, &dic_defend_equip_owner, &dic_move_equip_owner})
         if (const auto it = m->find(eq); it != m->end()) return it->second;
     return UnitName::count;
 }
 
-void HeroStrength::ChangeOwner(int eq, UnitName un) {
+void HeroStrength::ChangeOwner(Equipment eq, UnitName un) {
     for (auto* m : {&dic_attack_equip_owner, &dic_defend_equip_owner, &dic_move_equip_owner})
         if (const auto it = m->find(eq); it != m->end()) it->second = un;
 }
 
-bool HeroStrength::RemoveEquip(int eq) {
+bool HeroStrength::RemoveEquip(Equipment eq) {
     for (auto* m : {&dic_attack_equip_owner, &dic_defend_equip_owner, &dic_move_equip_owner}) {
         const auto it = m->find(eq);
         if (it == m->end() || it->second == UnitName::count) continue;
@@ -184,10 +185,47 @@ bool HeroStrength::RemoveEquip(int eq) {
     return false;
 }
 
+void HeroStrength::AddOwner(int i, UnitName un) {
+    const HeroEquipment* e =
+        i >= 0 && i < equipmentCount ? EquipmentSingleton::Instance()->Find(static_cast<Equipment>(i)) : nullptr;
+    if (!e) {
+        platform::log("equipment table has no item " + std::to_string(i) + "; its carrier is not set");
+        return;
+    }
+    const Equipment eq = static_cast<Equipment>(i);
+    switch (e->type) {
+    case EquipmentType::attack: dic_attack_equip_owner[eq] = un; break;
+    case EquipmentType::defend: dic_defend_equip_owner[eq] = un; break;
+    case EquipmentType::move: dic_move_equip_owner[eq] = un; break;
+    case EquipmentType::all: break;
+    }
+}
+
+void HeroStrength::GetEqOwnerString() {
+    const std::string stored = PlayerPrefsManager::GetString(PlayerPrefsType::ad_equip_owner, "", true);
+    const std::vector<std::string_view> values = tables::split(stored, ",");
+    if (stored.empty() || values.size() != std::size_t(equipmentCount)) {
+        for (int i = 0; i < equipmentCount; ++i) AddOwner(i, UnitName::count);
+        return;
+    }
+    for (int i = 0; i < equipmentCount; ++i) {
+        const std::string_view number = values[std::size_t(i)];
+        int hero = -1;
+        const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), hero);
+        // A stored value that names no hero is read as nobody rather than as a hero past the end.
+        if (ec != std::errc{} || end != number.data() + number.size() || hero < -1 || hero > unitNameCount) {
+            platform::log("ad_equip_owner: \"" + std::string(number) + "\" names no hero");
+            hero = -1;
+        }
+        const bool nobody = hero == -1 || arr_equipment_stars[std::size_t(i)] < 1;
+        AddOwner(i, nobody ? UnitName::count : UnitName(hero));
+    }
+}
+
 void HeroStrength::SetEqOwnerString() const {
-    std::string text = std::to_string(static_cast<int>(GetEquipOwner(0)));
+    std::string text = std::to_string(static_cast<int>(GetEquipOwner(Equipment::dagger1)));
     for (int i = 1; i < int(arr_equipment_stars.size()); ++i) {
-        const UnitName un = GetEquipOwner(i);
+        const UnitName un = GetEquipOwner(static_cast<Equipment>(i));
         text += un == UnitName::count ? ",-1" : "," + std::to_string(static_cast<int>(un));
     }
     PlayerPrefsManager::SetString(PlayerPrefsType::ad_equip_owner, text, true);

@@ -4,6 +4,7 @@
 // (tables "ad_hero_level_req", "ad_equip_level_req").
 #include "framework/core/Singleton.h"
 #include "framework/core/UnitName.h"
+#include "fighters/Equipment.h"
 
 #include <array>
 #include <map>
@@ -34,9 +35,9 @@ public:
     std::array<int, 50> arr_equipment_stars{}, arr_equipment_pieces{}, arr_equipment_lv{};
     std::array<int, 5> arr_element_lv{};
     std::map<int, int> dic_hero_lv_req, dic_hero_lv_all_req, dic_eq_lv_req, dic_eq_lv_all_req;
-    // Carriers of the adventure equipment by item number (0 to 49), UnitName::count for nobody; and
+    // Carriers of the adventure equipment by item, UnitName::count for nobody, one map per kind; and
     // the element owners by element number (0 to 4).
-    std::map<int, UnitName> dic_attack_equip_owner, dic_defend_equip_owner, dic_move_equip_owner;
+    std::map<Equipment, UnitName> dic_attack_equip_owner, dic_defend_equip_owner, dic_move_equip_owner;
     std::map<int, sElementOwner> dic_element_owner;
     bool isInit = false;
 
@@ -46,16 +47,22 @@ public:
     void LoadEqLvReq(std::string_view text);
 
     [[nodiscard]] int GetHeroPieceNeed(UnitName un) const;
-    [[nodiscard]] int GetEquipPieceNeed(int eq) const;  // an item outside 0..49 needs 0 (logged)
+    [[nodiscard]] int GetEquipPieceNeed(Equipment eq) const;  // an item outside 0..49 needs 0 (logged)
     [[nodiscard]] sStrength GetHeroStrength() const;
     [[nodiscard]] sStrength GetCollectionStrength() const;
     [[nodiscard]] sStrength GetAllStrength() const;
 
     // The carrier from the first of the attack, defence and movement maps that holds `eq`; count when none.
-    [[nodiscard]] UnitName GetEquipOwner(int eq) const;
-    void ChangeOwner(int eq, UnitName un);  // in every map that holds `eq`
+    [[nodiscard]] UnitName GetEquipOwner(Equipment eq) const;
+    void ChangeOwner(Equipment eq, UnitName un);  // in every map that holds `eq`
     // Frees `eq` in the first map that has it carried; false when nobody carries it.
-    bool RemoveEquip(int eq);
+    bool RemoveEquip(Equipment eq);
+    // Sets item i's carrier in the map of its kind in the equipment table (items of kind `all` have
+    // none). An item the table lacks is logged and changes nothing.
+    void AddOwner(int i, UnitName un);
+    // The carriers from the player's "ad_equip_owner": 50 numbers, -1 (or 15) for nobody; an item
+    // without stars is carried by nobody; any other count of values means nobody carries anything.
+    void GetEqOwnerString();
     // The carriers under the player's "ad_equip_owner": 50 numbers, -1 for nobody (the first as 15).
     void SetEqOwnerString() const;
     void AddOwner_Element(int i, sElementOwner owner);  // sets or replaces element i's owner

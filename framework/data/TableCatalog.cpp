@@ -1,12 +1,14 @@
 #include "framework/data/TableCatalog.h"
 
 #include "battle/GameMode.h"
+#include "fighters/Equipment.h"
 #include "framework/data/FighterEnumTables.h"
 #include "framework/data/HeadManager.h"
 #include "framework/data/PvePointSingleton.h"
 #include "framework/data/TextTable.h"
 #include "lobby/ComboRewardSingleton.h"
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -153,6 +155,42 @@ void checkComboReward(std::string_view t) {
     requireAll("combo_reward", seen);
 }
 
+// "equipment": rows 1 to 50, every item once; tiers 1 to 3, components only on higher tiers and
+// always of a lower tier (so the cost rule cannot loop), and never worth more than the item (else a
+// merge would pay the buyer). Later rows would be silently ignored.
+void checkEquipment(std::string_view t) {
+    std::map<Equipment, HeroEquipment> items;
+    std::map<Equipment, std::size_t> rowOf;
+    forEachRowInRange("equipment", t, 1, equipmentCount, [&](const Row& row) {
+        HeroEquipment e = parseEquipmentRow(row);
+        if (items.contains(e.name)) row.fail(0, "repeated key");
+        if (e.lv < 1 || e.lv > 3) row.fail(4, "a tier is 1 to 3");
+        if (e.lv == 1 && !e.req_equipments.empty()) row.fail(2, "a tier-1 item has no components");
+        if (e.cost <= 0) row.fail(3, "a price is positive");
+        if (trimSpace(row.cell(5)).empty()) row.fail(5, "no display name");
+        rowOf[e.name] = row.index();
+        items[e.name] = std::move(e);
+    });
+    for (const auto& [value, name] : EnumNameTable<Equipment>::entries)
+        if (!items.contains(value)) throw TableError("table \"equipment\" has no row for " + std::string(name));
+    for (const auto& [key, e] : items) {
+        std::int64_t parts = 0;
+        for (Equipment c : e.req_equipments) {
+            const HeroEquipment& ce = items.at(c);
+            if (ce.lv >= e.lv)
+                throw TableError("table \"equipment\" row " + std::to_string(rowOf[key]) + ": component " +
+                                 std::string(toString(c)) + " is not of a lower tier");
+            parts += ce.cost;
+        }
+        if (parts > e.cost)
+            throw TableError("table \"equipment\" row " + std::to_string(rowOf[key]) +
+                             ": the components cost more than the item");
+    }
+    const std::vector<std::string_view> rows = splitRows(t);
+    for (std::size_t r = std::size_t(equipmentCount) + 1; r < rows.size(); ++r)
+        if (!rows[r].empty()) throw TableError("table \"equipment\" row " + std::to_string(r) + " is never read");
+}
+
 void checkWholeText(std::string_view) {}  // no column checks (read whole, or not described here yet)
 
 constexpr TableCheck checks[] = {
@@ -173,6 +211,7 @@ constexpr TableCheck checks[] = {
     {"adventure", checkAdventure},
     {"pass", checkPass},
     {"combo_reward", checkComboReward},
+    {"equipment", checkEquipment},
 };
 
 } // namespace

@@ -26,7 +26,7 @@ constexpr CodeCase codeCases[] = {
     {11118, 0, false, false, 0.0f, 0.0f, 1.0f, 0.0f, ""},     // a level point on moba_lv_a
     {11018, 0, false, false, 0.0f, 0.0f, 0.0f, 1.0f, "argument out of range"},  // key 110: no level choice
     {11718, 0, false, false, 0.0f, 0.0f, 0.0f, 1.0f, "argument out of range"},  // key 117
-    {1216, 0, false, false, 0.0f, 0.0f, 0.0f, 1.0f, "cannot buy blade3_critical"},  // item 12: tried, no table yet
+    {1216, 0, false, false, 0.0f, 0.0f, 0.0f, 1.0f, ""},      // item 12: no coins, refused quietly
     {5016, 0, false, false, 0.0f, 0.0f, 0.0f, 1.0f, "argument out of range"},  // item 50
     {521, 0, false, false, 0.0f, 0.0f, 0.0f, 1.0f, "emoji:5"},
     {621, 0, false, false, 0.0f, 0.0f, 0.0f, 1.0f, "argument out of range"},   // emoji 6

@@ -4,6 +4,8 @@
 #include "framework/data/HeadManager.h"
 #include "platform/core/Log.h"
 
+#include <algorithm>
+
 TEST_F(RecordsTest, OwnedCollectiblesWithAStrengthRowAddTheirFractions) {
     HeadManager::ReleaseInstance();
     HeadManager& heads = *HeadManager::Instance();
@@ -41,20 +43,94 @@ TEST_F(RecordsTest, PortraitChoicesOutOfRangeAreIgnored) {
 TEST_F(RecordsTest, EquipmentCarriersAreSavedWithNobodyAsMinusOneButTheFirstAs15) {
     PlayerInfo::Instance()->UID = 77;
     HeroStrength& hs = *HeroStrength::Instance();
-    for (int i = 0; i < 50; ++i) hs.dic_attack_equip_owner[i] = UnitName::count;
-    hs.dic_defend_equip_owner[3] = UnitName::Hulk;  // not consulted: the attack map holds 3 first
-    hs.ChangeOwner(2, UnitName::Spear);
-    EXPECT_EQ(hs.GetEquipOwner(2), UnitName::Spear);
-    EXPECT_EQ(hs.GetEquipOwner(3), UnitName::count);
-    EXPECT_EQ(hs.GetEquipOwner(60), UnitName::count);
-    EXPECT_FALSE(hs.RemoveEquip(0));  // carried by nobody
+    for (int i = 0; i < 50; ++i) hs.dic_attack_equip_owner[Equipment(i)] = UnitName::count;
+    hs.dic_defend_equip_owner[Equipment::sickle1] = UnitName::Hulk;  // not consulted: the attack map holds it first
+    hs.ChangeOwner(Equipment::blade2, UnitName::Spear);
+    EXPECT_EQ(hs.GetEquipOwner(Equipment::blade2), UnitName::Spear);
+    EXPECT_EQ(hs.GetEquipOwner(Equipment::sickle1), UnitName::count);
+    EXPECT_EQ(hs.GetEquipOwner(Equipment::count), UnitName::count);
+    EXPECT_FALSE(hs.RemoveEquip(Equipment::dagger1));  // carried by nobody
     hs.SetEqOwnerString();
     std::string want = "15,-1,10";
     for (int i = 3; i < 50; ++i) want += ",-1";
     EXPECT_EQ(PlayerPrefsManager::GetString(PlayerPrefsType::ad_equip_owner, "", true), want);
-    EXPECT_TRUE(hs.RemoveEquip(2));
-    EXPECT_EQ(hs.GetEquipOwner(2), UnitName::count);
-    EXPECT_FALSE(hs.RemoveEquip(2));
+    EXPECT_TRUE(hs.RemoveEquip(Equipment::blade2));
+    EXPECT_EQ(hs.GetEquipOwner(Equipment::blade2), UnitName::count);
+    EXPECT_FALSE(hs.RemoveEquip(Equipment::blade2));
+}
+
+// AddOwner files each item under the map of its kind in the built equipment table.
+TEST_F(RecordsTest, CarriersGoToTheMapOfTheItemsKind) {
+    HeroStrength& hs = *HeroStrength::Instance();
+    hs.AddOwner(int(Equipment::sword3), UnitName::Spear);
+    hs.AddOwner(int(Equipment::amulet3), UnitName::Hulk);
+    hs.AddOwner(int(Equipment::boots3_jump), UnitName::count);
+    EXPECT_EQ(hs.dic_attack_equip_owner.at(Equipment::sword3), UnitName::Spear);
+    EXPECT_EQ(hs.dic_defend_equip_owner.at(Equipment::amulet3), UnitName::Hulk);
+    EXPECT_EQ(hs.dic_move_equip_owner.at(Equipment::boots3_jump), UnitName::count);
+    EXPECT_FALSE(hs.dic_defend_equip_owner.contains(Equipment::sword3));
+    hs.AddOwner(int(Equipment::sword3), UnitName::SwordMaster);  // sets, does not add twice
+    EXPECT_EQ(hs.GetEquipOwner(Equipment::sword3), UnitName::SwordMaster);
+    EXPECT_EQ(hs.dic_attack_equip_owner.size(), 1u);
+
+    // An item of kind `all` has no carrier; numbers that name no item change nothing.
+    EquipmentSingleton::Instance()->dic_equipments.at(Equipment::dagger1).type = EquipmentType::all;
+    const std::size_t before = hs.dic_attack_equip_owner.size() + hs.dic_defend_equip_owner.size() +
+                               hs.dic_move_equip_owner.size();
+    platform::LogCapture log;
+    for (int i : {int(Equipment::dagger1), -1, 50, 1000}) hs.AddOwner(i, UnitName::Spear);
+    EXPECT_EQ(hs.dic_attack_equip_owner.size() + hs.dic_defend_equip_owner.size() + hs.dic_move_equip_owner.size(),
+              before);
+    const auto lines = log.lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.starts_with("equipment table has no item"); }),
+              3);
+}
+
+// The carriers read back from "ad_equip_owner": nobody unless there are exactly 50 values, the
+// value names a hero and the item has stars.
+TEST_F(RecordsTest, StoredCarriersNeedFiftyValuesAndAnItemWithStars) {
+    PlayerInfo::Instance()->UID = 77;
+    const auto fifty = [](std::string first, std::string second) {
+        std::string t = first + "," + second;
+        for (int i = 2; i < 50; ++i) t += ",3";
+        return t;
+    };
+    std::string fortyNine = "3";
+    for (int i = 1; i < 49; ++i) fortyNine += ",3";
+    struct Case {
+        std::string stored;
+        UnitName item0, item1, item2;
+    };
+    const Case cases[] = {
+        {"", UnitName::count, UnitName::count, UnitName::count},
+        {fortyNine, UnitName::count, UnitName::count, UnitName::count},
+        {fifty("4", "-1"), UnitName(4), UnitName::count, UnitName(3)},
+        {fifty("15", "2"), UnitName::count, UnitName(2), UnitName(3)},
+        {fifty("x", "99"), UnitName::count, UnitName::count, UnitName(3)},  // no hero: nobody, logged
+    };
+    for (const Case& c : cases) {
+        HeroStrength::ReleaseInstance();
+        HeroStrength& hs = *HeroStrength::Instance();
+        hs.arr_equipment_stars.fill(1);
+        hs.arr_equipment_stars[3] = 0;  // not obtained: carried by nobody whatever is stored
+        PlayerPrefsManager::SetString(PlayerPrefsType::ad_equip_owner, c.stored, true);
+        hs.GetEqOwnerString();
+        EXPECT_EQ(hs.GetEquipOwner(Equipment(0)), c.item0) << c.stored;
+        EXPECT_EQ(hs.GetEquipOwner(Equipment(1)), c.item1) << c.stored;
+        EXPECT_EQ(hs.GetEquipOwner(Equipment(2)), c.item2) << c.stored;
+        EXPECT_EQ(hs.GetEquipOwner(Equipment(3)), UnitName::count) << c.stored;
+        // Every item of a carrier kind is a key of its map, in every case.
+        EXPECT_EQ(hs.dic_attack_equip_owner.size() + hs.dic_defend_equip_owner.size() + hs.dic_move_equip_owner.size(),
+                  50u);
+    }
+
+    // Nobody carrying item 0 is written as 15 and read back as nobody.
+    HeroStrength& hs = *HeroStrength::Instance();
+    hs.SetEqOwnerString();
+    EXPECT_TRUE(PlayerPrefsManager::GetString(PlayerPrefsType::ad_equip_owner, "", true).starts_with("15,"));
+    hs.GetEqOwnerString();
+    EXPECT_EQ(hs.GetEquipOwner(Equipment(0)), UnitName::count);
 }
 
 TEST_F(RecordsTest, ElementOwnersReadFiveStoredPairsOrNobody) {

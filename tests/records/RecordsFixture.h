@@ -34,6 +34,7 @@ protected:
         PassManager::ReleaseInstance();
         SkinManager::ReleaseInstance();
         HeroStrength::ReleaseInstance();
+        EquipmentSingleton::ReleaseInstance();
         AdventureManager::ReleaseInstance();
         MailManager::ReleaseInstance();
         SetLobbySender([this](int id, const std::vector<std::uint8_t>& body) { sent.emplace_back(id, body); });

@@ -51,7 +51,7 @@ TEST_F(RecordsTest, StrengthIsReadOnceButLevelTablesEveryTime) {
         hs.arr_hero_stars[0] = stars;
         EXPECT_EQ(hs.GetHeroPieceNeed(UnitName::SwordMaster), need) << stars;
     }
-    EXPECT_EQ(hs.GetEquipPieceNeed(50), 0);
+    EXPECT_EQ(hs.GetEquipPieceNeed(Equipment::count), 0);
 }
 
 TEST_F(RecordsTest, ChapterStarsStayInsideTheGrid) {

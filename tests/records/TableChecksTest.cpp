@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -48,4 +51,35 @@ TEST(RecordTableChecks, RowsTheReadersWouldMisreadFailTheBuild) {
     }
     EXPECT_NO_THROW(tables::validateTable("ad_hero_level_req", levels(50)));
     EXPECT_NO_THROW(tables::validateTable("strength", strength + "skin,SwordMaster_1_0,0,0,0,2,0,0,0\n"));
+}
+
+// The authored item table passes; each broken variant of one row names what is wrong with it.
+TEST(RecordTableChecks, EquipmentRowsFormATreeOfLowerTiers) {
+    std::ifstream in(std::filesystem::path(CLIENT_SOURCE_DIR) / "content/bundles/res/texts/equipment.csv");
+    const std::string authored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_NO_THROW(tables::validateTable("equipment", authored));
+    const auto withRow = [&](const std::string& item, const std::string& row) {
+        const std::size_t at = authored.find("\n" + item + ",") + 1;
+        const std::size_t end = authored.find('\n', at);
+        return authored.substr(0, at) + row + authored.substr(end);
+    };
+    const BadTable cases[] = {
+        {"equipment", withRow("dagger1", "dagger1,Dmg_Base:8,axe1,400,1,短剑,attack"), "tier-1 item has no components"},
+        {"equipment", withRow("sword2", "sword2,Dmg_Base:22,dagger1;axe1,1200,4,长剑,attack"), "a tier is 1 to 3"},
+        {"equipment", withRow("sword2", "sword2,Dmg_Base:22,sword3,1200,2,长剑,attack"), "not of a lower tier"},
+        {"equipment", withRow("sword2", "sword2,Dmg_Base:22,dagger1;axe1,800,2,长剑,attack"), "cost more than the item"},
+        {"equipment", withRow("boots3_jump", "dagger1,Dmg_Base:8,null,400,1,短剑,attack"), "repeated key"},
+        {"equipment", withRow("boots3_jump", ""), "no row for boots3_jump"},  // an empty row is skipped
+        {"equipment", authored.substr(0, authored.find("\nboots3_jump,")), "rows 1 to 50 are read"},
+        {"equipment", authored + "dagger1,Dmg_Base:8,null,400,1,短剑,attack\n", "never read"},
+        {"equipment", withRow("axe1", "axe1,Dmg_Base:10,null,500,1,,attack"), "no display name"},
+    };
+    for (const BadTable& c : cases) {
+        try {
+            tables::validateTable(c.table, c.text);
+            ADD_FAILURE() << c.why << ": accepted";
+        } catch (const tables::TableError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.why), std::string::npos) << e.what();
+        }
+    }
 }
