@@ -14,6 +14,7 @@
 #include "battle/Unit.h"
 #include "fighters/AllDirectionVec2.h"
 #include "fighters/Attributes.h"
+#include "fighters/Element.h"
 #include "fighters/HeroEnums.h"
 #include "framework/core/UnitName.h"
 #include "framework/data/HeroStrength.h"
@@ -37,8 +38,6 @@ class NavMeshAgent;
 class Projectile;
 class Posture;
 class Combo;
-
-enum class Element { fire = 0, water = 1, metal = 2, wood = 3, earth = 4 };
 
 class Hero : public Unit, public HeroSetup {
 public:

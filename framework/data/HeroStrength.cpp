@@ -231,16 +231,18 @@ void HeroStrength::SetEqOwnerString() const {
     PlayerPrefsManager::SetString(PlayerPrefsType::ad_equip_owner, text, true);
 }
 
-void HeroStrength::AddOwner_Element(int i, sElementOwner owner) { dic_element_owner[i] = std::move(owner); }
+void HeroStrength::AddOwner_Element(int i, sElementOwner owner) {
+    dic_element_owner[static_cast<Element>(i)] = std::move(owner);
+}
 
 void HeroStrength::GetElementOwner() {
     const std::string stored = PlayerPrefsManager::GetString(PlayerPrefsType::ad_element_owner, "", true);
     const std::vector<std::string_view> values = tables::split(stored, ",");
     if (stored.empty() || values.size() != 10) {
-        for (int i = 0; i < 5; ++i) AddOwner_Element(i, {UnitName::count, "null"});
+        for (int i = 0; i < elementCount; ++i) AddOwner_Element(i, {UnitName::count, "null"});
         return;
     }
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < elementCount; ++i) {
         const std::string_view number = values[std::size_t(2 * i)];
         int hero = -1;
         const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), hero);
@@ -253,4 +255,4 @@ void HeroStrength::GetElementOwner() {
     }
 }
 
-UnitName HeroStrength::GetElementOwner(int) const { return UnitName::SwordMaster; }
+UnitName HeroStrength::GetElementOwner(Element) const { return UnitName::SwordMaster; }

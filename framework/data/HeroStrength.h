@@ -4,6 +4,7 @@
 // (tables "ad_hero_level_req", "ad_equip_level_req").
 #include "framework/core/Singleton.h"
 #include "framework/core/UnitName.h"
+#include "fighters/Element.h"
 #include "fighters/Equipment.h"
 
 #include <array>
@@ -33,12 +34,12 @@ public:
     std::vector<std::pair<std::string, sStrength>> dic_hero, dic_skin, dic_emoji, dic_head, dic_frame, dic_bg;
     std::array<int, unitNameCount> arr_hero_stars{}, arr_hero_pieces{}, arr_hero_lv{};
     std::array<int, 50> arr_equipment_stars{}, arr_equipment_pieces{}, arr_equipment_lv{};
-    std::array<int, 5> arr_element_lv{};
+    std::array<int, elementCount> arr_element_lv{};  // by Element; nothing writes it yet
     std::map<int, int> dic_hero_lv_req, dic_hero_lv_all_req, dic_eq_lv_req, dic_eq_lv_all_req;
     // Carriers of the adventure equipment by item, UnitName::count for nobody, one map per kind; and
-    // the element owners by element number (0 to 4).
+    // the element owners.
     std::map<Equipment, UnitName> dic_attack_equip_owner, dic_defend_equip_owner, dic_move_equip_owner;
-    std::map<int, sElementOwner> dic_element_owner;
+    std::map<Element, sElementOwner> dic_element_owner;
     bool isInit = false;
 
     void LoadCSV();  // the three tables from the installed content
@@ -68,5 +69,5 @@ public:
     void AddOwner_Element(int i, sElementOwner owner);  // sets or replaces element i's owner
     // The owners from the player's "ad_element_owner" (five pairs of hero number and text).
     void GetElementOwner();
-    [[nodiscard]] UnitName GetElementOwner(int el) const;  // SwordMaster for every element
+    [[nodiscard]] UnitName GetElementOwner(Element el) const;  // SwordMaster for every element
 };

@@ -147,9 +147,9 @@ TEST_F(RecordsTest, ElementOwnersReadFiveStoredPairsOrNobody) {
         PlayerPrefsManager::SetString(PlayerPrefsType::ad_element_owner, c.stored, true);
         hs.GetElementOwner();
         ASSERT_EQ(hs.dic_element_owner.size(), 5u) << c.stored;
-        EXPECT_EQ(hs.dic_element_owner[0].hero, c.first) << c.stored;
-        EXPECT_EQ(hs.dic_element_owner[0].skillorUltimate, c.firstText) << c.stored;
-        EXPECT_EQ(hs.dic_element_owner[4].hero, c.last) << c.stored;
+        EXPECT_EQ(hs.dic_element_owner[Element::fire].hero, c.first) << c.stored;
+        EXPECT_EQ(hs.dic_element_owner[Element::fire].skillorUltimate, c.firstText) << c.stored;
+        EXPECT_EQ(hs.dic_element_owner[Element::earth].hero, c.last) << c.stored;
     }
-    EXPECT_EQ(hs.GetElementOwner(3), UnitName::SwordMaster);
+    EXPECT_EQ(hs.GetElementOwner(Element::wood), UnitName::SwordMaster);
 }
