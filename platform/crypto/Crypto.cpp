@@ -110,7 +110,23 @@ long decodeUtf16(std::u16string_view text, std::size_t& i) noexcept {
     return unit;
 }
 
-void appendUtf8(std::string& out, long cp) {
+// A lone surrogate raises, or with `lenient` becomes U+FFFD.
+std::string fromUtf16(std::u16string_view text, bool lenient) {
+    std::string out;
+    out.reserve(text.size() * 3);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        long cp = decodeUtf16(text, i);
+        if (cp < 0 && !lenient)
+            throw Error(cp == loneHighSurrogate ? "UTF-16: lone high surrogate" : "UTF-16: lone low surrogate");
+        if (cp < 0) cp = 0xFFFD;
+        appendUtf8(out, cp);
+    }
+    return out;
+}
+
+} // namespace
+
+void appendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out += char(cp);
     } else if (cp < 0x800) {
@@ -127,8 +143,6 @@ void appendUtf8(std::string& out, long cp) {
         out += char(0x80 | (cp & 0x3F));
     }
 }
-
-} // namespace
 
 Bytes aesEcbEncrypt(std::span<const std::uint8_t> key, std::span<const std::uint8_t> plain) {
     return aesEcb(key, plain, true);
@@ -180,18 +194,13 @@ std::string base64Encode(std::span<const std::uint8_t> data) {
         const std::uint32_t v = (std::uint32_t(data[i]) << 16) | (std::uint32_t(data[i + 1]) << 8) | data[i + 2];
         for (int shift = 18; shift >= 0; shift -= 6) out += base64Alphabet[(v >> shift) & 0x3F];
     }
+    // One or two bytes left: their characters, then "=" for each missing byte.
     const std::size_t rest = data.size() - i;
-    if (rest == 1) {
-        const std::uint32_t v = std::uint32_t(data[i]) << 16;
-        out += base64Alphabet[(v >> 18) & 0x3F];
-        out += base64Alphabet[(v >> 12) & 0x3F];
-        out += "==";
-    } else if (rest == 2) {
-        const std::uint32_t v = (std::uint32_t(data[i]) << 16) | (std::uint32_t(data[i + 1]) << 8);
-        out += base64Alphabet[(v >> 18) & 0x3F];
-        out += base64Alphabet[(v >> 12) & 0x3F];
-        out += base64Alphabet[(v >> 6) & 0x3F];
-        out += '=';
+    if (rest > 0) {
+        std::uint32_t v = std::uint32_t(data[i]) << 16;
+        if (rest == 2) v |= std::uint32_t(data[i + 1]) << 8;
+        for (std::size_t k = 0; k <= rest; ++k) out += base64Alphabet[(v >> (18 - 6 * k)) & 0x3F];
+        out.append(3 - rest, '=');
     }
     return out;
 }
@@ -277,17 +286,7 @@ std::u16string utf8ToUtf16(std::string_view text) {
     return out;
 }
 
-std::string utf16ToUtf8(std::u16string_view text) {
-    std::string out;
-    out.reserve(text.size() * 3);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const long cp = decodeUtf16(text, i);
-        if (cp == loneHighSurrogate) throw Error("UTF-16: lone high surrogate");
-        if (cp == loneLowSurrogate) throw Error("UTF-16: lone low surrogate");
-        appendUtf8(out, cp);
-    }
-    return out;
-}
+std::string utf16ToUtf8(std::u16string_view text) { return fromUtf16(text, false); }
 
 bool isValidUtf8(std::string_view text) noexcept {
     for (std::size_t i = 0; i < text.size();)
@@ -311,14 +310,6 @@ std::string utf8Lenient(std::string_view text) {
     return out;
 }
 
-std::string utf16ToUtf8Lenient(std::u16string_view text) {
-    std::string out;
-    out.reserve(text.size() * 3);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const long cp = decodeUtf16(text, i);
-        appendUtf8(out, cp < 0 ? 0xFFFD : cp);
-    }
-    return out;
-}
+std::string utf16ToUtf8Lenient(std::u16string_view text) { return fromUtf16(text, true); }
 
 } // namespace platform::crypto

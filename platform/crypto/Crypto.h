@@ -56,6 +56,8 @@ public:
 // UTF-8 <-> UTF-16 code units. Malformed input (bad sequences, lone surrogates, overlong forms) raises.
 [[nodiscard]] std::u16string utf8ToUtf16(std::string_view text);
 [[nodiscard]] std::string utf16ToUtf8(std::u16string_view text);
+// Appends one code point in UTF-8 as it is (a surrogate or a value past U+10FFFF is not checked).
+void appendUtf8(std::string& out, char32_t codePoint);
 
 // The platform's default text encoding, where a message field asks for "the default": UTF-8 on Linux,
 // so a default-encoded text is its UTF-8 bytes unchanged (checked for validity when read).

@@ -1,6 +1,7 @@
 #include "platform/ui/Font.h"
 
 #include "platform/core/Log.h"
+#include "platform/crypto/Crypto.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -157,23 +158,7 @@ std::u32string utf8ToCodePoints(std::string_view s) {
 
 std::string codePointsToUtf8(std::u32string_view text) {
     std::string out;
-    for (char32_t c : text) {
-        if (c < 0x80) {
-            out.push_back(char(c));
-        } else if (c < 0x800) {
-            out.push_back(char(0xC0 | (c >> 6)));
-            out.push_back(char(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
-            out.push_back(char(0xE0 | (c >> 12)));
-            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(char(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(char(0xF0 | (c >> 18)));
-            out.push_back(char(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(char(0x80 | (c & 0x3F)));
-        }
-    }
+    for (char32_t c : text) crypto::appendUtf8(out, c);
     return out;
 }
 
