@@ -33,9 +33,13 @@ struct Transfer {
     std::uint64_t lastReported = UINT64_MAX;
 
     ~Transfer() {
-        if (file) std::fclose(file);
+        closeFile();
         if (headers) curl_slist_free_all(headers);
         if (easy) curl_easy_cleanup(easy);
+    }
+    void closeFile() noexcept {
+        if (file) std::fclose(file);
+        file = nullptr;
     }
 };
 
@@ -66,7 +70,7 @@ struct HttpClient::Impl {
     std::deque<std::unique_ptr<Transfer>> incoming;  // sent, not yet picked up by the worker
     std::deque<Event> events;                        // for poll()
     std::map<HttpRequestId, Callbacks> callbacks;    // owner's thread only
-    std::map<HttpRequestId, Transfer*> running;      // worker only, and cancel under mutex
+    std::map<HttpRequestId, std::unique_ptr<Transfer>> running;  // worker only, and cancel under mutex
     HttpRequestId nextId = 1;
     std::jthread worker;  // last: joined before the rest goes
 
@@ -129,14 +133,11 @@ void HttpClient::Impl::start(std::unique_ptr<Transfer> t) {
     if (x.headers) curl_easy_setopt(x.easy, CURLOPT_HTTPHEADER, x.headers);
     curl_multi_add_handle(multi, x.easy);
     std::scoped_lock lock(mutex);
-    running[x.id] = t.release();
+    running[x.id] = std::move(t);
 }
 
 void HttpClient::Impl::finish(Transfer& t, CURLcode code) {
-    if (t.file) {
-        std::fclose(t.file);
-        t.file = nullptr;
-    }
+    t.closeFile();
     curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &t.response.status);
     if (t.cancelled) t.response.error = "cancelled";
     else if (code != CURLE_OK) t.response.error = curl_easy_strerror(code);
@@ -166,9 +167,9 @@ void HttpClient::Impl::run(std::stop_token stop) {
             curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &t);
             if (!t) continue;
             finish(*t, message->data.result);
+            const HttpRequestId id = t->id;
             std::scoped_lock lock(mutex);
-            running.erase(t->id);
-            delete t;
+            running.erase(id);
         }
         // Progress of the downloads that asked for it, at most one report per change per round.
         {
@@ -189,12 +190,10 @@ void HttpClient::Impl::run(std::stop_token stop) {
     for (auto& [id, t] : running) {
         curl_multi_remove_handle(multi, t->easy);
         if (!t->partial.empty()) {
-            if (t->file) std::fclose(t->file);
-            t->file = nullptr;
+            t->closeFile();
             std::error_code ec;
             std::filesystem::remove(t->partial, ec);
         }
-        delete t;
     }
     running.clear();
 }
