@@ -12,8 +12,6 @@
 
 namespace platform {
 
-void registerUiComponents();
-
 // A widget that can be drawn and hit by the pointer. Needs a rectangle transform on its object.
 class Graphic : public Component {
 public:

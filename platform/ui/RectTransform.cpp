@@ -20,8 +20,8 @@ RectTransform* RectTransform::parentRect() const {
 
 Rect RectTransform::rect() const {
     Vec2 size = sizeDelta;
-    if (hasOwner() && sceneObject().getComponent<Canvas>()) {
-        size = screenSize() / sceneObject().getComponent<Canvas>()->scaleFactor();
+    if (const Canvas* canvas = getComponent<Canvas>()) {
+        size = screenSize() / canvas->scaleFactor();
     } else if (const RectTransform* parent = parentRect()) {
         const Rect pr = parent->rect();
         size.x += pr.width * (anchorMax.x - anchorMin.x);
@@ -38,7 +38,7 @@ float RectTransform::screenScale() const {
 }
 
 Vec2 RectTransform::screenPivot() const {
-    if (hasOwner() && sceneObject().getComponent<Canvas>()) {
+    if (getComponent<Canvas>()) {
         const Rect r = rect();
         return Vec2{-r.x, -r.y} * screenScale();
     }
