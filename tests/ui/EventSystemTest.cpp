@@ -5,9 +5,7 @@ using namespace platform;
 class EventSystemTest : public UiTest {
 protected:
     Button* button(SceneObject* parent, const std::string& name, Vec2 pos, int& clicks) {
-        auto* o = widget(parent, name, pos, {200.0f, 100.0f});
-        o->addComponent<Image>();
-        auto* b = o->addComponent<Button>();
+        Button* b = UiTest::button(parent, name, pos, {200.0f, 100.0f});
         b->onClick.addListener([&clicks] { ++clicks; });
         return b;
     }

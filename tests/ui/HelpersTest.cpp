@@ -159,10 +159,7 @@ TEST_F(UiTest, ChildrenAreDestroyedAtOnceOrAtTheEndOfTheFrame) {
 
 TEST_F(UiTest, BackButtonsHideTheirScreenOrGoToTheLobby) {
     auto* screen = widget(canvas, "Layer_Mail", {}, {1920.0f, 1080.0f});
-    auto* back = widget(screen, "back", {}, {100.0f, 100.0f});
-    back->addComponent<Image>();
-    back->addComponent<Button>();
-    back->addComponent<Button_ReturnLayer>();
+    button(screen, "back", {}, {100.0f, 100.0f})->sceneObject().addComponent<Button_ReturnLayer>();
     Engine::step(0.016f);
     EXPECT_TRUE(UiDriver::click("Canvas/Layer_Mail/back"));
     EXPECT_FALSE(screen->isActive());
@@ -170,10 +167,7 @@ TEST_F(UiTest, BackButtonsHideTheirScreenOrGoToTheLobby) {
 
     bool lobbyBuilt = false;
     Scenes::registerScene("LobbyScene", [&](Scene&) { lobbyBuilt = true; });
-    auto* home = widget(canvas, "home", {}, {100.0f, 100.0f});
-    home->addComponent<Image>();
-    home->addComponent<Button>();
-    home->addComponent<Button_ReturnLobby>();
+    button(canvas, "home", {}, {100.0f, 100.0f})->sceneObject().addComponent<Button_ReturnLobby>();
     Engine::step(0.016f);
     EXPECT_TRUE(UiDriver::click("Canvas/home"));
     for (int i = 0; i < 3 && !lobbyBuilt; ++i) Engine::step(0.016f);

@@ -88,9 +88,7 @@ TEST_F(MessageBoxTest, OneButtonDialogs) {
 
 TEST_F(MessageBoxTest, TheDialogCoversTheScreenBelowIt) {
     int below = 0;
-    auto* o = widget(canvas, "Behind", {}, {1920.0f, 1080.0f});
-    o->addComponent<Image>();
-    o->addComponent<Button>()->onClick.addListener([&] { ++below; });
+    button(canvas, "Behind", {}, {1920.0f, 1080.0f})->onClick.addListener([&] { ++below; });
     MessageBoxManager::OneButtonSetTextDelegate("m", std::string("确定"));
     EXPECT_FALSE(UiDriver::click("Canvas/Behind"));
     EXPECT_EQ(below, 0);

@@ -41,6 +41,13 @@ protected:
         rt->sizeDelta = size;
         return o;
     }
+    // A widget with an image to hit and a button on it.
+    static platform::Button* button(platform::SceneObject* parent, std::string name, platform::Vec2 pos,
+                                    platform::Vec2 size) {
+        auto* o = widget(parent, std::move(name), pos, size);
+        o->addComponent<platform::Image>();
+        return o->addComponent<platform::Button>();
+    }
 
     platform::SceneObject* canvas = nullptr;
     platform::CanvasScaler* scaler = nullptr;
