@@ -6,19 +6,13 @@
 #include "platform/core/Log.h"
 
 #include <charconv>
-#include <cmath>
 #include <stdexcept>
 
 namespace {
 
 float parseValue(const tables::Row& row, std::string_view text) {
-    std::string_view c = tables::trimSpace(text);
-    if (!c.empty() && c.front() == '+') c.remove_prefix(1);
-    float value = 0.0f;
-    const auto [end, ec] = std::from_chars(c.data(), c.data() + c.size(), value, std::chars_format::general);
-    if (c.empty() || ec != std::errc() || end != c.data() + c.size() || !std::isfinite(value))
-        row.fail(1, "\"" + std::string(text) + "\" is not a decimal number");
-    return value;
+    if (const auto value = tables::parseDecimal(text)) return *value;
+    row.fail(1, "\"" + std::string(text) + "\" is not a decimal number");
 }
 
 std::vector<EquipATTR> parseAttributes(const tables::Row& row) {

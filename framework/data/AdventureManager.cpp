@@ -5,7 +5,6 @@
 #include "platform/core/Log.h"
 
 namespace {
-constexpr std::array<std::string_view, 5> adventureTypeNames = {"normal", "gem", "push", "guard", "boss"};
 std::string key(int c, int l) { return std::to_string(c) + "-" + std::to_string(l); }
 bool inGrid(int c, int l) {
     if (c >= 1 && c <= AdventureManager::gridSize && l >= 1 && l <= AdventureManager::gridSize) return true;
@@ -22,31 +21,25 @@ void AdventureManager::LoadCSV_Adventure() {
 void AdventureManager::LoadTable(std::string_view text) {
     isLoadCSV = true;
     dic_adventureLevels.clear();
-    for (const records::Row& row : records::tableRows(text)) {
+    bool stopped = false;  // a repeated stage stops the reading like a bad row, with its own line
+    records::readRows("adventure", text, [&](const tables::Row& row) {
+        if (stopped) return;
         sAdventureLevel a;
-        int* ints[] = {&a.chapter, &a.level, nullptr, &a.hp, &a.atk, &a.def, &a.stone};
-        bool ok = true;
-        for (std::size_t i = 0; i < 7 && ok; ++i) {
-            if (!ints[i]) continue;
-            const auto v = records::intCell(row, i);
-            ok = v.has_value();
-            if (ok) *ints[i] = *v;
-        }
-        const std::string type = records::textCell(row, 2);
+        int* ints[] = {&a.chapter, &a.level, nullptr, &a.hp, &a.atk, &a.def, &a.stone};  // cell 2 is the type
+        for (std::size_t i = 0; i < 7; ++i)
+            if (ints[i]) *ints[i] = row.integer(i);
+        const std::string_view type = row.cell(2);
         std::size_t t = 0;
         while (t < adventureTypeNames.size() && adventureTypeNames[t] != type) ++t;
-        if (!ok || t == adventureTypeNames.size()) {
-            platform::log("adventure table: bad row, reading stopped");
-            return;
-        }
+        if (t == adventureTypeNames.size()) row.fail(2, "unknown stage type");
         a.adventureType = static_cast<eAdventureType>(t);
-        a.first_reward = records::textCell(row, 7);
-        a.chance_reward = records::textCell(row, 8);
+        a.first_reward = row.size() > 7 ? row.text(7) : "";
+        a.chance_reward = row.size() > 8 ? row.text(8) : "";
         if (!dic_adventureLevels.emplace(key(a.chapter, a.level), a).second) {
             platform::log("adventure table: repeated stage " + key(a.chapter, a.level) + ", reading stopped");
-            return;
+            stopped = true;
         }
-    }
+    });
 }
 
 const sAdventureLevel* AdventureManager::GetAdventureLevel(int c, int l) const {

@@ -9,6 +9,8 @@
 #include <string_view>
 
 enum class eAdventureType { normal = 0, gem = 1, push = 2, guard = 3, boss = 4 };
+// The names of the stage types as the table spells them, in value order.
+inline constexpr std::array<std::string_view, 5> adventureTypeNames = {"normal", "gem", "push", "guard", "boss"};
 
 struct sAdventureLevel {
     int chapter = 0;

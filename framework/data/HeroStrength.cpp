@@ -26,15 +26,23 @@ const sStrength* rowOf(const std::vector<std::pair<std::string, sStrength>>& row
 void readLevelTable(std::string_view text, std::map<int, int>& need, std::map<int, int>& total, const char* name) {
     need.clear();
     total.clear();
-    for (const records::Row& row : records::tableRows(text)) {
-        const auto lv = records::intCell(row, 0), n = records::intCell(row, 1), all = records::intCell(row, 2);
-        if (!lv || !n || !all) {
-            platform::log(std::string(name) + " table: bad row, reading stopped");
-            return;
-        }
-        need[*lv] = *n;
-        total[*lv] = *all;
+    records::readRows(name, text, [&](const tables::Row& row) {
+        const int lv = row.integer(0), n = row.integer(1), all = row.integer(2);
+        need[lv] = n;
+        total[lv] = all;
+    });
+}
+
+// A hero number stored under preference `key`: -1 to `last`, or -1 (logged) for anything else, so that a
+// stored value that names no hero is read as nobody rather than as a hero past the end.
+int storedHero(std::string_view number, int last, const char* key) {
+    int hero = -1;
+    const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), hero);
+    if (ec != std::errc{} || end != number.data() + number.size() || hero < -1 || hero > last) {
+        platform::log(std::string(key) + ": \"" + std::string(number) + "\" names no hero");
+        return -1;
     }
+    return hero;
 }
 
 } // namespace
@@ -48,24 +56,16 @@ void HeroStrength::LoadCSV() {
 void HeroStrength::LoadStrength(std::string_view text) {
     if (isInit) return;
     for (auto* m : {&dic_hero, &dic_skin, &dic_emoji, &dic_head, &dic_frame, &dic_bg}) m->clear();
-    for (const records::Row& row : records::tableRows(text)) {
+    records::readRows("strength", text, [this](const tables::Row& row) {
         std::array<int, 7> v{};
-        for (std::size_t i = 0; i < v.size(); ++i) {
-            const auto cell = records::intCell(row, i + 2);
-            if (!cell) {
-                platform::log("strength table: bad row, reading stopped");
-                isInit = true;
-                return;
-            }
-            v[i] = *cell;
-        }
+        for (std::size_t i = 0; i < v.size(); ++i) v[i] = row.integer(i + 2);
         const sStrength s{v[0], v[1], v[2], float(v[3]) / 100.0f, float(v[4]) / 100.0f, float(v[5]) / 100.0f,
                           float(v[6]) / 100.0f};
-        const std::string kind = records::textCell(row, 0);
+        const std::string_view kind = row.cell(0);
         auto* target = kind == "hero" ? &dic_hero : kind == "skin" ? &dic_skin : kind == "emoji" ? &dic_emoji
                      : kind == "head" ? &dic_head : kind == "frame" ? &dic_frame : kind == "bg" ? &dic_bg : nullptr;
-        if (target) target->emplace_back(records::textCell(row, 1), s);
-    }
+        if (target) target->emplace_back(row.text(1), s);
+    });
     isInit = true;
 }
 
@@ -209,14 +209,7 @@ void HeroStrength::GetEqOwnerString() {
         return;
     }
     for (int i = 0; i < equipmentCount; ++i) {
-        const std::string_view number = values[std::size_t(i)];
-        int hero = -1;
-        const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), hero);
-        // A stored value that names no hero is read as nobody rather than as a hero past the end.
-        if (ec != std::errc{} || end != number.data() + number.size() || hero < -1 || hero > unitNameCount) {
-            platform::log("ad_equip_owner: \"" + std::string(number) + "\" names no hero");
-            hero = -1;
-        }
+        const int hero = storedHero(values[std::size_t(i)], unitNameCount, "ad_equip_owner");
         const bool nobody = hero == -1 || arr_equipment_stars[std::size_t(i)] < 1;
         AddOwner(i, nobody ? UnitName::count : UnitName(hero));
     }
@@ -243,14 +236,7 @@ void HeroStrength::GetElementOwner() {
         return;
     }
     for (int i = 0; i < elementCount; ++i) {
-        const std::string_view number = values[std::size_t(2 * i)];
-        int hero = -1;
-        const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), hero);
-        // A stored value that names no hero is read as nobody rather than as a hero past the end.
-        if (ec != std::errc{} || end != number.data() + number.size() || hero < -1 || hero >= unitNameCount) {
-            platform::log("ad_element_owner: \"" + std::string(number) + "\" names no hero");
-            hero = -1;
-        }
+        const int hero = storedHero(values[std::size_t(2 * i)], unitNameCount - 1, "ad_element_owner");
         AddOwner_Element(i, {hero == -1 ? UnitName::count : UnitName(hero), std::string(values[std::size_t(2 * i + 1)])});
     }
 }

@@ -12,16 +12,10 @@ void PassManager::LoadTable(std::string_view text) {
     std::size_t pieces = 1;
     for (char c : text) pieces += c == '\n';
     platform::log(std::to_string(pieces));
-    for (const records::Row& row : records::tableRows(text)) {
-        const auto level = records::intCell(row, 0);
-        const auto num = records::intCell(row, 2);
-        const auto pass = records::intCell(row, 3);
-        if (!level || !num || !pass) {
-            platform::log("pass table: bad row, reading stopped");
-            return;
-        }
-        levels.emplace_back(*level, records::textCell(row, 1), *num, *pass);
-    }
+    records::readRows("pass", text, [this](const tables::Row& row) {
+        const int level = row.integer(0), num = row.integer(2), pass = row.integer(3);
+        levels.emplace_back(level, row.text(1), num, pass);
+    });
 }
 
 void PassManager::PassReward(int lv) {

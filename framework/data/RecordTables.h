@@ -1,10 +1,11 @@
 #pragma once
-// Rows of a text table as the record holders read them: split at line feeds only, the header row
-// and empty rows skipped, each row split at every comma (no quoting, no trimming).
-#include <optional>
+// How the record holders read their tables: a missing table reads as no rows, and a row that does not
+// convert stops the reading with a log line, keeping what was read before it.
+#include "framework/data/TextTable.h"
+
+#include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace records {
 
@@ -12,10 +13,8 @@ namespace records {
 // nothing rather than stopping the caller.
 [[nodiscard]] std::string fetchTable(std::string_view name);
 
-using Row = std::vector<std::string>;
-[[nodiscard]] std::vector<Row> tableRows(std::string_view text);
-// A decimal integer with an optional sign; spaces around it tolerated. nullopt for anything else.
-[[nodiscard]] std::optional<int> intCell(const Row& row, std::size_t column);
-[[nodiscard]] std::string textCell(const Row& row, std::size_t column);  // "" when missing
+// Visits the rows of `text` as tables::forEachRow does; at the first TableError the rest is not read and
+// "<table> table: bad row, reading stopped" is logged.
+void readRows(std::string_view table, std::string_view text, const std::function<void(const tables::Row&)>& visit);
 
 } // namespace records

@@ -2,6 +2,7 @@
 
 #include "battle/GameMode.h"
 #include "fighters/Equipment.h"
+#include "framework/data/AdventureManager.h"
 #include "framework/data/FighterEnumTables.h"
 #include "framework/data/HeadManager.h"
 #include "framework/data/PvePointSingleton.h"
@@ -121,14 +122,13 @@ void checkLevelNeeds(std::string_view name, std::string_view t) {
 
 // "adventure": stages of the 10 x 10 grid, each once, of a known type, with integer values.
 void checkAdventure(std::string_view t) {
-    static constexpr std::string_view types[] = {"normal", "gem", "push", "guard", "boss"};
     std::set<std::pair<std::int32_t, std::int32_t>> seen;
     forEachRow("adventure", t, [&](const Row& row) {
         const std::int32_t c = row.integer(0), l = row.integer(1);
         if (c < 1 || c > 10) row.fail(0, "chapter outside 1 to 10");
         if (l < 1 || l > 10) row.fail(1, "stage outside 1 to 10");
         if (!seen.emplace(c, l).second) row.fail(1, "repeated stage");
-        if (std::find(std::begin(types), std::end(types), row.cell(2)) == std::end(types))
+        if (std::find(adventureTypeNames.begin(), adventureTypeNames.end(), row.cell(2)) == adventureTypeNames.end())
             row.fail(2, "unknown stage type");
         for (std::size_t i = 3; i <= 6; ++i) (void)row.integer(i);
         (void)row.cell(8);

@@ -54,24 +54,32 @@ std::string_view Row::cell(std::size_t i) const {
     return cells[i];
 }
 
-std::int32_t Row::integer(std::size_t i) const {
-    std::string_view c = trimSpace(cell(i));
+std::optional<std::int32_t> parseInteger(std::string_view text) {
+    std::string_view c = trimSpace(text);
     if (!c.empty() && c.front() == '+') c.remove_prefix(1);
     std::int32_t value = 0;
     const auto [end, ec] = std::from_chars(c.data(), c.data() + c.size(), value);
-    if (c.empty() || ec != std::errc() || end != c.data() + c.size())
-        fail(i, "\"" + std::string(cell(i)) + "\" is not an integer");
+    if (c.empty() || ec != std::errc() || end != c.data() + c.size()) return std::nullopt;
     return value;
 }
 
-float Row::decimal(std::size_t i) const {
-    std::string_view c = trimSpace(cell(i));
+std::optional<float> parseDecimal(std::string_view text) {
+    std::string_view c = trimSpace(text);
     if (!c.empty() && c.front() == '+') c.remove_prefix(1);
     float value = 0.0f;
     const auto [end, ec] = std::from_chars(c.data(), c.data() + c.size(), value, std::chars_format::general);
-    if (c.empty() || ec != std::errc() || end != c.data() + c.size() || !std::isfinite(value))
-        fail(i, "\"" + std::string(cell(i)) + "\" is not a decimal number");
+    if (c.empty() || ec != std::errc() || end != c.data() + c.size() || !std::isfinite(value)) return std::nullopt;
     return value;
+}
+
+std::int32_t Row::integer(std::size_t i) const {
+    if (const auto value = parseInteger(cell(i))) return *value;
+    fail(i, "\"" + std::string(cell(i)) + "\" is not an integer");
+}
+
+float Row::decimal(std::size_t i) const {
+    if (const auto value = parseDecimal(cell(i))) return *value;
+    fail(i, "\"" + std::string(cell(i)) + "\" is not a decimal number");
 }
 
 void forEachRow(std::string_view table, std::string_view text, const std::function<void(const Row&)>& visit) {

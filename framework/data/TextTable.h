@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -28,6 +29,9 @@ public:
 [[nodiscard]] std::vector<std::string_view> split(std::string_view text, std::string_view separator);
 [[nodiscard]] std::string_view trimSpace(std::string_view text);
 [[nodiscard]] std::string replaceAll(std::string_view text, std::string_view from, std::string_view to);
+// A cell's number by the conventions above; nullopt when it does not convert.
+[[nodiscard]] std::optional<std::int32_t> parseInteger(std::string_view text);
+[[nodiscard]] std::optional<float> parseDecimal(std::string_view text);
 
 class Row {
 public:

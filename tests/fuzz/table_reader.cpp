@@ -1,11 +1,16 @@
 // Arbitrary text as every table the game reads and as the localization table: each reader either
-// fills its holder or stops with a TableError, never anything worse.
+// fills its holder or stops with a TableError, never anything worse (the record holders and the item
+// table stop with a log line instead).
+#include "fighters/Equipment.h"
 #include "framework/assets/AssetBundleLoader.h"
 #include "framework/data/ATTRSingleton.h"
+#include "framework/data/AdventureManager.h"
 #include "framework/data/GameModeManager.h"
 #include "framework/data/HeadManager.h"
 #include "framework/data/HeroAttributeManager.h"
 #include "framework/data/HeroInfoManager.h"
+#include "framework/data/HeroStrength.h"
+#include "framework/data/PassManager.h"
 #include "framework/data/PvePointSingleton.h"
 #include "framework/data/SensitiveWords.h"
 #include "framework/data/TableCatalog.h"
@@ -43,6 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     attempt([] { HeroAttributeManager().LoadCSV(); });
     attempt([] { HeroInfoManager().LoadCSV(); });
     attempt([&] { (void)SensitiveWords().GetValidString(text); });
+    HeroStrength strength;
+    strength.LoadCSV();
+    AdventureManager().LoadTable(text);
+    (void)PassManager();
+    (void)EquipmentSingleton();
     for (const tables::TableCheck& t : tables::catalog()) attempt([&] { tables::validateTable(t.name, text); });
     attempt([&] { tables::validateLocalization(text); });
 

@@ -37,14 +37,8 @@ TEST_F(RecordsTest, LoginRequestReachesALobbyPeerOnLoopback) {
     sockets.SetLobbyHost("127.0.0.1");
     sockets.Port = peer.localEndpoint().port;
 
-    PlayerInfo& p = *PlayerInfo::Instance();
-    p.loginMethod = LoginMethod::phone;
-    p.account = "13800000000";
-    p.pwd = "pw";
     platform::LogCapture capture;
-    BattlePlayersInfo::Instance()->localAppVer = "1.0.3";
-    BattlePlayersInfo::Instance()->resVer = "12";
-    p.LoginServer();
+    login(LoginMethod::phone, "13800000000", "pw", "1.0.3", "12");
 
     auto connection = peer.accept(Millis(3000));
     ASSERT_TRUE(connection.has_value());

@@ -6,14 +6,8 @@
 #include <sys/stat.h>
 
 TEST_F(RecordsTest, LoginRequestCarriesTheBodyAndKeepsThePasswordOutOfPreferencesAndLog) {
-    PlayerInfo& p = *PlayerInfo::Instance();
-    p.loginMethod = LoginMethod::email;
-    p.account = "a@b";
-    p.pwd = "密1";
     platform::LogCapture capture;
-    BattlePlayersInfo::Instance()->localAppVer = "1.2";
-    BattlePlayersInfo::Instance()->resVer = "7";
-    p.LoginServer();
+    login(LoginMethod::email, "a@b", "密1", "1.2", "7");
     EXPECT_EQ(connects, 1);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].first, 10008);

@@ -47,6 +47,17 @@ protected:
         platform::assets::AssetBundle::unloadAllAssetBundles(true);
         std::filesystem::remove_all(folder);
     }
+    // Sends the login request for what the player typed, from a client of the given versions.
+    static void login(LoginMethod method, const std::string& account, const std::string& pwd,
+                      const std::string& appVer, const std::string& resVer) {
+        PlayerInfo& p = *PlayerInfo::Instance();
+        p.loginMethod = method;
+        p.account = account;
+        p.pwd = pwd;
+        BattlePlayersInfo::Instance()->localAppVer = appVer;
+        BattlePlayersInfo::Instance()->resVer = resVer;
+        p.LoginServer();
+    }
     std::filesystem::path folder;
     std::vector<std::pair<int, std::vector<std::uint8_t>>> sent;
     int connects = 0;

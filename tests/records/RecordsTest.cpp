@@ -3,6 +3,8 @@
 #include "framework/core/MyTimer.h"
 #include "platform/core/Log.h"
 
+#include <functional>
+
 TEST_F(RecordsTest, HeroStrengthSumsTruncateEachTermAndScaleByLevelAndStars) {
     HeroStrength& hs = *HeroStrength::Instance();
     hs.LoadCSV();
@@ -176,4 +178,55 @@ TEST_F(RecordsTest, PassExperienceRaisesAtMostOneLevelPerCall) {
     p.PassEXPAdd(2500);
     EXPECT_EQ(p.passlv, 1);
     EXPECT_EQ(p.passExp, 1500);
+}
+
+// A row that does not convert stops a holder's reading with one log line; the rows before it stay.
+TEST_F(RecordsTest, ABadRowStopsTheReadingAndKeepsTheRowsBeforeIt) {
+    HeroStrength& hs = *HeroStrength::Instance();
+    AdventureManager& am = *AdventureManager::Instance();
+    PassManager& pm = *PassManager::Instance();
+    const std::string strengthRow = ",1,1,1,1,1,1,1\n";
+    const struct {
+        const char* table;
+        std::function<std::size_t()> load;  // reads its text, returns how many rows the holder kept
+        const char* line;
+        std::size_t kept;
+    } cases[] = {
+        {"pass", [&] { pm.LoadTable("h\n1,COIN,100,0\n2,GEM,x,1\n3,GEM,1,1\n"); return pm.levels.size(); },
+         "pass table: bad row, reading stopped", 1},
+        {"pass, short row", [&] { pm.LoadTable("h\n1,COIN,100,0\n\n2,GEM,1\n3,GEM,1,1\n"); return pm.levels.size(); },
+         "pass table: bad row, reading stopped", 1},
+        {"strength", [&] {
+             hs.isInit = false;
+             hs.LoadStrength("h\nhero,SwordMaster" + strengthRow + "hero,Spear,1,1,+1, 2 ,1,1,1\nhero,Hunter,1\n" +
+                             "hero,Monk" + strengthRow);
+             return hs.dic_hero.size();
+         }, "strength table: bad row, reading stopped", 2},
+        {"hero levels", [&] { hs.LoadHeroLvReq("h\n1,0,0\n2,10,10\n3,x,30\n4,10,40\n"); return hs.dic_hero_lv_req.size(); },
+         "ad_hero_level_req table: bad row, reading stopped", 2},
+        {"equipment levels", [&] { hs.LoadEqLvReq("h\n1,0,0\n2,10\n"); return hs.dic_eq_lv_all_req.size(); },
+         "ad_equip_level_req table: bad row, reading stopped", 1},
+        {"adventure type", [&] { am.LoadTable("h\n1,1,normal,1,1,1,1\n1,2,easy,1,1,1,1,a,b\n1,3,gem,1,1,1,1,a,b\n");
+                                 return am.dic_adventureLevels.size(); },
+         "adventure table: bad row, reading stopped", 1},
+        {"adventure number", [&] { am.LoadTable("h\n1,1,normal,1,1,1,1,a,b\n1,2,gem,1,1,1.5,1,a,b\n");
+                                   return am.dic_adventureLevels.size(); },
+         "adventure table: bad row, reading stopped", 1},
+        {"adventure stage", [&] { am.LoadTable("h\n1,1,normal,1,1,1,1,a,b\n1,1,gem,1,1,1,1,a,b\n1,2,gem,1,1,1,1,a,b\n");
+                                  return am.dic_adventureLevels.size(); },
+         "adventure table: repeated stage 1-1, reading stopped", 1},
+    };
+    for (const auto& c : cases) {
+        platform::LogCapture capture;
+        EXPECT_EQ(c.load(), c.kept) << c.table;
+        EXPECT_TRUE(capture.contains(c.line)) << c.table;
+    }
+    // A sign and spaces around a number are taken; reward cells a row lacks read as empty texts.
+    EXPECT_EQ(hs.dic_hero[1].first, "Spear");
+    EXPECT_EQ(hs.dic_hero[1].second.def, 1);  // "+1"
+    EXPECT_FLOAT_EQ(hs.dic_hero[1].second.all_per, 0.02f);  // " 2 "
+    am.LoadTable("h\n1,1,normal,1,1,1,1\n1,2,gem,1,1,1,1,a\n");
+    EXPECT_EQ(am.GetAdventureLevel(1, 1)->first_reward, "");
+    EXPECT_EQ(am.GetAdventureLevel(1, 2)->first_reward, "a");
+    EXPECT_EQ(am.GetAdventureLevel(1, 2)->chance_reward, "");
 }
