@@ -61,6 +61,11 @@ SoundSource* musicSource(const BattleManager& bm) { return bm.getComponent<Sound
 
 BattleManager::BattleManager() = default;
 
+BattleManager* BattleManager::Find() {
+    platform::Camera* cam = platform::Camera::main();
+    return cam ? cam->getComponent<BattleManager>() : nullptr;
+}
+
 int BattleManager::PveDifficulty(GameMode mode) noexcept {
     if (mode >= GameMode::PVE_1 && mode <= GameMode::PVE_5)
         return static_cast<int>(mode) - static_cast<int>(GameMode::PVE_1) + 1;
