@@ -58,8 +58,8 @@ private:
 [[nodiscard]] std::variant<std::vector<int>, std::string> ReadInputFile(const std::filesystem::path& path);
 
 // The start of every headless run: a fresh engine with the engine's, the battle's and the heroes'
-// component types, scenes read from the loaded bundles, the heroes' move sets from `moveSets`, and
-// a fresh match state carrying the headless version texts.
+// component types, scenes read from the loaded bundles, the heroes' move sets from `moveSets`, the
+// battle clock at its normal step and a fresh match state carrying the headless version texts.
 BattlePlayersInfo& StartEngine(const std::filesystem::path& moveSets);
 // Loads the bundles `names` of `folder` that are not loaded yet; the error names the file.
 [[nodiscard]] std::optional<std::string> LoadBundles(const std::filesystem::path& folder,
