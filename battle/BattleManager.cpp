@@ -44,15 +44,6 @@ void eraseFrom(ObjectList& list, const SceneObject* o) {
                list.end());
 }
 
-bool isTutorial(GameMode m) {
-    const int v = static_cast<int>(m);
-    return v >= static_cast<int>(GameMode::BasicTutor) && v <= static_cast<int>(GameMode::HeroTutor);
-}
-
-bool isPve(GameMode m) {
-    return (m >= GameMode::PVE_1 && m <= GameMode::PVE_5) || m == GameMode::PVE_Solo_Limit;
-}
-
 // Parses "skin_colour" of a hero_skin entry; false (values untouched) for a text that is not two
 // decimal integers.
 bool parseSkin(const std::string& text, int& skin, int& color) {
@@ -69,6 +60,11 @@ SoundSource* musicSource(const BattleManager& bm) { return bm.getComponent<Sound
 } // namespace
 
 BattleManager::BattleManager() = default;
+
+BattleManager* BattleManager::Find() {
+    platform::Camera* cam = platform::Camera::main();
+    return cam ? cam->getComponent<BattleManager>() : nullptr;
+}
 
 int BattleManager::PveDifficulty(GameMode mode) noexcept {
     if (mode >= GameMode::PVE_1 && mode <= GameMode::PVE_5)
@@ -128,8 +124,7 @@ void BattleManager::onCreate() {
         }
         if (phi->isCpu) {
             if (mode == GameMode::PVE_1) phi->rank = 4000;
-            else if ((mode >= GameMode::PVE_2 && mode <= GameMode::PVE_5) || mode == GameMode::PVE_Solo_Limit)
-                phi->rank = 2000;
+            else if (isPveMode(mode)) phi->rank = 2000;
         }
         CreateHero(*phi, false, 0);
     }
@@ -141,7 +136,7 @@ void BattleManager::onCreate() {
     }
     if (auto* hero = MyHero.get())
         if (!hero->getComponent<SoundListener>()) hero->addComponent<SoundListener>();
-    if (!isTutorial(mode)) SetAI();
+    if (!isTutorialMode(mode)) SetAI();
     if (mode == GameMode::Solo_Wheel || mode == GameMode::Solo_Wheel_Random) {
         if (auto* c = canvas.get()) {
             layer_wheel_selecthero = AssetBundleLoader::Instance()->GetPrefabPosZero("Layer_Wheel_SelectHero", &c->transform());
@@ -181,14 +176,9 @@ void BattleManager::onFirstFrame() {
     switch (bpi.gameMode) {
     case GameMode::Solo:
     case GameMode::Solo_Wheel_Random:
-        Round = 1;
-        ReadyTime = 5.0f;
-        battleCDTime = static_cast<float>(RoundTime_Solo);
-        isRoundEnd = false;
-        break;
     case GameMode::Solo_Wheel:
         Round = 1;
-        ReadyTime = 15.0f;
+        ReadyTime = bpi.gameMode == GameMode::Solo_Wheel ? 15.0f : 5.0f;
         battleCDTime = static_cast<float>(RoundTime_Solo);
         isRoundEnd = false;
         break;
@@ -199,7 +189,7 @@ void BattleManager::onFirstFrame() {
 
 void BattleManager::ShowReturnLobby() {
     const BattlePlayersInfo& bpi = *BattlePlayersInfo::Instance();
-    setShown(returnLobby, isTutorial(bpi.gameMode) || bpi.isReplay);
+    setShown(returnLobby, isTutorialMode(bpi.gameMode) || bpi.isReplay);
     setShown(replayControl, bpi.isReplay);
 }
 
@@ -316,7 +306,7 @@ SceneObject* BattleManager::CreateHero(PlayerHeroInfo& phi, bool isWheel, int bo
             bar->SetUnit(hero->getComponent<Unit>(), eUnitType::hero);
             bar->SetPlayerName(phi.PlayerName);
             bar->HideGem();
-            if (isPve(mode)) {
+            if (isPveMode(mode)) {
                 bar->ShowLevel();
                 if (phi.Camp == eCamp::leftCamp && setup) setup->SetPvePoint(phi.pveStr, phi.vip);
             }

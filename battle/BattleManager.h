@@ -32,6 +32,8 @@ using TextRef = platform::Ref<platform::Text>;
 class BattleManager : public platform::Component {
 public:
     BattleManager();
+    // The manager on the main camera, or nullptr.
+    [[nodiscard]] static BattleManager* Find();
 
     // [SECTION] State, in the battle's field order
     ObjectRef mobaBigChestPoint;  // the point's object; its transform is the point

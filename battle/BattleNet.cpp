@@ -2,40 +2,32 @@
 
 #include "battle/BattlePlayersInfo.h"
 #include "framework/data/PlayerInfo.h"
+#include "framework/net/BattleMessages.h"
 #include "framework/net/ByteStreamBuff.h"
 #include "framework/net/SocketManager.h"
 
+#include <span>
+
 namespace {
 
-ByteStreamBuff header() {
-    ByteStreamBuff body;
-    body.Write_Int(BattlePlayersInfo::Instance()->roomKey);
-    body.Write_Int(PlayerInfo::Instance()->UID);
-    return body;
+BattleMessages::ClientHeader header() { return {BattlePlayersInfo::Instance()->roomKey, PlayerInfo::Instance()->UID}; }
+
+void send(eProtocal id, const Bytes& body) {
+    SocketManager::Instance().SendUDPMsg(id, ByteStreamBuff(std::span<const std::uint8_t>(body)));
 }
 
 } // namespace
 
-void SocketBattleNet::SendKeepAlive() {
-    SocketManager::Instance().SendUDPMsg(eProtocal::pvpKeepAlive, header());
-}
+void SocketBattleNet::SendKeepAlive() { send(eProtocal::pvpKeepAlive, BattleMessages::EncodeClientHeader(header())); }
 
 void SocketBattleNet::SendLostFrames(const std::vector<int>& frames) {
-    ByteStreamBuff body = header();
-    body.Write_Int(static_cast<std::int32_t>(frames.size()));
-    for (int f : frames) body.Write_Int(f);
-    SocketManager::Instance().SendUDPMsg(eProtocal::lostFrameData, body);
+    send(eProtocal::lostFrameData, BattleMessages::EncodeLostFrameRequest({header(), {frames.begin(), frames.end()}}));
 }
 
 void SocketBattleNet::SendSynCode(int frame, std::int32_t checksum) {
-    ByteStreamBuff body = header();
-    body.Write_Int(frame);
-    body.Write_Int(checksum);
-    SocketManager::Instance().SendUDPMsg(eProtocal::playerSyn, body);
+    send(eProtocal::playerSyn, BattleMessages::EncodePlayerSyn({header(), frame, checksum}));
 }
 
 void SocketBattleNet::SendInput(std::uint16_t code) {
-    ByteStreamBuff body = header();
-    body.Write_uShort(code);
-    SocketManager::Instance().SendUDPMsg(eProtocal::battleInput, body);
+    send(eProtocal::battleInput, BattleMessages::EncodeBattleInput({header(), code}));
 }

@@ -12,6 +12,15 @@ enum class GameMode : int {
     BasicTutor = 100, MediumTutor, AdvancedTutor, HeroTutor,
 };
 
+// The four tutorials.
+[[nodiscard]] constexpr bool isTutorialMode(GameMode m) noexcept {
+    return m >= GameMode::BasicTutor && m <= GameMode::HeroTutor;
+}
+// The PvE stages against waves of computer heroes (the five levels and the limit challenge).
+[[nodiscard]] constexpr bool isPveMode(GameMode m) noexcept {
+    return (m >= GameMode::PVE_1 && m <= GameMode::PVE_5) || m == GameMode::PVE_Solo_Limit;
+}
+
 template <>
 struct EnumNameTable<GameMode> {
     static constexpr std::pair<GameMode, std::string_view> entries[] = {

@@ -14,7 +14,6 @@
 #include "platform/assets/AssetBundle.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/assets/TemplateReader.h"
-#include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Files.h"
 #include "platform/core/Scene.h"
@@ -28,8 +27,33 @@ namespace {
 
 constexpr int localUid = 1;
 
-// The bundles a headless battle reads: templates, tables and the battle scenes.
-std::optional<std::string> loadBundles(const std::filesystem::path& folder, const std::vector<std::string>& names) {
+// Destroys the battle and forgets the bundles: objects made from templates must not outlive the
+// engine's object table, which static destruction at exit would otherwise allow.
+void finish() {
+    platform::Engine::resetForTests();
+    AssetBundleLoader::ReleaseInstance();
+    platform::assets::AssetBundle::unloadAllAssetBundles(true);
+    BattlePlayersInfo::ReleaseInstance();
+}
+
+} // namespace
+
+BattlePlayersInfo& StartEngine(const std::filesystem::path& moveSets) {
+    platform::Engine::resetForTests();
+    platform::assets::registerEngineComponents();
+    platform::assets::addBundleSceneSource();
+    battlescene::Install();
+    registerFighterComponents();
+    HeroMoveSets::setFolder(moveSets);
+    BattlePlayersInfo::ReleaseInstance();
+    BattlePlayersInfo& bpi = *BattlePlayersInfo::Instance();
+    bpi.localAppVer = appVersion;
+    bpi.resVer = resVersion;
+    MyTimer::isSlow = false;
+    return bpi;
+}
+
+std::optional<std::string> LoadBundles(const std::filesystem::path& folder, const std::vector<std::string>& names) {
     AssetBundleLoader& loader = *AssetBundleLoader::Instance();
     for (const std::string& name : names) {
         if (loader.dic_name_bundle.contains(name)) continue;
@@ -41,27 +65,16 @@ std::optional<std::string> loadBundles(const std::filesystem::path& folder, cons
     return std::nullopt;
 }
 
-std::string sceneBundle(MapName map) {
+std::string SceneBundle(MapName map) {
     std::string scene(toString(map));
     for (char& c : scene)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return "scene/" + scene;
 }
 
-// Destroys the battle and forgets the bundles: objects made from templates must not outlive the
-// engine's object table, which static destruction at exit would otherwise allow.
-void finish() {
-    platform::Engine::resetForTests();
-    AssetBundleLoader::ReleaseInstance();
-    platform::assets::AssetBundle::unloadAllAssetBundles(true);
-    BattlePlayersInfo::ReleaseInstance();
+std::string ChecksumLine(const char* head, int frame, std::int32_t checksum) {
+    return std::string(head) + std::to_string(frame) + " checksum " + std::to_string(checksum);
 }
-
-std::string checksumLine(const char* head, int frame, std::int32_t c) {
-    return std::string(head) + std::to_string(frame) + " checksum " + std::to_string(c);
-}
-
-} // namespace
 
 RandomInputs::RandomInputs(std::uint32_t seed) : gen(seed) {}
 
@@ -99,20 +112,10 @@ std::variant<Result, std::string> Run(const Options& o, const std::function<void
     struct Finish {
         ~Finish() { finish(); }
     } atEnd;  // every way out leaves nothing alive behind
-    platform::Engine::resetForTests();
-    platform::assets::registerEngineComponents();
-    platform::assets::addBundleSceneSource();
-    battlescene::Install();
-    registerFighterComponents();
-    HeroMoveSets::setFolder(o.moveSets);
-    BattlePlayersInfo::ReleaseInstance();
-    BattlePlayersInfo& bpi = *BattlePlayersInfo::Instance();
-    bpi.localAppVer = appVersion;
-    bpi.resVer = resVersion;
+    BattlePlayersInfo& bpi = StartEngine(o.moveSets);
     PlayerInfo::Instance()->UID = localUid;
-    MyTimer::isSlow = false;
     // Tables first: the computer players' names are checked against the word list.
-    if (auto error = loadBundles(o.streamingAssets, {"res/prefabs", "res/texts"})) return *error;
+    if (auto error = LoadBundles(o.streamingAssets, {"res/prefabs", "res/texts"})) return *error;
 
     if (!o.replay.empty()) {
         const ReplayManager::Loaded loaded = ReplayManager::Instance()->LoadReplay(o.replay, appVersion, resVersion);
@@ -136,14 +139,13 @@ std::variant<Result, std::string> Run(const Options& o, const std::function<void
         return "the input file has " + std::to_string(o.inputCodes.size()) + " frames, fewer than " +
                std::to_string(frames);
 
-    if (auto error = loadBundles(o.streamingAssets, {sceneBundle(bpi.gameMap)})) return *error;
+    if (auto error = LoadBundles(o.streamingAssets, {SceneBundle(bpi.gameMap)})) return *error;
     const std::string sceneName(toString(bpi.gameMap));
     if (!platform::Scenes::loadSceneNow(sceneName)) return "cannot load scene " + sceneName;
-    platform::Camera* cam = platform::Camera::main();
-    BattleManager* bm = cam ? cam->getComponent<BattleManager>() : nullptr;
+    BattleManager* bm = BattleManager::Find();
     if (!bm) return "scene " + sceneName + " has no battle manager";
     const platform::Ref<BattleManager> manager(bm);
-    bm->onChecksumFrame = [&line](int frame, std::int32_t c) { line(checksumLine("frame ", frame, c)); };
+    bm->onChecksumFrame = [&line](int frame, std::int32_t c) { line(ChecksumLine("frame ", frame, c)); };
 
     std::optional<RandomInputs> random;
     if (o.randomInputs) random.emplace(*o.randomInputs);
@@ -170,7 +172,7 @@ std::variant<Result, std::string> Run(const Options& o, const std::function<void
     if (!bm) return std::string("the battle manager was destroyed");
     result.inputFrames = bm->frameNum;
     result.finalChecksum = bm->CheckSum();
-    line(checksumLine("final frame ", bm->frameNum, result.finalChecksum));
+    line(ChecksumLine("final frame ", bm->frameNum, result.finalChecksum));
 
     if (!o.record.empty() && o.replay.empty()) {
         const ReplayFile file = bpi.ToReplayFile(ReplayManager::LocalNow());

@@ -14,6 +14,9 @@
 #include <variant>
 #include <vector>
 
+class BattlePlayersInfo;
+enum class MapName : int;
+
 namespace headless {
 
 struct Options {
@@ -53,6 +56,18 @@ private:
 // Parses an input file: one line per input frame, one code (0 to 65535) per line. The error names
 // the line.
 [[nodiscard]] std::variant<std::vector<int>, std::string> ReadInputFile(const std::filesystem::path& path);
+
+// The start of every headless run: a fresh engine with the engine's, the battle's and the heroes'
+// component types, scenes read from the loaded bundles, the heroes' move sets from `moveSets`, the
+// battle clock at its normal step and a fresh match state carrying the headless version texts.
+BattlePlayersInfo& StartEngine(const std::filesystem::path& moveSets);
+// Loads the bundles `names` of `folder` that are not loaded yet; the error names the file.
+[[nodiscard]] std::optional<std::string> LoadBundles(const std::filesystem::path& folder,
+                                                     const std::vector<std::string>& names);
+// The bundle that holds a battle scene ("scene/battlescene_solo").
+[[nodiscard]] std::string SceneBundle(MapName map);
+// "<head><frame> checksum <checksum>", the runner's output line.
+[[nodiscard]] std::string ChecksumLine(const char* head, int frame, std::int32_t checksum);
 
 // Runs one battle; `line` gets "frame <n> checksum <c>" for every checksum frame and the final
 // line. The error text says what went wrong.

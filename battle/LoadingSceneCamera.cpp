@@ -45,8 +45,6 @@ void UI_Loading_Hero::SetPlayerLoadingPercent(float value) {
 
 namespace {
 
-bool isTutorialMode(GameMode m) noexcept { return static_cast<int>(m) >= 100 && static_cast<int>(m) <= 103; }
-
 void show(const platform::Ref<SceneObject>& o, bool shown) {
     if (auto* p = o.get()) p->setActive(shown);
 }
@@ -102,8 +100,7 @@ void LoadingSceneCamera::ShowPlayerHero() {
     show(boss, false);
     for (const auto* card : {&L_1, &L_2, &L_3, &R_1, &R_2, &R_3, &AD_1, &AD_2, &AD_3})
         if (auto* c = card->get()) c->sceneObject().setActive(false);
-    const bool pveMode = (mode >= GameMode::PVE_1 && mode <= GameMode::PVE_5) || mode == GameMode::PVE_Solo_Limit;
-    if (pveMode) show(boss, true);
+    if (isPveMode(mode)) show(boss, true);
     for (int p = 0; p < bpi.PlayersCount; ++p) {
         const PlayerHeroInfo* phi = bpi.GetPHIbyPos(p);
         UI_Loading_Hero* card = CardFor(mode, p);

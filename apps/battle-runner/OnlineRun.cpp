@@ -3,22 +3,14 @@
 #include "battle/BattleManager.h"
 #include "battle/BattleNet.h"
 #include "battle/BattlePlayersInfo.h"
-#include "battle/BattleScene.h"
 #include "battle/LoadingSceneCamera.h"
 #include "battle/ReplayFile.h"
 #include "battle/ReplayManager.h"
-#include "framework/assets/AssetBundleLoader.h"
 #include "framework/core/MyTimer.h"
 #include "framework/core/PlayerPrefsManager.h"
 #include "framework/data/PlayerInfo.h"
 #include "framework/net/MessageCenter.h"
 #include "framework/net/SocketManager.h"
-#include "fighters/HeroComponents.h"
-#include "fighters/HeroMoveSets.h"
-#include "platform/assets/AssetBundle.h"
-#include "platform/assets/ComponentRegistry.h"
-#include "platform/assets/TemplateReader.h"
-#include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Files.h"
 #include "platform/core/Preferences.h"
@@ -37,22 +29,6 @@ namespace online {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::optional<std::string> loadBundle(const std::filesystem::path& folder, const std::string& name) {
-    AssetBundleLoader& loader = *AssetBundleLoader::Instance();
-    if (loader.dic_name_bundle.contains(name)) return std::nullopt;
-    auto bundle = platform::assets::AssetBundle::loadFromFile(folder / name);
-    if (!bundle) return "cannot load bundle " + (folder / name).string();
-    loader.AddBundleFromPath(name, std::move(bundle));
-    return std::nullopt;
-}
-
-std::string lowerScene(MapName map) {
-    std::string s(toString(map));
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return "scene/" + s;
-}
 
 // The preferences of this run live in a folder of its own, removed at the end.
 class TempData {
@@ -74,11 +50,6 @@ public:
 private:
     std::filesystem::path path;
 };
-
-BattleManager* battleManager() {
-    platform::Camera* cam = platform::Camera::main();
-    return cam ? cam->getComponent<BattleManager>() : nullptr;
-}
 
 } // namespace
 
@@ -102,22 +73,12 @@ std::variant<headless::Result, std::string> Run(const headless::Options& b, cons
         return "--position " + std::to_string(o.position) + " has no hero in --heroes";
     const int frames = b.frames.value_or(0);
     TempData data;
-    platform::Engine::resetForTests();
-    platform::assets::registerEngineComponents();
-    platform::assets::addBundleSceneSource();
-    battlescene::Install();
-    registerFighterComponents();
-    HeroMoveSets::setFolder(b.moveSets);
+    BattlePlayersInfo& bpi = headless::StartEngine(b.moveSets);
     loadingscene::Install();
-    BattlePlayersInfo::ReleaseInstance();
-    BattlePlayersInfo& bpi = *BattlePlayersInfo::Instance();
-    bpi.localAppVer = headless::appVersion;
-    bpi.resVer = headless::resVersion;
-    MyTimer::isSlow = false;
     const MapName map = LoadingSceneCamera::SceneOfMode(b.mode);
-    for (const std::string& name : {std::string("res/prefabs"), std::string("res/texts"),
-                                    std::string("scene/loadingscene"), lowerScene(map)})
-        if (auto error = loadBundle(b.streamingAssets, name)) return *error;
+    if (auto error = headless::LoadBundles(b.streamingAssets, {"res/prefabs", "res/texts", "scene/loadingscene",
+                                                                headless::SceneBundle(map)}))
+        return *error;
 
     // The local player: one id per position, so that every runner of a room is its own player.
     PlayerInfo& me = *PlayerInfo::Instance();
@@ -175,13 +136,13 @@ std::variant<headless::Result, std::string> Run(const headless::Options& b, cons
         }
         BattleManager* bm = manager.get();
         if (!bm && !hooked) {
-            if ((bm = battleManager())) {
+            if ((bm = BattleManager::Find())) {
                 hooked = true;
                 manager = platform::Ref<BattleManager>(bm);
                 if (const PlayerHeroInfo* mine = bpi.GetPHIbyUID(me.UID); mine && mine->pos != o.position)
                     std::fprintf(stderr, "battle-runner: the relay gave position %d, not %d\n", mine->pos, o.position);
                 bm->onChecksumFrame = [&line](int frame, std::int32_t c) {
-                    line("frame " + std::to_string(frame) + " checksum " + std::to_string(c));
+                    line(headless::ChecksumLine("frame ", frame, c));
                 };
             }
         }
@@ -205,7 +166,7 @@ std::variant<headless::Result, std::string> Run(const headless::Options& b, cons
     BattleManager* bm = manager.get();
     result.inputFrames = bm->frameNum;
     result.finalChecksum = bm->CheckSum();
-    line("final frame " + std::to_string(bm->frameNum) + " checksum " + std::to_string(result.finalChecksum));
+    line(headless::ChecksumLine("final frame ", bm->frameNum, result.finalChecksum));
 
     if (!b.record.empty()) {
         const ReplayFile file = bpi.ToReplayFile(ReplayManager::LocalNow());

@@ -8,12 +8,15 @@
 #include "platform/core/Log.h"
 #include "OnlineRun.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 namespace {
@@ -69,6 +72,10 @@ int main(int argc, char** argv) {
     std::optional<online::Options> relay;
     int position = 0;
     bool rejoin = false;
+    // The options that name a file or a folder.
+    const std::pair<std::string_view, std::filesystem::path*> pathOptions[] = {
+        {"--record", &o.record}, {"--replay", &o.replay}, {"--streaming-assets", &o.streamingAssets},
+        {"--move-sets", &o.moveSets}};
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         auto value = [&]() -> std::optional<std::string_view> {
@@ -80,7 +87,13 @@ int main(int argc, char** argv) {
             usage();
             return 2;
         };
-        if (arg == "--mode") {
+        const auto path = std::find_if(std::begin(pathOptions), std::end(pathOptions),
+                                       [&](const auto& p) { return p.first == arg; });
+        if (path != std::end(pathOptions)) {
+            const auto v = value();
+            if (!v || v->empty()) return bad(arg);
+            *path->second = std::string(*v);
+        } else if (arg == "--mode") {
             const auto v = value();
             const auto mode = v ? enumFromName<GameMode>(*v) : std::nullopt;
             if (!mode) return bad("--mode");
@@ -105,18 +118,6 @@ int main(int argc, char** argv) {
             const auto v = value();
             if (!v || v->empty()) return bad("--inputs");
             inputs = std::string(*v);
-        } else if (arg == "--record") {
-            const auto v = value();
-            if (!v || v->empty()) return bad("--record");
-            o.record = std::string(*v);
-        } else if (arg == "--replay") {
-            const auto v = value();
-            if (!v || v->empty()) return bad("--replay");
-            o.replay = std::string(*v);
-        } else if (arg == "--streaming-assets") {
-            const auto v = value();
-            if (!v || v->empty()) return bad("--streaming-assets");
-            o.streamingAssets = std::string(*v);
         } else if (arg == "--relay") {
             const auto v = value();
             if (!v) return bad("--relay");
@@ -130,10 +131,6 @@ int main(int argc, char** argv) {
             position = static_cast<int>(*n);
         } else if (arg == "--rejoin") {
             rejoin = true;
-        } else if (arg == "--move-sets") {
-            const auto v = value();
-            if (!v || v->empty()) return bad("--move-sets");
-            o.moveSets = std::string(*v);
         } else if (arg == "--verbose") {
             verbose = true;
         } else if (arg == "--bench") {

@@ -16,6 +16,16 @@ int stepsIn(float t) {
 
 using OfflineLoop = BattleFixture;
 
+// The loop of a replay or of an online battle: the match state's `Flag` is set before each test.
+template <bool BattlePlayersInfo::*Flag>
+class LoopOf : public BattleFixture {
+protected:
+    void SetUp() override {
+        BattleFixture::SetUp();
+        bpi().*Flag = true;
+    }
+};
+
 TEST_F(OfflineLoop, FrameZeroIsRecordedAsNoInputButItsInputRuns) {
     Probe* p = addProbe();
     bm->offLineInput = 2;  // press A on the very first step
@@ -64,13 +74,12 @@ TEST_F(OfflineLoop, PausedLoopCountsNoTime) {
     EXPECT_EQ(p->steps, 1);
 }
 
-using ReplayLoop = BattleFixture;
+using ReplayLoop = LoopOf<&BattlePlayersInfo::isReplay>;
 
 TEST_F(ReplayLoop, SpeedSetsLogicFramesPerFixedStep) {
     struct Case { int speed; int expected; };
     for (const Case c : {Case{0, 0}, Case{1, 1}, Case{2, 2}, Case{4, 4}, Case{8, 8}}) {
         SetUp();
-        bpi().isReplay = true;
         storeFrames(0, 100);
         Probe* p = addProbe();
         bm->ReplayFastForward = c.speed;
@@ -80,7 +89,6 @@ TEST_F(ReplayLoop, SpeedSetsLogicFramesPerFixedStep) {
 }
 
 TEST_F(ReplayLoop, LongRenderedFrameCountsHalfASecondOnly) {
-    bpi().isReplay = true;
     storeFrames(0, 1000);
     Probe* p = addProbe();
     bm->StepRenderedFrame(2.0f);
@@ -89,7 +97,6 @@ TEST_F(ReplayLoop, LongRenderedFrameCountsHalfASecondOnly) {
 }
 
 TEST_F(ReplayLoop, CreationStopsTheRenderedFrameAndTheNextOneGoesOn) {
-    bpi().isReplay = true;
     storeFrames(0, 100);
     Probe* p = addProbe();
     p->onStep = [this](Probe& self) {
@@ -104,7 +111,6 @@ TEST_F(ReplayLoop, CreationStopsTheRenderedFrameAndTheNextOneGoesOn) {
 }
 
 TEST_F(ReplayLoop, EndedRecordingRunsNoFurtherFrame) {
-    bpi().isReplay = true;
     storeFrames(0, 2);
     Probe* p = addProbe();
     for (int i = 0; i < 20; ++i) bm->StepRenderedFrame(step);
@@ -112,10 +118,9 @@ TEST_F(ReplayLoop, EndedRecordingRunsNoFurtherFrame) {
     EXPECT_EQ(bm->frameNum, 2);
 }
 
-using OnlineLoop = BattleFixture;
+using OnlineLoop = LoopOf<&BattlePlayersInfo::isBattleOnline>;
 
 TEST_F(OnlineLoop, FirstCallIsSkippedThenOneLogicFramePerFixedStep) {
-    bpi().isBattleOnline = true;
     storeFrames(0, 10);
     Probe* p = addProbe();
     bm->StepRenderedFrame(1.0f);
@@ -137,7 +142,6 @@ TEST_F(OnlineLoop, FirstCallIsSkippedThenOneLogicFramePerFixedStep) {
 }
 
 TEST_F(OnlineLoop, BacklogRunsAtMostTwoHundredInputFramesPerFixedStep) {
-    bpi().isBattleOnline = true;
     bm->isFirstUpdate = false;
     storeFrames(0, 500);
     Probe* p = addProbe();
@@ -151,7 +155,6 @@ TEST_F(OnlineLoop, BacklogRunsAtMostTwoHundredInputFramesPerFixedStep) {
 }
 
 TEST_F(OnlineLoop, LateFrameRunsWithTheEmptyFrameStillDue) {
-    bpi().isBattleOnline = true;
     bm->isFirstUpdate = false;
     storeFrames(0, 1);
     Probe* p = addProbe();
@@ -165,7 +168,6 @@ TEST_F(OnlineLoop, LateFrameRunsWithTheEmptyFrameStillDue) {
 }
 
 TEST_F(OnlineLoop, CreationStopsTheLoopUntilTheNextRenderedFrame) {
-    bpi().isBattleOnline = true;
     bm->isFirstUpdate = false;
     storeFrames(0, 50);
     Probe* p = addProbe();
@@ -179,7 +181,6 @@ TEST_F(OnlineLoop, CreationStopsTheLoopUntilTheNextRenderedFrame) {
 }
 
 TEST_F(OnlineLoop, ChecksumGoesAfterFramesOneThirtyOneSixtyOne) {
-    bpi().isBattleOnline = true;
     bm->isFirstUpdate = false;
     storeFrames(0, 95);
     std::vector<int> reported;
@@ -192,7 +193,6 @@ TEST_F(OnlineLoop, ChecksumGoesAfterFramesOneThirtyOneSixtyOne) {
 }
 
 TEST_F(OnlineLoop, KeepAliveEverySecondAndLostFramesEveryHalfSecond) {
-    bpi().isBattleOnline = true;
     for (int f = 0; f < 450; ++f) bpi().List_LostFrameNum.push_back(f);
     for (int i = 0; i < 10; ++i) bm->StepRenderedFrame(0.25f);
     EXPECT_EQ(net->keepAlives, 2);

@@ -12,6 +12,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -34,19 +35,30 @@ const Battle battles[] = {
 
 constexpr int inputFrames = 3000;
 
-std::vector<std::string> runInProcess(const Battle& b, const fs::path& record = {}) {
+// Options that read the built bundles and the source tree's move sets.
+headless::Options builtOptions() {
     headless::Options o;
+    o.streamingAssets = fs::path(CLIENT_BINARY_DIR) / "StreamingAssets";
+    o.moveSets = fs::path(CLIENT_SOURCE_DIR) / "content" / "heroes";
+    return o;
+}
+
+// Runs `o` in this process without the debug log; its output lines go to `lines`.
+std::variant<headless::Result, std::string> runQuietly(const headless::Options& o, std::vector<std::string>& lines) {
+    platform::LogCapture quiet(true);
+    return headless::Run(o, [&](const std::string& l) { lines.push_back(l); });
+}
+
+std::vector<std::string> runInProcess(const Battle& b, const fs::path& record = {}) {
+    headless::Options o = builtOptions();
     o.mode = GameMode::Solo;
     o.heroes = b.heroList;
     o.seed = b.seed;
     o.frames = inputFrames;
     o.randomInputs = b.inputs;
     o.record = record;
-    o.streamingAssets = fs::path(CLIENT_BINARY_DIR) / "StreamingAssets";
-    o.moveSets = fs::path(CLIENT_SOURCE_DIR) / "content" / "heroes";
     std::vector<std::string> lines;
-    platform::LogCapture quiet(true);
-    auto result = headless::Run(o, [&](const std::string& l) { lines.push_back(l); });
+    auto result = runQuietly(o, lines);
     if (auto* error = std::get_if<std::string>(&result)) ADD_FAILURE() << *error;
     return lines;
 }
@@ -134,13 +146,10 @@ TEST(Determinism, RecordedReplayPlaysTheSameLines) {
         // In process as well, from a recording made in process.
         const fs::path inner = tmp.path / "inner.rpy";
         const auto lines = runInProcess(b, inner);
-        headless::Options o;
+        headless::Options o = builtOptions();
         o.replay = inner;
-        o.streamingAssets = fs::path(CLIENT_BINARY_DIR) / "StreamingAssets";
-        o.moveSets = fs::path(CLIENT_SOURCE_DIR) / "content" / "heroes";
         std::vector<std::string> replayed;
-        platform::LogCapture quiet(true);
-        auto result = headless::Run(o, [&](const std::string& l) { replayed.push_back(l); });
+        auto result = runQuietly(o, replayed);
         ASSERT_TRUE(std::holds_alternative<headless::Result>(result));
         EXPECT_EQ(lines, replayed);
     }
