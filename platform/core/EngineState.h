@@ -80,11 +80,16 @@ struct EngineAccess {
     static void deactivateTree(SceneObject& o);       // o just stopped being active in hierarchy
     static void markDestroying(SceneObject& o);
     static void destroyNow(std::unique_ptr<SceneObject> o);  // notices, then free
+    static void destroyRoots(std::vector<std::unique_ptr<SceneObject>>& roots);  // all of them, now
     static void destroyComponentNow(std::unique_ptr<Component> c);
+    static void disableNotice(Component& c);  // onDisable, if onEnable ran and onDisable has not
+    // Routines and invocations dropped, onDestroy (if onCreate ran), off the live list, handles cleared.
+    static void destroyNotice(Component& c);
+    static void unlist(Component& c);         // off the live list, if it is on it
     static void setLive(SceneObject& o, Scene* scene, bool live);
     static std::unique_ptr<SceneObject> detach(SceneObject& o);  // from its parent or scene roots
     static void endOfFrameDestroys();
-    static void dropRoutinesAndInvokesOf(const Component& c);
+    static void dropRoutinesAndInvokesOf(Component& c);
     static void firstFrame(Component& c);
     static bool startedAndActive(const Component& c);
     static void frame(Component& c);

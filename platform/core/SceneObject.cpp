@@ -190,12 +190,18 @@ SceneObject::~SceneObject() {
     components.clear();
 }
 
-SceneObject* SceneObject::create(std::string name) {
+namespace {
+
+// Where a new root goes: the scene being built, else the active scene, else a new empty one.
+Scene& sceneForNewRoot() {
     EngineState& s = engineState();
     Scene* scene = s.building ? s.building : Scenes::activeScene();
-    if (!scene) scene = Scenes::createScene("Scene");
-    return scene->createObject(std::move(name));
+    return scene ? *scene : *Scenes::createScene("Scene");
 }
+
+} // namespace
+
+SceneObject* SceneObject::create(std::string name) { return sceneForNewRoot().createObject(std::move(name)); }
 
 SceneObject* SceneObject::create(std::string name, Transform& parent) {
     std::unique_ptr<SceneObject> object(new SceneObject(std::move(name)));
@@ -367,9 +373,7 @@ SceneObject* SceneObject::instantiate(const SceneObject& source, Transform* pare
         scene = p.ownerScene;
         p.children.push_back(std::move(made));
     } else {
-        EngineState& s = engineState();
-        scene = s.building ? s.building : Scenes::activeScene();
-        if (!scene) scene = Scenes::createScene("Scene");
+        scene = &sceneForNewRoot();
         scene->roots.push_back(std::move(made));
     }
     const bool live = parent ? parent->sceneObject().live : (scene && !scene->building);
