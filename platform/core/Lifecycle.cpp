@@ -70,12 +70,15 @@ void EngineAccess::setLive(SceneObject& o, Scene* scene, bool live) {
     for (auto& child : o.children) setLive(*child, scene, live);
 }
 
+std::vector<std::unique_ptr<SceneObject>>* EngineAccess::siblingsOf(SceneObject& o) {
+    if (o.parentObject) return &o.parentObject->children;
+    return o.ownerScene ? &o.ownerScene->roots : nullptr;
+}
+
 std::unique_ptr<SceneObject> EngineAccess::detach(SceneObject& o) {
-    std::vector<std::unique_ptr<SceneObject>>* list = nullptr;
-    if (o.parentObject) list = &o.parentObject->children;
-    else if (o.ownerScene) list = &o.ownerScene->roots;
+    std::vector<std::unique_ptr<SceneObject>>* list = siblingsOf(o);
     if (!list) return nullptr;
-    auto it = std::find_if(list->begin(), list->end(), [&](const auto& p) { return p.get() == &o; });
+    auto it = findOwned(*list, &o);
     if (it == list->end()) return nullptr;
     std::unique_ptr<SceneObject> owned = std::move(*it);
     list->erase(it);

@@ -119,11 +119,11 @@ Scene* Scenes::createScene(std::string name) {
 void Scenes::unloadScene(Scene* scene) {
     EngineState& s = engineState();
     if (!scene || scene->persistent) return;
-    auto it = std::find_if(s.scenes.begin(), s.scenes.end(), [&](const auto& p) { return p.get() == scene; });
+    auto it = findOwned(s.scenes, scene);
     if (it == s.scenes.end()) return;
     EngineAccess::destroyRoots(scene->roots);
     // Destroy notices may have touched the list of scenes: find it again.
-    it = std::find_if(s.scenes.begin(), s.scenes.end(), [&](const auto& p) { return p.get() == scene; });
+    it = findOwned(s.scenes, scene);
     std::unique_ptr<Scene> owned = std::move(*it);
     s.scenes.erase(it);
     owned->loaded = false;
