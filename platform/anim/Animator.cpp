@@ -89,31 +89,16 @@ void Animator::applyCurve(const AnimationClip& clip, std::size_t curveIndex, flo
         bound = Ref<SceneObject>(&t->sceneObject());
     }
     Transform& t = bound->transform();
-    switch (curve.property) {
-    case CurveProperty::PositionX:
-    case CurveProperty::PositionY:
-    case CurveProperty::PositionZ: {
-        Vec3 p = t.localPosition();
-        (curve.property == CurveProperty::PositionX ? p.x : curve.property == CurveProperty::PositionY ? p.y : p.z) = value;
-        t.setLocalPosition(p);
-        break;
-    }
-    case CurveProperty::EulerX:
-    case CurveProperty::EulerY:
-    case CurveProperty::EulerZ: {
-        Vec3 e = t.localEulerAngles();
-        (curve.property == CurveProperty::EulerX ? e.x : curve.property == CurveProperty::EulerY ? e.y : e.z) = value;
-        t.setLocalEulerAngles(e);
-        break;
-    }
-    case CurveProperty::ScaleX:
-    case CurveProperty::ScaleY:
-    case CurveProperty::ScaleZ: {
-        Vec3 s = t.localScale();
-        (curve.property == CurveProperty::ScaleX ? s.x : curve.property == CurveProperty::ScaleY ? s.y : s.z) = value;
-        t.setLocalScale(s);
-        break;
-    }
+    // Channels come in x, y, z triples: position, then Euler angles, then scale.
+    const auto channel = static_cast<std::size_t>(curve.property);
+    auto set = [axis = channel % 3, value](Vec3 v) {
+        (axis == 0 ? v.x : axis == 1 ? v.y : v.z) = value;
+        return v;
+    };
+    switch (channel / 3) {
+    case 0: t.setLocalPosition(set(t.localPosition())); break;
+    case 1: t.setLocalEulerAngles(set(t.localEulerAngles())); break;
+    default: t.setLocalScale(set(t.localScale())); break;
     }
 }
 

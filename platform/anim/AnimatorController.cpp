@@ -28,6 +28,15 @@ std::optional<std::size_t> indexOfName(const std::array<std::string_view, N>& na
     return std::nullopt;
 }
 
+// The index of the first item named `name`.
+template <class T>
+std::optional<std::uint32_t> indexByName(const std::vector<T>& items, std::string_view name) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i].name == name) return static_cast<std::uint32_t>(i);
+    }
+    return std::nullopt;
+}
+
 bool finite(float f) { return std::isfinite(f); }
 
 std::optional<std::string> validateClip(const AnimationClip& clip) {
@@ -242,6 +251,24 @@ Json clipJson(const AnimationClip& clip) {
     return c;
 }
 
+// Parses `text`, reads it with `read` and checks the result with `check`; any fault is logged as
+// "<what> rejected: ..." and gives nothing.
+template <class T, class Read>
+std::optional<T> readStored(std::string_view text, const std::string& what, Read read,
+                            std::optional<std::string> (*check)(const T&)) {
+    try {
+        T value = read(Json::parse(text.begin(), text.end()));
+        std::optional<std::string> fault = check(value);
+        if (!fault) return value;
+        platform::log(what + " rejected: " + *fault);
+    } catch (const ReadError& e) {
+        platform::log(what + " rejected: " + e.message);
+    } catch (const Json::exception& e) {
+        platform::log(what + " rejected: " + e.what());
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 float Curve::sample(float time) const noexcept {
@@ -257,24 +284,15 @@ float Curve::sample(float time) const noexcept {
 }
 
 std::optional<std::uint32_t> AnimatorController::findState(std::string_view stateName) const {
-    for (std::size_t i = 0; i < states.size(); ++i) {
-        if (states[i].name == stateName) return static_cast<std::uint32_t>(i);
-    }
-    return std::nullopt;
+    return indexByName(states, stateName);
 }
 
 std::optional<std::uint32_t> AnimatorController::findParameter(std::string_view parameterName) const {
-    for (std::size_t i = 0; i < parameters.size(); ++i) {
-        if (parameters[i].name == parameterName) return static_cast<std::uint32_t>(i);
-    }
-    return std::nullopt;
+    return indexByName(parameters, parameterName);
 }
 
 std::optional<std::uint32_t> AnimatorController::findClip(std::string_view clipName) const {
-    for (std::size_t i = 0; i < clips.size(); ++i) {
-        if (clips[i].name == clipName) return static_cast<std::uint32_t>(i);
-    }
-    return std::nullopt;
+    return indexByName(clips, clipName);
 }
 
 std::optional<std::string> validate(const AnimatorController& ac) {
@@ -358,20 +376,7 @@ std::string writeController(const AnimatorController& ac) {
 }
 
 std::optional<AnimatorController> readController(std::string_view text) {
-    try {
-        const Json j = Json::parse(text.begin(), text.end());
-        AnimatorController ac = readControllerJson(j);
-        if (std::optional<std::string> fault = validate(ac)) {
-            platform::log("animator controller rejected: " + *fault);
-            return std::nullopt;
-        }
-        return ac;
-    } catch (const ReadError& e) {
-        platform::log("animator controller rejected: " + e.message);
-    } catch (const Json::exception& e) {
-        platform::log(std::string("animator controller rejected: ") + e.what());
-    }
-    return std::nullopt;
+    return readStored<AnimatorController>(text, "animator controller", readControllerJson, validate);
 }
 
 std::string writeClip(const AnimationClip& clip) {
@@ -382,26 +387,20 @@ std::string writeClip(const AnimationClip& clip) {
 }
 
 std::optional<AnimationClip> readStoredClip(std::string_view text) {
-    try {
-        const Json j = Json::parse(text.begin(), text.end());
+    const auto read = [](const Json& j) {
         if (readString(member(j, "format")) != "animation-clip") throw ReadError{"not a clip"};
         if (readInt(member(j, "version")) != controllerFormatVersion) throw ReadError{"unknown version"};
-        AnimationClip clip = readClip(j);
-        if (std::optional<std::string> fault = validateClip(clip)) {
-            platform::log("animation clip rejected: " + *fault);
-            return std::nullopt;
-        }
-        return clip;
-    } catch (const ReadError& e) {
-        platform::log("animation clip rejected: " + e.message);
-    } catch (const Json::exception& e) {
-        platform::log(std::string("animation clip rejected: ") + e.what());
-    }
-    return std::nullopt;
+        return readClip(j);
+    };
+    return readStored<AnimationClip>(text, "animation clip", read, validateClip);
 }
 
 std::string_view curvePropertyName(CurveProperty property) noexcept {
     return propertyNames[static_cast<std::size_t>(property)];
+}
+
+std::string_view parameterTypeName(ParameterType type) noexcept {
+    return parameterTypeNames[static_cast<std::size_t>(type)];
 }
 
 std::optional<CurveProperty> curvePropertyFromName(std::string_view name) noexcept {

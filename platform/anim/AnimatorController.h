@@ -120,6 +120,7 @@ inline constexpr int controllerFormatVersion = 1;
 [[nodiscard]] std::optional<AnimationClip> readStoredClip(std::string_view text);
 
 [[nodiscard]] std::string_view curvePropertyName(CurveProperty property) noexcept;
+[[nodiscard]] std::string_view parameterTypeName(ParameterType type) noexcept;
 [[nodiscard]] std::optional<CurveProperty> curvePropertyFromName(std::string_view name) noexcept;
 
 } // namespace platform::anim

@@ -7,19 +7,6 @@
 #include <utility>
 
 namespace platform::anim {
-namespace {
-
-std::string_view typeName(ParameterType type) {
-    switch (type) {
-    case ParameterType::Trigger: return "trigger";
-    case ParameterType::Bool: return "bool";
-    case ParameterType::Int: return "int";
-    case ParameterType::Float: return "float";
-    }
-    return "?";
-}
-
-} // namespace
 
 StateMachine::StateMachine(std::shared_ptr<const AnimatorController> controller)
     : controller(std::move(controller)) {
@@ -181,7 +168,7 @@ const StateMachine::Value* StateMachine::find(std::string_view name, ParameterTy
     if (i && controller->parameters[*i].type == type) return &values[*i];
     if (reported.insert(std::string(name)).second) {
         platform::log(i ? "animator: parameter \"" + std::string(name) + "\" is not a " +
-                              std::string(typeName(type))
+                              std::string(parameterTypeName(type))
                         : "animator: no parameter \"" + std::string(name) + "\" in \"" +
                               controller->name + "\"");
     }

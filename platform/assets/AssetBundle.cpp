@@ -111,6 +111,12 @@ const AssetEntry* AssetBundle::find(std::string_view name, bool ignoreCase) cons
     return i ? &entries[*i] : nullptr;
 }
 
+std::optional<std::string> AssetBundle::templateText(std::string_view name) const {
+    const AssetEntry* e = find(name);
+    if (!e || e->kind != AssetKind::Template) return std::nullopt;
+    return std::string(e->payload.begin(), e->payload.end());
+}
+
 std::shared_ptr<const Asset> AssetBundle::loadAny(std::string_view name, bool ignoreCase,
                                                   std::span<const AssetKind> kinds) {
     const std::optional<std::size_t> i = indexOf(name, ignoreCase);
@@ -125,14 +131,11 @@ std::shared_ptr<const Template> AssetBundle::loadTemplate(std::string_view name,
     if (!i || entries[*i].kind != AssetKind::Template) return nullptr;
     std::shared_ptr<const Template>& made = templates[*i];
     if (made) return made;
-    const auto text = [this](std::size_t k) { return std::string(entries[k].payload.begin(), entries[k].payload.end()); };
-    const TemplateLookup lookup = [this, &text](std::string_view other) -> std::optional<std::string> {
-        const std::optional<std::size_t> k = indexOf(other, false);
-        if (!k || entries[*k].kind != AssetKind::Template) return std::nullopt;
-        return text(*k);
-    };
+    const AssetEntry& entry = entries[*i];
+    const std::string_view text(reinterpret_cast<const char*>(entry.payload.data()), entry.payload.size());
+    const TemplateLookup lookup = [this](std::string_view other) { return templateText(other); };
     try {
-        made = readTemplate(text(*i), bundleOrigin + ":" + entries[*i].name, lookup);
+        made = readTemplate(text, bundleOrigin + ":" + entry.name, lookup);
     } catch (const ReadError& e) {
         platform::log(std::string("template not read: ") + e.what());
         templates.erase(*i);

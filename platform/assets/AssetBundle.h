@@ -48,6 +48,9 @@ public:
     // The entry of that name (and, with `kind`, that kind), or nullptr; with `ignoreCase` the names
     // compare without regard to ASCII letter case, the first entry in file order winning.
     [[nodiscard]] const AssetEntry* find(std::string_view name, bool ignoreCase = false) const;
+    // The JSON text of the template `name` (exact name), or nothing; what templates read to include
+    // another.
+    [[nodiscard]] std::optional<std::string> templateText(std::string_view name) const;
 
     // The asset `name` as T (TextAsset, Texture, Sprite, AudioClip, Font, and the animation and
     // navigation assets of AnimationAssets.h), or nullptr when the bundle holds no asset of that

@@ -103,10 +103,7 @@ public:
         type.name = name;
         type.make = [] {
             std::unique_ptr<Component> c = std::make_unique<T>();
-            if constexpr (std::is_copy_constructible_v<T>)
-                c->setCopyFunction([](const Component& from) -> std::unique_ptr<Component> {
-                    return std::make_unique<T>(static_cast<const T&>(from));
-                });
+            c->setCopyFunction(Component::copyFunctionOf<T>());
             return c;
         };
         return Definition<T>(type);

@@ -1,6 +1,7 @@
 #include "platform/assets/Manifest.h"
 
 #include "platform/core/Log.h"
+#include "platform/crypto/Crypto.h"
 
 #include <charconv>
 #include <openssl/evp.h>
@@ -57,15 +58,7 @@ std::optional<Hash128> Hash128::fromHex(std::string_view hex) {
     return h;
 }
 
-std::string Hash128::toHex() const {
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string out;
-    for (const std::uint8_t b : bytes) {
-        out += digits[b >> 4];
-        out += digits[b & 15];
-    }
-    return out;
-}
+std::string Hash128::toHex() const { return crypto::toHex(bytes); }
 
 std::optional<BundleManifest> BundleManifest::parse(std::string_view text, std::string_view origin) {
     const std::vector<std::string_view> rows = lines(text);

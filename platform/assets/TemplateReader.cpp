@@ -217,9 +217,7 @@ void addBundleSceneSource() {
             return [text = std::move(text), origin = bundle->origin(), from](Scene& scene) {
                 const auto lookup = [from](std::string_view n) -> std::optional<std::string> {
                     const auto b = from.lock();
-                    const AssetEntry* e = b ? b->find(n) : nullptr;
-                    if (!e || e->kind != AssetKind::Template) return std::nullopt;
-                    return std::string(e->payload.begin(), e->payload.end());
+                    return b ? b->templateText(n) : std::nullopt;
                 };
                 try {
                     buildScene(scene, text, origin, lookup);

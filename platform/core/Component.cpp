@@ -11,11 +11,7 @@ Component::Component(const Component& other)
 
 Component::~Component() {
     // Freed without its destroy notices (its scene went away wholesale): leave no dangling entry.
-    EngineState& s = engineState();
-    if (created && liveIndex < s.live.size() && s.live[liveIndex] == this) {
-        s.live[liveIndex] = nullptr;
-        --s.liveCount;
-    }
+    EngineAccess::unlist(*this);
 }
 
 Transform& Component::transform() const noexcept { return owner->transform(); }
@@ -28,12 +24,8 @@ void Component::setEnabled(bool value) {
     if (enabledFlag == value) return;
     enabledFlag = value;
     if (!owner || destroying || !owner->isActiveInTree()) return;
-    if (value) {
-        EngineAccess::awaken(*this);
-    } else if (enabledNotified) {
-        enabledNotified = false;
-        onDisable();
-    }
+    if (value) EngineAccess::awaken(*this);
+    else EngineAccess::disableNotice(*this);
 }
 
 RoutineId Component::startRoutine(StepRoutine routine) {

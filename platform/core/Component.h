@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 namespace platform {
 
@@ -91,6 +92,17 @@ public:
     // How a tree copy makes a copy of this component; null when its class cannot be copied.
     [[nodiscard]] Copier copyFunction() const noexcept { return copier; }
     void setCopyFunction(Copier c) noexcept { copier = c; }
+    // The copy function of class T: its copy constructor, or null when T has none.
+    template <class T>
+    [[nodiscard]] static Copier copyFunctionOf() noexcept {
+        if constexpr (std::is_copy_constructible_v<T>) {
+            return [](const Component& c) -> std::unique_ptr<Component> {
+                return std::make_unique<T>(static_cast<const T&>(c));
+            };
+        } else {
+            return nullptr;
+        }
+    }
 };
 
 } // namespace platform

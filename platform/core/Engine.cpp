@@ -198,12 +198,7 @@ void Engine::shutdown() {
     for (std::size_t i = 0; i < count; ++i)
         if (Component* c = s.live[i]) EngineAccess::quitNotice(*c);
     while (!s.scenes.empty()) Scenes::unloadScene(s.scenes.back().get());
-    if (s.persistent) {
-        auto roots = std::move(s.persistent->roots);
-        s.persistent->roots.clear();
-        for (auto& r : roots) EngineAccess::markDestroying(*r);
-        for (auto& r : roots) EngineAccess::destroyNow(std::move(r));
-    }
+    if (s.persistent) EngineAccess::destroyRoots(s.persistent->roots);
     EngineAccess::endOfFrameDestroys();
     compactLive(s);
 }

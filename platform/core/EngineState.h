@@ -5,6 +5,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <map>
@@ -73,6 +74,12 @@ struct EngineState {
 
 EngineState& engineState();
 
+// The entry of `list` that owns `item`, or its end.
+template <class T>
+auto findOwned(std::vector<std::unique_ptr<T>>& list, const T* item) {
+    return std::find_if(list.begin(), list.end(), [item](const std::unique_ptr<T>& p) { return p.get() == item; });
+}
+
 // Lifecycle steps, called by SceneObject, Component, Scene and Engine.
 struct EngineAccess {
     static void awaken(Component& c);                 // onCreate once, then onEnable if enabled
@@ -80,11 +87,18 @@ struct EngineAccess {
     static void deactivateTree(SceneObject& o);       // o just stopped being active in hierarchy
     static void markDestroying(SceneObject& o);
     static void destroyNow(std::unique_ptr<SceneObject> o);  // notices, then free
+    static void destroyRoots(std::vector<std::unique_ptr<SceneObject>>& roots);  // all of them, now
     static void destroyComponentNow(std::unique_ptr<Component> c);
+    static void disableNotice(Component& c);  // onDisable, if onEnable ran and onDisable has not
+    // Routines and invocations dropped, onDestroy (if onCreate ran), off the live list, handles cleared.
+    static void destroyNotice(Component& c);
+    static void unlist(Component& c);         // off the live list, if it is on it
     static void setLive(SceneObject& o, Scene* scene, bool live);
     static std::unique_ptr<SceneObject> detach(SceneObject& o);  // from its parent or scene roots
+    // The list that owns `o`: its parent's children, or its scene's roots; nullptr for neither.
+    static std::vector<std::unique_ptr<SceneObject>>* siblingsOf(SceneObject& o);
     static void endOfFrameDestroys();
-    static void dropRoutinesAndInvokesOf(const Component& c);
+    static void dropRoutinesAndInvokesOf(Component& c);
     static void firstFrame(Component& c);
     static bool startedAndActive(const Component& c);
     static void frame(Component& c);

@@ -52,10 +52,7 @@ void EngineAccess::deactivateTree(SceneObject& o) {
     for (std::size_t i = 0; i < o.components.size(); ++i) {
         Component* c = o.components[i].get();
         c->stopAllRoutines();
-        if (c->enabledNotified) {
-            c->enabledNotified = false;
-            c->onDisable();
-        }
+        disableNotice(*c);
     }
     for (std::size_t i = 0; i < o.children.size(); ++i)
         if (o.children[i]->active) deactivateTree(*o.children[i]);
@@ -73,12 +70,15 @@ void EngineAccess::setLive(SceneObject& o, Scene* scene, bool live) {
     for (auto& child : o.children) setLive(*child, scene, live);
 }
 
+std::vector<std::unique_ptr<SceneObject>>* EngineAccess::siblingsOf(SceneObject& o) {
+    if (o.parentObject) return &o.parentObject->children;
+    return o.ownerScene ? &o.ownerScene->roots : nullptr;
+}
+
 std::unique_ptr<SceneObject> EngineAccess::detach(SceneObject& o) {
-    std::vector<std::unique_ptr<SceneObject>>* list = nullptr;
-    if (o.parentObject) list = &o.parentObject->children;
-    else if (o.ownerScene) list = &o.ownerScene->roots;
+    std::vector<std::unique_ptr<SceneObject>>* list = siblingsOf(o);
     if (!list) return nullptr;
-    auto it = std::find_if(list->begin(), list->end(), [&](const auto& p) { return p.get() == &o; });
+    auto it = findOwned(*list, &o);
     if (it == list->end()) return nullptr;
     std::unique_ptr<SceneObject> owned = std::move(*it);
     list->erase(it);
@@ -86,33 +86,38 @@ std::unique_ptr<SceneObject> EngineAccess::detach(SceneObject& o) {
     return owned;
 }
 
-void EngineAccess::dropRoutinesAndInvokesOf(const Component& c) {
-    EngineState& s = engineState();
-    for (RoutineEntry& r : s.routines) {
-        if (r.handle && r.owner.id() == c.objectId()) {
-            r.handle.destroy();
-            r.handle = {};
-        }
+void EngineAccess::dropRoutinesAndInvokesOf(Component& c) {
+    c.stopAllRoutines();
+    c.cancelAllInvokes();
+}
+
+void EngineAccess::disableNotice(Component& c) {
+    if (c.enabledNotified) {
+        c.enabledNotified = false;
+        c.onDisable();
     }
-    for (InvokeEntry& e : s.invokes)
-        if (e.owner.id() == c.objectId()) e.action = nullptr;
+}
+
+void EngineAccess::unlist(Component& c) {
+    EngineState& s = engineState();
+    if (c.created && c.liveIndex < s.live.size() && s.live[c.liveIndex] == &c) {
+        s.live[c.liveIndex] = nullptr;
+        --s.liveCount;
+    }
+}
+
+void EngineAccess::destroyNotice(Component& c) {
+    dropRoutinesAndInvokesOf(c);
+    if (c.created) {
+        c.onDestroy();
+        unlist(c);
+    }
+    c.invalidateHandles();
 }
 
 void EngineAccess::destroyComponentNow(std::unique_ptr<Component> c) {
-    EngineState& s = engineState();
-    if (c->enabledNotified) {
-        c->enabledNotified = false;
-        c->onDisable();
-    }
-    dropRoutinesAndInvokesOf(*c);
-    if (c->created) {
-        c->onDestroy();
-        if (c->liveIndex < s.live.size() && s.live[c->liveIndex] == c.get()) {
-            s.live[c->liveIndex] = nullptr;
-            --s.liveCount;
-        }
-    }
-    c->invalidateHandles();
+    disableNotice(*c);
+    destroyNotice(*c);
 }
 
 void EngineAccess::destroyNow(std::unique_ptr<SceneObject> o) {
@@ -122,27 +127,12 @@ void EngineAccess::destroyNow(std::unique_ptr<SceneObject> o) {
             for (std::size_t i = 0; i < x.components.size(); ++i) {
                 Component* c = x.components[i].get();
                 dropRoutinesAndInvokesOf(*c);
-                if (c->enabledNotified) {
-                    c->enabledNotified = false;
-                    c->onDisable();
-                }
+                disableNotice(*c);
             }
             for (std::size_t i = 0; i < x.children.size(); ++i) disable(*x.children[i]);
         }
         static void destroy(SceneObject& x) {
-            EngineState& s = engineState();
-            for (std::size_t i = 0; i < x.components.size(); ++i) {
-                Component* c = x.components[i].get();
-                dropRoutinesAndInvokesOf(*c);
-                if (c->created) {
-                    c->onDestroy();
-                    if (c->liveIndex < s.live.size() && s.live[c->liveIndex] == c) {
-                        s.live[c->liveIndex] = nullptr;
-                        --s.liveCount;
-                    }
-                }
-                c->invalidateHandles();
-            }
+            for (std::size_t i = 0; i < x.components.size(); ++i) destroyNotice(*x.components[i]);
             for (std::size_t i = 0; i < x.children.size(); ++i) destroy(*x.children[i]);
             x.invalidateHandles();
         }
@@ -150,6 +140,13 @@ void EngineAccess::destroyNow(std::unique_ptr<SceneObject> o) {
     Walk::disable(*o);
     Walk::destroy(*o);
     o.reset();
+}
+
+void EngineAccess::destroyRoots(std::vector<std::unique_ptr<SceneObject>>& roots) {
+    for (auto& r : roots) markDestroying(*r);
+    auto doomed = std::move(roots);
+    roots.clear();
+    for (auto& r : doomed) destroyNow(std::move(r));
 }
 
 void EngineAccess::endOfFrameDestroys() {

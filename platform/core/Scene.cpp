@@ -33,13 +33,6 @@ SceneObject* Scene::createObject(std::string name) {
 
 namespace {
 
-void destroyRoots(std::vector<std::unique_ptr<SceneObject>>& roots) {
-    for (auto& r : roots) EngineAccess::markDestroying(*r);
-    auto doomed = std::move(roots);
-    roots.clear();
-    for (auto& r : doomed) EngineAccess::destroyNow(std::move(r));
-}
-
 // Fills `scene` from the registered builder or the first source that knows the name.
 bool build(std::string_view name, Scene& scene) {
     EngineState& s = engineState();
@@ -126,11 +119,11 @@ Scene* Scenes::createScene(std::string name) {
 void Scenes::unloadScene(Scene* scene) {
     EngineState& s = engineState();
     if (!scene || scene->persistent) return;
-    auto it = std::find_if(s.scenes.begin(), s.scenes.end(), [&](const auto& p) { return p.get() == scene; });
+    auto it = findOwned(s.scenes, scene);
     if (it == s.scenes.end()) return;
-    destroyRoots(scene->roots);
+    EngineAccess::destroyRoots(scene->roots);
     // Destroy notices may have touched the list of scenes: find it again.
-    it = std::find_if(s.scenes.begin(), s.scenes.end(), [&](const auto& p) { return p.get() == scene; });
+    it = findOwned(s.scenes, scene);
     std::unique_ptr<Scene> owned = std::move(*it);
     s.scenes.erase(it);
     owned->loaded = false;

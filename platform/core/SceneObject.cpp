@@ -86,18 +86,16 @@ Transform* Transform::find(std::string_view path) const {
 }
 
 int Transform::siblingIndex() const noexcept {
-    const auto& list = owner->parentObject ? owner->parentObject->children
-                                           : (owner->ownerScene ? owner->ownerScene->roots : owner->children);
-    for (std::size_t i = 0; i < list.size(); ++i)
-        if (list[i].get() == owner) return int(i);
-    return 0;
+    auto* list = EngineAccess::siblingsOf(*owner);
+    if (!list) return 0;
+    const auto it = findOwned(*list, owner);
+    return it == list->end() ? 0 : int(it - list->begin());
 }
 
 void Transform::setSiblingIndex(int index) {
-    auto* list = owner->parentObject ? &owner->parentObject->children
-                                     : (owner->ownerScene ? &owner->ownerScene->roots : nullptr);
+    auto* list = EngineAccess::siblingsOf(*owner);
     if (!list) return;
-    auto it = std::find_if(list->begin(), list->end(), [&](const auto& p) { return p.get() == owner; });
+    auto it = findOwned(*list, owner);
     if (it == list->end()) return;
     auto self = std::move(*it);
     list->erase(it);
@@ -190,12 +188,18 @@ SceneObject::~SceneObject() {
     components.clear();
 }
 
-SceneObject* SceneObject::create(std::string name) {
+namespace {
+
+// Where a new root goes: the scene being built, else the active scene, else a new empty one.
+Scene& sceneForNewRoot() {
     EngineState& s = engineState();
     Scene* scene = s.building ? s.building : Scenes::activeScene();
-    if (!scene) scene = Scenes::createScene("Scene");
-    return scene->createObject(std::move(name));
+    return scene ? *scene : *Scenes::createScene("Scene");
 }
+
+} // namespace
+
+SceneObject* SceneObject::create(std::string name) { return sceneForNewRoot().createObject(std::move(name)); }
 
 SceneObject* SceneObject::create(std::string name, Transform& parent) {
     std::unique_ptr<SceneObject> object(new SceneObject(std::move(name)));
@@ -302,7 +306,7 @@ void SceneObject::destroy(Component* component) {
     if (!component || component->destroying || !component->owner) return;
     component->destroying = true;
     auto& list = component->owner->components;
-    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == component; });
+    auto it = findOwned(list, component);
     if (it == list.end()) return;
     engineState().componentsToDestroy.push_back(std::move(*it));
     list.erase(it);
@@ -317,7 +321,7 @@ void SceneObject::destroyAtOnce(SceneObject* object) {
     }
     // Already waiting for the end of the frame: destroy it from there now.
     auto& pending = engineState().objectsToDestroy;
-    auto it = std::find_if(pending.begin(), pending.end(), [&](const auto& p) { return p.get() == object; });
+    auto it = findOwned(pending, object);
     if (it != pending.end()) {
         std::unique_ptr<SceneObject> owned = std::move(*it);
         pending.erase(it);
@@ -367,9 +371,7 @@ SceneObject* SceneObject::instantiate(const SceneObject& source, Transform* pare
         scene = p.ownerScene;
         p.children.push_back(std::move(made));
     } else {
-        EngineState& s = engineState();
-        scene = s.building ? s.building : Scenes::activeScene();
-        if (!scene) scene = Scenes::createScene("Scene");
+        scene = &sceneForNewRoot();
         scene->roots.push_back(std::move(made));
     }
     const bool live = parent ? parent->sceneObject().live : (scene && !scene->building);

@@ -182,11 +182,7 @@ template <class T, class... Args>
 T* SceneObject::addComponent(Args&&... args) {
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = component.get();
-    if constexpr (std::is_copy_constructible_v<T>) {
-        raw->copier = [](const Component& c) -> std::unique_ptr<Component> {
-            return std::make_unique<T>(static_cast<const T&>(c));
-        };
-    }
+    raw->copier = Component::copyFunctionOf<T>();
     adoptComponent(std::move(component));
     return raw;
 }

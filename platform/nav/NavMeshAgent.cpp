@@ -30,11 +30,14 @@ void NavMeshAgent::onEnable() {
     next = transform().position();
 }
 
+const NavMesh* NavMeshAgent::usableMesh() const { return isEnabledInTree() ? activeMesh().get() : nullptr; }
+
 bool NavMeshAgent::warp(Vec3 position) {
-    if (!usable()) return false;
+    const NavMesh* mesh = usableMesh();
+    if (!mesh) return false;
     const Point e = NavMesh::queryExtent;
     const std::optional<Point> on =
-        activeNavMesh()->samplePosition(toPoint(position), std::sqrt(e.x * e.x + e.y * e.y + e.z * e.z));
+        mesh->samplePosition(toPoint(position), std::sqrt(e.x * e.x + e.y * e.y + e.z * e.z));
     if (!on) return false;
     next = toVec(*on);
     current = {};
@@ -43,17 +46,19 @@ bool NavMeshAgent::warp(Vec3 position) {
 }
 
 void NavMeshAgent::move(Vec3 offset) {
-    if (!usable()) return;
-    next = toVec(activeNavMesh()->move(toPoint(transform().position()), toPoint(offset)));
+    const NavMesh* mesh = usableMesh();
+    if (!mesh) return;
+    next = toVec(mesh->move(toPoint(transform().position()), toPoint(offset)));
     if (updatePosition) transform().setPosition(next);
 }
 
 bool NavMeshAgent::calculatePath(Vec3 target, NavMeshPath& out) const {
     out.corners.clear();
     out.status = PathStatus::Invalid;
-    if (!usable()) return false;
+    const NavMesh* mesh = usableMesh();
+    if (!mesh) return false;
     std::vector<Point> corners;
-    out.status = activeNavMesh()->calculatePath(toPoint(transform().position()), toPoint(target), corners);
+    out.status = mesh->calculatePath(toPoint(transform().position()), toPoint(target), corners);
     for (const Point& c : corners) out.corners.push_back(toVec(c));
     return out.status != PathStatus::Invalid;
 }

@@ -48,7 +48,8 @@ protected:
     void onEnable() override;
 
 private:
-    [[nodiscard]] bool usable() const { return isEnabledInTree() && activeNavMesh() != nullptr; }
+    // The active mesh when the agent is enabled, else nullptr.
+    [[nodiscard]] const NavMesh* usableMesh() const;
     Vec3 next{};
     NavMeshPath current;
 };
