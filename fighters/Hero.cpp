@@ -157,7 +157,8 @@ bool Hero::IsHit() {
 }
 
 bool Hero::IsHitOrFly() {
-    return IsHit() || isAnyState({HeroState::flyB, HeroState::flyF, HeroState::flyFastB, HeroState::flyFastF});
+    return isAnyState({HeroState::hitB1, HeroState::hitB2, HeroState::hitF1, HeroState::hitF2, HeroState::flyB,
+                       HeroState::flyF, HeroState::flyFastB, HeroState::flyFastF});
 }
 
 std::pair<float, float> Hero::GetBodyRangeX() {
@@ -286,9 +287,7 @@ void Hero::OnUpdate() {
             --AttackHitPauseFrame;
             return;
         }
-        if (isAnyState({HeroState::hitB1, HeroState::hitF1, HeroState::hitB2, HeroState::hitF2, HeroState::flyF,
-                        HeroState::flyB, HeroState::flyFastF, HeroState::flyFastB}) &&
-            HitPauseFrame > 0) {
+        if (IsHitOrFly() && HitPauseFrame > 0) {
             --HitPauseFrame;
             return;
         }
@@ -342,8 +341,7 @@ void Hero::UpdateComponent() {
 }
 
 void Hero::UpdateCountAttackTime() {
-    if (isAnyState({HeroState::hitB1, HeroState::hitB2, HeroState::hitF1, HeroState::hitF2, HeroState::flyB,
-                    HeroState::flyF, HeroState::flyFastB, HeroState::flyFastF})) {
+    if (IsHitOrFly()) {
         countAttackTime = 0.0f;
     } else if (countAttackTime > 0.0f) {
         countAttackTime = std::max(0.0f, countAttackTime - MyTimer::deltaTime());
