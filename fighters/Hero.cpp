@@ -156,6 +156,11 @@ bool Hero::IsHit() {
     return isAnyState({HeroState::hitB1, HeroState::hitB2, HeroState::hitF1, HeroState::hitF2});
 }
 
+bool Hero::isFlyingLyingOrCarried() {
+    return isAnyState({HeroState::flyF, HeroState::flyB, HeroState::flyFastB, HeroState::flyFastF, HeroState::flyBOver,
+                       HeroState::flyFOver, HeroState::Hulk_ab, HeroState::Hulk_aab, HeroState::Hulk_ultimate});
+}
+
 bool Hero::IsHitOrFly() {
     return isAnyState({HeroState::hitB1, HeroState::hitB2, HeroState::hitF1, HeroState::hitF2, HeroState::flyB,
                        HeroState::flyF, HeroState::flyFastB, HeroState::flyFastF});
@@ -426,8 +431,7 @@ void Hero::UpdateJumpHeight() {
 void Hero::UpdateGrabbedPos() {}  // grabs come with their own rules
 
 void Hero::UpdateLyingTime() {
-    if (!isAnyState({HeroState::flyF, HeroState::flyB, HeroState::flyFastB, HeroState::flyFastF, HeroState::Hulk_ab,
-                     HeroState::Hulk_aab, HeroState::Hulk_ultimate, HeroState::flyBOver, HeroState::flyFOver})) {
+    if (!isFlyingLyingOrCarried()) {
         LyingTime = 0.0f;
         return;
     }

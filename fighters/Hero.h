@@ -305,6 +305,8 @@ private:
     [[nodiscard]] platform::nav::NavMeshAgent* agent() const;
     [[nodiscard]] Posture* posture() const;
     [[nodiscard]] bool stateIsOneOf(const std::vector<std::string>& names) const;
+    // Flying from a hit, lying after the flight, or carried by a grab.
+    [[nodiscard]] bool isFlyingLyingOrCarried();
     void setSkinFloat(std::string_view name, float value);
     void pressSpecial(float charges, std::string_view trigger);
 
