@@ -7,26 +7,12 @@
 #include "fighters/Posture.h"
 #include "framework/core/MyFloat.h"
 #include "framework/core/PlayerPrefsManager.h"
+#include "framework/data/TextTable.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 
+#include <string_view>
 #include <vector>
-
-namespace {
-
-std::vector<std::string> split(const std::string& s, char sep) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= s.size(); ++i) {
-        if (i == s.size() || s[i] == sep) {
-            parts.push_back(s.substr(start, i - start));
-            start = i + 1;
-        }
-    }
-    return parts;
-}
-
-} // namespace
 
 AnimatorEvent::AnimatorEvent() {
     handleEvent("Event_Attack", &AnimatorEvent::Event_Attack);
@@ -89,9 +75,9 @@ void AnimatorEvent::ProcessAttackAttribute(AttackAttribute aa) {
 }
 
 void AnimatorEvent::Event_Attack(const std::string& str) {
-    const std::vector<std::string> parts = split(str, ':');
+    const std::vector<std::string_view> parts = tables::split(str, ":");
     if (parts.size() == 2) {
-        if (Posture* p = getComponent<Posture>()) p->Call(parts[0], parts[1]);
+        if (Posture* p = getComponent<Posture>()) p->Call(parts[0], std::string(parts[1]));
         return;
     }
     ProcessAttackEventString(str, PosturePlusType::none);
@@ -102,16 +88,17 @@ void AnimatorEvent::Event_Persistent(const std::string& str) {
     if (!h) return;
     h->PersistentAttackTargetsList.clear();
     h->hasHitSoccer = false;
-    const std::vector<std::string> parts = split(str, ':');
+    const std::vector<std::string_view> parts = tables::split(str, ":");
     if (parts.size() == 2) {
         const std::optional<PosturePlusType> t = posturePlusTypeEnum.parse(parts[0]);
         if (!t || *t == PosturePlusType::none) {
-            platform::log("move set has no call " + parts[0]);
+            platform::log("move set has no call " + std::string(parts[0]));
             return;
         }
-        h->PersistentAtkEvtString = parts[1];
-        h->PersistentAttackAttribute = h->GetAttackAttribute(parts[1], *t);
-        if (Posture* p = getComponent<Posture>()) p->Call(parts[0], parts[1]);
+        const std::string argument(parts[1]);
+        h->PersistentAtkEvtString = argument;
+        h->PersistentAttackAttribute = h->GetAttackAttribute(argument, *t);
+        if (Posture* p = getComponent<Posture>()) p->Call(parts[0], argument);
         return;
     }
     h->PersistentAtkEvtString = str;

@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <regex>
 #include <string>
 
 using platform::Vec2;
@@ -28,9 +27,10 @@ namespace {
 constexpr std::string_view attackPartNames[] = {"WeaponL", "WeaponR", "HandL", "HandR",
                                                 "FootL", "FootR", "Body", "melee"};
 
+// The combo clips are named by their buttons only ("a", "ab", "bbb"...).
 bool isAttackClipName(const std::string& n) {
-    static const std::regex letters("^[a-b]+$");
-    return std::regex_match(n, letters) || n == "ultimate" || n == "skill" || n == "jumpa";
+    const bool combo = !n.empty() && n.find_first_not_of("ab") == std::string::npos;
+    return combo || n == "ultimate" || n == "skill" || n == "jumpa";
 }
 
 } // namespace
@@ -124,8 +124,11 @@ float Hero::HPMax() { return HeroHPMax(attribute); }
 bool Hero::isState(HeroState s) { return animator && animator->isInState(toString(s)); }
 
 bool Hero::isAnyState(std::initializer_list<HeroState> states) {
+    const platform::anim::Animator* a = animator.get();
+    if (!a) return false;
+    const std::string& current = a->currentStateName();
     for (HeroState s : states)
-        if (isState(s)) return true;
+        if (current == toString(s)) return true;
     return false;
 }
 
@@ -153,8 +156,14 @@ bool Hero::IsHit() {
     return isAnyState({HeroState::hitB1, HeroState::hitB2, HeroState::hitF1, HeroState::hitF2});
 }
 
+bool Hero::isFlyingLyingOrCarried() {
+    return isAnyState({HeroState::flyF, HeroState::flyB, HeroState::flyFastB, HeroState::flyFastF, HeroState::flyBOver,
+                       HeroState::flyFOver, HeroState::Hulk_ab, HeroState::Hulk_aab, HeroState::Hulk_ultimate});
+}
+
 bool Hero::IsHitOrFly() {
-    return IsHit() || isAnyState({HeroState::flyB, HeroState::flyF, HeroState::flyFastB, HeroState::flyFastF});
+    return isAnyState({HeroState::hitB1, HeroState::hitB2, HeroState::hitF1, HeroState::hitF2, HeroState::flyB,
+                       HeroState::flyF, HeroState::flyFastB, HeroState::flyFastF});
 }
 
 std::pair<float, float> Hero::GetBodyRangeX() {
@@ -189,9 +198,22 @@ void Hero::setRootHeight(float h) {
     if (platform::Transform* r = root()) r->setLocalPosition({0.0f, h, 0.0f});
 }
 
-platform::nav::NavMeshAgent* Hero::agent() const { return getComponent<platform::nav::NavMeshAgent>(); }
+// Components are only ever appended to an object, so the first T found stays the first one while it
+// lives on this object; a copied hero's slots may still name the original's and are checked.
+template <class T>
+T* Hero::companion() const {
+    platform::Ref<T>& slot = std::get<platform::Ref<T>>(companions);
+    T* c = slot.get();
+    if (!c || c->isBeingDestroyed() || !c->hasOwner() || &c->sceneObject() != &sceneObject()) {
+        c = getComponent<T>();
+        slot = c;
+    }
+    return c;
+}
 
-Posture* Hero::posture() const { return getComponent<Posture>(); }
+platform::nav::NavMeshAgent* Hero::agent() const { return companion<platform::nav::NavMeshAgent>(); }
+
+Posture* Hero::posture() const { return companion<Posture>(); }
 
 bool Hero::isMyHero() const { return bm && bm->MyHero.get() == &sceneObject(); }
 
@@ -263,16 +285,14 @@ void Hero::OnUpdate() {
         }
     }
     if (!isAnyState({HeroState::dodgeB, HeroState::dodgeF, HeroState::ultimate})) {
-        if (HeroShadowManager* sm = getComponent<HeroShadowManager>()) sm->isShadowTime = false;
+        if (HeroShadowManager* sm = companion<HeroShadowManager>()) sm->isShadowTime = false;
     }
     if (attribute.get(ATTR::HP) > 0.0f) {
         if (isAttackState() && AttackHitPauseFrame > 0) {
             --AttackHitPauseFrame;
             return;
         }
-        if (isAnyState({HeroState::hitB1, HeroState::hitF1, HeroState::hitB2, HeroState::hitF2, HeroState::flyF,
-                        HeroState::flyB, HeroState::flyFastF, HeroState::flyFastB}) &&
-            HitPauseFrame > 0) {
+        if (IsHitOrFly() && HitPauseFrame > 0) {
             --HitPauseFrame;
             return;
         }
@@ -284,7 +304,7 @@ void Hero::OnUpdate() {
             SetTrigger("Trigger_block");
         }
     }
-    if (AI* brain = getComponent<AI>()) brain->OnUpdate();
+    if (AI* brain = companion<AI>()) brain->OnUpdate();
     if (animator) {
         const bool carried = isAnyState({HeroState::Hulk_ab, HeroState::Hulk_aab, HeroState::Hulk_ultimate});
         const float dt = MyTimer::deltaTime();
@@ -314,11 +334,11 @@ void Hero::OnUpdate() {
 }
 
 void Hero::UpdateComponent() {
-    if (BuffManager* b = getComponent<BuffManager>()) b->OnUpdate();
-    if (ElementManager* e = getComponent<ElementManager>()) e->OnUpdate();
-    if (UnitInGrass* g = getComponent<UnitInGrass>()) g->OnUpdate();
-    if (UnitParticleManager* p = getComponent<UnitParticleManager>()) p->OnUpdate(true);
-    if (Combo* c = getComponent<Combo>()) c->OnUpdate();
+    if (BuffManager* b = companion<BuffManager>()) b->OnUpdate();
+    if (ElementManager* e = companion<ElementManager>()) e->OnUpdate();
+    if (UnitInGrass* g = companion<UnitInGrass>()) g->OnUpdate();
+    if (UnitParticleManager* p = companion<UnitParticleManager>()) p->OnUpdate(true);
+    if (Combo* c = companion<Combo>()) c->OnUpdate();
     if (!posture()) {
         if (HeroComponents* hc = getComponent<HeroComponents>()) hc->AddPostureComponent();
     }
@@ -326,8 +346,7 @@ void Hero::UpdateComponent() {
 }
 
 void Hero::UpdateCountAttackTime() {
-    if (isAnyState({HeroState::hitB1, HeroState::hitB2, HeroState::hitF1, HeroState::hitF2, HeroState::flyB,
-                    HeroState::flyF, HeroState::flyFastB, HeroState::flyFastF})) {
+    if (IsHitOrFly()) {
         countAttackTime = 0.0f;
     } else if (countAttackTime > 0.0f) {
         countAttackTime = std::max(0.0f, countAttackTime - MyTimer::deltaTime());
@@ -412,8 +431,7 @@ void Hero::UpdateJumpHeight() {
 void Hero::UpdateGrabbedPos() {}  // grabs come with their own rules
 
 void Hero::UpdateLyingTime() {
-    if (!isAnyState({HeroState::flyF, HeroState::flyB, HeroState::flyFastB, HeroState::flyFastF, HeroState::Hulk_ab,
-                     HeroState::Hulk_aab, HeroState::Hulk_ultimate, HeroState::flyBOver, HeroState::flyFOver})) {
+    if (!isFlyingLyingOrCarried()) {
         LyingTime = 0.0f;
         return;
     }

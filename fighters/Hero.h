@@ -26,6 +26,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,12 @@ class NavMeshAgent;
 class Projectile;
 class Posture;
 class Combo;
+class AI;
+class BuffManager;
+class ElementManager;
+class UnitInGrass;
+class UnitParticleManager;
+class HeroShadowManager;
 
 class Hero : public Unit, public HeroSetup {
 public:
@@ -298,6 +305,17 @@ private:
     [[nodiscard]] platform::nav::NavMeshAgent* agent() const;
     [[nodiscard]] Posture* posture() const;
     [[nodiscard]] bool stateIsOneOf(const std::vector<std::string>& names) const;
+    // Flying from a hit, lying after the flight, or carried by a grab.
+    [[nodiscard]] bool isFlyingLyingOrCarried();
     void setSkinFloat(std::string_view name, float value);
     void pressSpecial(float charges, std::string_view trigger);
+
+    // The companions the step reaches every time: each is looked up on the object again only once
+    // the one found before is gone, so the step does not search the components each time.
+    template <class T>
+    [[nodiscard]] T* companion() const;
+    mutable std::tuple<platform::Ref<Posture>, platform::Ref<platform::nav::NavMeshAgent>, platform::Ref<AI>,
+                       platform::Ref<HeroShadowManager>, platform::Ref<BuffManager>, platform::Ref<ElementManager>,
+                       platform::Ref<UnitInGrass>, platform::Ref<UnitParticleManager>, platform::Ref<Combo>>
+        companions;
 };

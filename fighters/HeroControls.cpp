@@ -113,8 +113,7 @@ void Hero::Dodge() {
     SetBool("Bool_block", false);
     if (GetBool("Bool_stun") || isAnyState({HeroState::dodgeB, HeroState::dodgeF, HeroState::stun})) return;
     tmpDirection.dodge = tmpDirection.joyStick;
-    isHitDodge = isAnyState({HeroState::hitF1, HeroState::hitF2, HeroState::hitB1, HeroState::hitB2, HeroState::flyB,
-                             HeroState::flyFastB, HeroState::flyF, HeroState::flyFastF});
+    isHitDodge = IsHitOrFly();
     const float facing = attribute.get(ATTR::Direction);
     std::string_view chosen;
     if (tmpDirection.joyStick.x * facing != 0.0f) {
@@ -254,9 +253,7 @@ void Hero::UpdateHeroPostion() {
         actualDirection.joyStick = {};
     }
     if (isState(HeroState::block)) isFallBackTime = false;
-    if (isFallBackTime && isAnyState({HeroState::hitF1, HeroState::hitB1, HeroState::hitF2, HeroState::hitB2,
-                                      HeroState::flyF, HeroState::flyB, HeroState::flyFastF, HeroState::flyFastB,
-                                      HeroState::blockB})) {
+    if (isFallBackTime && (IsHitOrFly() || isState(HeroState::blockB))) {
         if (fallBackFrame > 0) --fallBackFrame;
         tmpDirection.attackForward = {};
         actualDirection.fallBack = fallBackFrame != 0 ? tmpDirection.fallBack : Vec2{};

@@ -71,10 +71,7 @@ void Hero::Die() {
             (void)platform::Random::range(0, 100);  // the crown
         }
     }
-    if (!isAnyState({HeroState::Hulk_ab, HeroState::Hulk_aab, HeroState::Hulk_ultimate, HeroState::flyB,
-                     HeroState::flyF, HeroState::flyBOver, HeroState::flyFOver, HeroState::flyFastB,
-                     HeroState::flyFastF}))
-        SetTrigger("Trigger_die");
+    if (!isFlyingLyingOrCarried()) SetTrigger("Trigger_die");
     dieTimeFrame = 0;
     if (HeroShadowManager* sm = getComponent<HeroShadowManager>()) {
         sm->isShadowTime = false;

@@ -44,9 +44,6 @@ constexpr CodeCase codeCases[] = {
 TEST_F(HeroTest, ExecutedCodesReachThePlayersHeroAndBadOnesAreIgnored) {
     makeBattle();
     for (const CodeCase& c : codeCases) {
-        battle->allHero.clear();
-        battle->leftCampHero.clear();
-        battle->rightCampHero.clear();
         Hero& h0 = makeHero(UnitName::SwordMaster, eCamp::leftCamp, {-2.0f, 0.0f, 0.0f});
         Hero& h1 = makeHero(UnitName::Spear, eCamp::rightCamp, {2.0f, 0.0f, 0.0f});
         platform::LogCapture log;
@@ -59,8 +56,7 @@ TEST_F(HeroTest, ExecutedCodesReachThePlayersHeroAndBadOnesAreIgnored) {
         EXPECT_EQ(h0.attribute.get(ATTR::moba_lv_rest), c.rest0) << c.code;
         if (*c.logged) EXPECT_TRUE(log.contains(c.logged)) << c.code;
         else EXPECT_TRUE(log.lines().empty()) << c.code << ": " << log.lines().front();
-        platform::SceneObject::destroyAtOnce(&h0.sceneObject());
-        platform::SceneObject::destroyAtOnce(&h1.sceneObject());
+        dropHeroes();
     }
 }
 

@@ -99,6 +99,15 @@ protected:
         return *hero;
     }
 
+    // Destroys the heroes of the battle and empties its hero lists, for a loop over fresh heroes.
+    void dropHeroes() {
+        for (const ObjectRef& o : battle->allHero)
+            if (o) platform::SceneObject::destroyAtOnce(o.get());
+        battle->allHero.clear();
+        battle->leftCampHero.clear();
+        battle->rightCampHero.clear();
+    }
+
     static void step(Hero& hero, int n = 1) {
         for (int i = 0; i < n; ++i) hero.OnUpdate();
     }

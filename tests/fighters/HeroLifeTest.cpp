@@ -51,9 +51,7 @@ TEST_F(HeroTest, EveryHeroTemplateMakesAHeroThatStepsWithoutErrors) {
         }
         EXPECT_EQ(hero.sceneObject().getComponents<Posture>().size(), 1u) << name;
         EXPECT_TRUE(log.lines().empty()) << name << ": " << (log.lines().empty() ? "" : log.lines().front());
-        battle->allHero.clear();
-        battle->leftCampHero.clear();
-        platform::SceneObject::destroyAtOnce(&hero.sceneObject());
+        dropHeroes();
     }
 }
 

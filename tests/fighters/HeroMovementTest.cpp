@@ -37,8 +37,6 @@ constexpr StickCase stickCases[] = {
 TEST_F(HeroTest, OneStepOfEachStickCodeMovesTheHeroByTheRule) {
     makeBattle();
     for (const StickCase& c : stickCases) {
-        battle->allHero.clear();
-        battle->leftCampHero.clear();
         Hero& hero = makeHero(UnitName::SwordMaster);
         controller->ProcessInputCommand(c.code, 0);
         step(hero);
@@ -48,7 +46,7 @@ TEST_F(HeroTest, OneStepOfEachStickCodeMovesTheHeroByTheRule) {
         EXPECT_FLOAT_EQ(p.z, c.z) << c.code;
         EXPECT_EQ(hero.attribute.get(ATTR::Direction), c.facing) << c.code;
         EXPECT_EQ(state(hero), c.state) << c.code;
-        platform::SceneObject::destroyAtOnce(&hero.sceneObject());
+        dropHeroes();
     }
 }
 
