@@ -26,7 +26,7 @@ constexpr std::int32_t roomKey = 4321;
 class Harness {
 public:
     explicit Harness(BattleRelay::Options options = {}, NetSim::Options net = {})
-        : in(net), out(NetSim::Options{net.loss, net.duplicate, net.reorder, net.delayMs, net.seed + 1}),
+        : in(net), out(net.reverse()),
           relay(options, [this](const Endpoint& to, const Bytes& frame) {
               if (!out.Push(to, frame, now)) outbox.emplace_back(to, frame);
           }) {}
@@ -101,12 +101,6 @@ private:
             if (endpoints[c->uid] == to && !silent.contains(c.get())) c->Receive(frame);
     }
 };
-
-std::vector<std::int32_t> SubTypes(const RelayTestClient& c) {
-    std::vector<std::int32_t> types;
-    for (const auto& m : c.accepted) types.push_back(m.subType);
-    return types;
-}
 
 } // namespace
 

@@ -170,3 +170,10 @@ private:
     Clock::time_point nextResend{};
     Clock::time_point nextKeepAlive{};
 };
+
+// The sub-types of the reliable messages the client accepted, in order.
+inline std::vector<std::int32_t> SubTypes(const RelayTestClient& c) {
+    std::vector<std::int32_t> types;
+    for (const auto& m : c.accepted) types.push_back(m.subType);
+    return types;
+}
