@@ -4,6 +4,7 @@
 // catches up and prints them too. The three rooms run side by side; every wait is bounded and every
 // process is ended by its own pid.
 #include "support/Spawn.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -82,22 +83,9 @@ private:
     fs::path out, err;
 };
 
-struct Folder {
-    Folder() {
-        static int n = 0;
-        path = fs::temp_directory_path() / ("online-battle-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
-        fs::create_directories(path);
-    }
-    ~Folder() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    fs::path path;
-};
-
 // A relay on a free port; its port comes from its first output line.
 struct Relay {
-    explicit Relay(const Folder& dir, std::vector<std::string> extra) {
+    explicit Relay(const TempFolder& dir, std::vector<std::string> extra) {
         std::vector<std::string> args{"--port", "0"};
         args.insert(args.end(), extra.begin(), extra.end());
         child = std::make_unique<Child>("battle-relay", args, dir.path / "relay.out", dir.path / "relay.err");
@@ -146,7 +134,7 @@ std::string BothEnded(Child& a, Child& b, int frames) {
 
 // Two runners in one room: position 0 joins first, then position 1.
 Outcome PlayPair(const std::vector<std::string>& relayOptions, int frames, bool record) {
-    Folder dir;
+    TempFolder dir("online-battle");
     Outcome o;
     Relay relay(dir, relayOptions);
     if (!relay.port) return failed("the relay did not start");
@@ -169,7 +157,7 @@ Outcome PlayPair(const std::vector<std::string>& relayOptions, int frames, bool 
 
 // Position 1 stops after its first checksum line and comes back with --rejoin.
 Outcome PlayRejoin(int frames) {
-    Folder dir;
+    TempFolder dir("online-battle");
     Outcome o;
     Relay relay(dir, {});
     if (!relay.port) return failed("the relay did not start");
