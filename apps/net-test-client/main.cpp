@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,6 +30,15 @@ int usage() {
                  "                       connect|disconnect|post|binary|protobuf ...\n");
     return 2;
 }
+
+// Each action is the button of the same name.
+const std::map<std::string, void (Client::*)()> buttons = {
+    {"connect", &Client::OnButton_Connect},
+    {"disconnect", &Client::OnButton_DisConnect},
+    {"post", &Client::OnButton_PostEvent},
+    {"binary", &Client::OnButton_Binary_SendMsg},
+    {"protobuf", &Client::OnButton_ProtoBuff_SendMsg},
+};
 
 void runFor(long millis) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(millis);
@@ -44,7 +54,7 @@ int main(int argc, char** argv) {
     std::string host = "127.0.0.1", dumpFile;
     long port = 1234, waitMs = 300;
     TestLogin login;
-    std::vector<std::string> actions;
+    std::vector<void (Client::*)()> actions;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -54,8 +64,7 @@ int main(int argc, char** argv) {
         else if (arg == "--binary-password" && hasValue) login.binaryPassword = argv[++i];
         else if (arg == "--protobuf-password" && hasValue) login.protobufPassword = argv[++i];
         else if (arg == "--dump-protobuf" && hasValue) dumpFile = argv[++i];
-        else if (arg == "connect" || arg == "disconnect" || arg == "post" || arg == "binary" || arg == "protobuf")
-            actions.push_back(arg);
+        else if (const auto button = buttons.find(arg); button != buttons.end()) actions.push_back(button->second);
         else return usage();
     }
     if (port <= 0 || port > 65535 || waitMs < 0 || waitMs > 60000) return usage();
@@ -74,12 +83,8 @@ int main(int argc, char** argv) {
         platform::Engine::shutdown();
         return ok ? 0 : 1;
     }
-    for (const std::string& action : actions) {
-        if (action == "connect") client->OnButton_Connect();
-        else if (action == "disconnect") client->OnButton_DisConnect();
-        else if (action == "post") client->OnButton_PostEvent();
-        else if (action == "binary") client->OnButton_Binary_SendMsg();
-        else client->OnButton_ProtoBuff_SendMsg();
+    for (const auto action : actions) {
+        (client->*action)();
         runFor(waitMs);
     }
     platform::Engine::shutdown();

@@ -57,7 +57,22 @@ struct LobbyDatabase::Impl {
         }
         return Statement(raw);
     }
+    // Runs a statement that returns no rows; false with `error` when it fails.
+    bool run(const Statement& statement, std::string& error) {
+        if (sqlite3_step(statement.get()) == SQLITE_DONE) return true;
+        error = lastError();
+        return false;
+    }
 };
+
+namespace {
+
+crypto::Bytes columnBytes(const Statement& statement, int column) {
+    const auto* bytes = static_cast<const std::uint8_t*>(sqlite3_column_blob(statement.get(), column));
+    return crypto::Bytes(bytes, bytes + sqlite3_column_bytes(statement.get(), column));
+}
+
+} // namespace
 
 LobbyDatabase::LobbyDatabase(std::unique_ptr<Impl> impl) : impl(std::move(impl)) {}
 LobbyDatabase::~LobbyDatabase() = default;
@@ -91,12 +106,8 @@ LobbyDatabase::LoginResult LobbyDatabase::Login(const std::string& account, cons
     const int step = sqlite3_step(find.get());
     if (step == SQLITE_ROW) {
         uid = sqlite3_column_int(find.get(), 0);
-        const auto* salt = static_cast<const std::uint8_t*>(sqlite3_column_blob(find.get(), 1));
-        const auto* stored = static_cast<const std::uint8_t*>(sqlite3_column_blob(find.get(), 2));
-        const crypto::Bytes saltBytes(salt, salt + sqlite3_column_bytes(find.get(), 1));
-        const crypto::Bytes storedHash(stored, stored + sqlite3_column_bytes(find.get(), 2));
-        const crypto::Bytes hash = crypto::pbkdf2Sha256(password, saltBytes, hashIterations);
-        return crypto::equalConstantTime(hash, storedHash) ? LoginResult::ok : LoginResult::wrongPassword;
+        const crypto::Bytes hash = crypto::pbkdf2Sha256(password, columnBytes(find, 1), hashIterations);
+        return crypto::equalConstantTime(hash, columnBytes(find, 2)) ? LoginResult::ok : LoginResult::wrongPassword;
     }
     if (step != SQLITE_DONE) {
         error = impl->lastError();
@@ -110,19 +121,12 @@ LobbyDatabase::LoginResult LobbyDatabase::Login(const std::string& account, cons
     sqlite3_bind_int(insert.get(), 2, method);
     sqlite3_bind_blob(insert.get(), 3, salt.data(), int(salt.size()), SQLITE_TRANSIENT);
     sqlite3_bind_blob(insert.get(), 4, hash.data(), int(hash.size()), SQLITE_TRANSIENT);
-    if (sqlite3_step(insert.get()) != SQLITE_DONE) {
-        error = impl->lastError();
-        return LoginResult::failed;
-    }
+    if (!impl->run(insert, error)) return LoginResult::failed;
     uid = std::int32_t(sqlite3_last_insert_rowid(impl->db.get()));
     Statement profile = impl->prepare("INSERT INTO profiles (uid) VALUES (?1)", error);
     if (!profile) return LoginResult::failed;
     sqlite3_bind_int(profile.get(), 1, uid);
-    if (sqlite3_step(profile.get()) != SQLITE_DONE) {
-        error = impl->lastError();
-        return LoginResult::failed;
-    }
-    return LoginResult::created;
+    return impl->run(profile, error) ? LoginResult::created : LoginResult::failed;
 }
 
 std::optional<Profile> LobbyDatabase::LoadProfile(std::int32_t uid, std::string& error) {

@@ -161,12 +161,12 @@ void LobbyServer::Impl::OnLogin(Session& s, ByteStreamBuff& body) {
     const std::int32_t method = body.Read_Int();
     const std::string account = body.Read_UTF8String();
     const std::string password = body.Read_UTF8String();
-    if (account.empty()) {
+    const auto refuse = [&s] {
         ByteStreamBuff reply;
         reply.Write_UTF8String(wrongPasswordText);
         s.Send(eProtocal::loginFailed, reply.ToArray());
-        return;
-    }
+    };
+    if (account.empty()) return refuse();
     std::int32_t uid = 0;
     std::string error;
     std::optional<Profile> profile;
@@ -180,10 +180,7 @@ void LobbyServer::Impl::OnLogin(Session& s, ByteStreamBuff& body) {
     if (!profile) {
         log(result == LobbyDatabase::LoginResult::wrongPassword ? "login refused for uid " + std::to_string(uid)
                                                                 : "login failed: " + error);
-        ByteStreamBuff reply;
-        reply.Write_UTF8String(wrongPasswordText);
-        s.Send(eProtocal::loginFailed, reply.ToArray());
-        return;
+        return refuse();
     }
     Forget(s);
     {

@@ -86,18 +86,18 @@ struct BattleRelay::Impl {
     void SoonerDue(TimePoint t) { dueAt = std::min(dueAt, t); }
 
     // ---- sending
-    void Send(const Player& p, eProtocal id, const Bytes& body) {
+    void SendFrame(const Endpoint& to, const Bytes& frame) {
         ++stats.datagramsOut;
-        send(p.endpoint, DataToBytes(id, body));
+        send(to, frame);
     }
+    void Send(const Player& p, eProtocal id, const Bytes& body) { SendFrame(p.endpoint, DataToBytes(id, body)); }
     void SendReliable(Player& p, ServerReliable m, TimePoint now) {
         m.number = p.sendNumber++;
         const TimePoint resendAt = now + options.resendInterval;
         SoonerDue(resendAt);
         const Pending& stored = p.pending[m.number] =
             Pending{DataToBytes(eProtocal::battleRUDP, EncodeServerReliable(m)), resendAt};
-        ++stats.datagramsOut;
-        send(p.endpoint, stored.frame);
+        SendFrame(p.endpoint, stored.frame);
     }
     void SendToAll(Room& room, const ServerReliable& m, TimePoint now) {
         for (Player& p : room.players)
@@ -154,50 +154,36 @@ void BattleRelay::OnDatagram(const Endpoint& from, std::span<const std::uint8_t>
 
 void BattleRelay::Impl::Dispatch(const Endpoint& from, const sSocketData& frame, TimePoint now) {
     const std::span<const std::uint8_t> body(frame._data);
-    const auto bad = [&] { Drop("bad " + ProtocalText(frame._protocallType) + " from " + Text(from) + " dropped"); };
+    // The body read with `decode` goes to `handle`; one that does not decode is dropped.
+    const auto decoded = [&](auto decode, auto handle) {
+        if (const auto m = decode(body)) return handle(*m);
+        Drop("bad " + ProtocalText(frame._protocallType) + " from " + Text(from) + " dropped");
+    };
     Room* room = nullptr;
     switch (frame._protocallType) {
-    case eProtocal::battleRUDP: {
-        const std::optional<ClientReliable> m = DecodeClientReliable(body);
-        if (!m) return bad();
-        return OnReliable(from, *m, now);
-    }
-    case eProtocal::ack_battleRUDP: {
-        const std::optional<ClientAck> m = DecodeClientAck(body);
-        if (!m) return bad();
-        if (Player* p = Known(room, m->head, from, "ack", now)) p->pending.erase(m->number);
-        return;
-    }
-    case eProtocal::battleInput: {
-        const std::optional<BattleInput> m = DecodeBattleInput(body);
-        if (!m) return bad();
-        Player* p = Known(room, m->head, from, "input", now);
-        if (p && room->state == RoomState::running) p->input = m->code;
-        return;
-    }
-    case eProtocal::pvpKeepAlive: {
-        const std::optional<ClientHeader> m = DecodeClientHeader(body);
-        if (!m) return bad();
-        (void)Known(room, *m, from, "keep-alive", now);
-        return;
-    }
-    case eProtocal::lostFrameData: {
-        const std::optional<LostFrameRequest> m = DecodeLostFrameRequest(body);
-        if (!m) return bad();
-        if (Player* p = Known(room, m->head, from, "lost-frame request", now)) OnLostFrames(*room, *p, *m);
-        return;
-    }
-    case eProtocal::playerReturnGame: {
-        const std::optional<ClientHeader> m = DecodeClientHeader(body);
-        if (!m) return bad();
-        return OnRejoin(from, *m, now);
-    }
-    case eProtocal::playerSyn: {
-        const std::optional<PlayerSyn> m = DecodePlayerSyn(body);
-        if (!m) return bad();
-        if (Known(room, m->head, from, "checksum", now)) OnChecksum(*room, *m);
-        return;
-    }
+    case eProtocal::battleRUDP:
+        return decoded(DecodeClientReliable, [&](const ClientReliable& m) { OnReliable(from, m, now); });
+    case eProtocal::ack_battleRUDP:
+        return decoded(DecodeClientAck, [&](const ClientAck& m) {
+            if (Player* p = Known(room, m.head, from, "ack", now)) p->pending.erase(m.number);
+        });
+    case eProtocal::battleInput:
+        return decoded(DecodeBattleInput, [&](const BattleInput& m) {
+            Player* p = Known(room, m.head, from, "input", now);
+            if (p && room->state == RoomState::running) p->input = m.code;
+        });
+    case eProtocal::pvpKeepAlive:
+        return decoded(DecodeClientHeader, [&](const ClientHeader& m) { (void)Known(room, m, from, "keep-alive", now); });
+    case eProtocal::lostFrameData:
+        return decoded(DecodeLostFrameRequest, [&](const LostFrameRequest& m) {
+            if (Player* p = Known(room, m.head, from, "lost-frame request", now)) OnLostFrames(*room, *p, m);
+        });
+    case eProtocal::playerReturnGame:
+        return decoded(DecodeClientHeader, [&](const ClientHeader& m) { OnRejoin(from, m, now); });
+    case eProtocal::playerSyn:
+        return decoded(DecodePlayerSyn, [&](const PlayerSyn& m) {
+            if (Known(room, m.head, from, "checksum", now)) OnChecksum(*room, m);
+        });
     default:
         return Drop("unexpected " + ProtocalText(frame._protocallType) + " from " + Text(from) + " dropped");
     }
@@ -215,6 +201,7 @@ Player* BattleRelay::Impl::Known(Room*& room, const ClientHeader& head, const En
         return nullptr;
     }
     room = &found->second;
+    if (p->gone) SoonerDue(now);  // its resends, held while it was away, are due again
     p->gone = false;
     p->lastHeard = now;
     if (room->state == RoomState::over) Send(*p, eProtocal::roomOver, {});
@@ -447,10 +434,7 @@ void BattleRelay::Impl::TickRoom(Room& room, TimePoint now) {
             due.push_back(pending.frame);
             pending.resendAt = now + options.resendInterval;
         }
-        for (const Bytes& frame : due) {
-            ++stats.datagramsOut;
-            send(p.endpoint, frame);
-        }
+        for (const Bytes& frame : due) SendFrame(p.endpoint, frame);
     }
     if (room.state == RoomState::over) return;
     if (std::all_of(room.players.begin(), room.players.end(), [](const Player& p) { return p.gone; }))
@@ -485,7 +469,8 @@ void BattleRelay::Tick(TimePoint now) {
         if (room.state == RoomState::running) impl->SoonerDue(room.nextFrameAt);
         if (room.state == RoomState::over) impl->SoonerDue(room.overUntil);
         for (const Player& p : room.players)
-            for (const auto& [number, pending] : p.pending) impl->SoonerDue(pending.resendAt);
+            if (!p.gone)  // a departed player gets no resends
+                for (const auto& [number, pending] : p.pending) impl->SoonerDue(pending.resendAt);
         ++it;
     }
     if (!impl->rooms.empty()) impl->SoonerDue(now + departureCheck);

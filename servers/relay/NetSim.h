@@ -22,6 +22,12 @@ public:
         int delayMs = 0;         // each copy waits a random 0..delayMs
         std::uint64_t seed = 1;
         [[nodiscard]] bool active() const noexcept { return loss > 0.0 || duplicate > 0.0 || reorder > 0.0 || delayMs > 0; }
+        // The other direction of the same link: the same chances, drawn from the next seed.
+        [[nodiscard]] Options reverse() const noexcept {
+            Options o = *this;
+            o.seed += 1;
+            return o;
+        }
     };
     struct Datagram {
         platform::net::Endpoint peer;

@@ -18,7 +18,7 @@ constexpr std::size_t receiveSize = 4096;
 
 struct RelayServer::Impl {
     explicit Impl(const Options& o)
-        : incoming(o.net), outgoing(NetSim::Options{o.net.loss, o.net.duplicate, o.net.reorder, o.net.delayMs, o.net.seed + 1}),
+        : incoming(o.net), outgoing(o.net.reverse()),
           relay(o.relay, [this](const Endpoint& to, const Bytes& frame) { Send(to, frame); }) {}
 
     void Send(const Endpoint& to, const Bytes& frame) {

@@ -58,12 +58,6 @@ template <class F> bool PumpUntil(UdpPlayer& a, UdpPlayer& b, F done, std::chron
     return false;
 }
 
-std::vector<std::int32_t> SubTypes(const RelayTestClient& c) {
-    std::vector<std::int32_t> types;
-    for (const auto& m : c.accepted) types.push_back(m.subType);
-    return types;
-}
-
 void PlayAMatch(const std::vector<std::string>& options) {
     RelayProcess relay(options);
     ASSERT_GT(relay.port, 0) << "the relay did not start";

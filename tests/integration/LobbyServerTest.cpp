@@ -25,6 +25,18 @@ struct LobbyProcess : ServerProcess {
     explicit LobbyProcess(const std::filesystem::path& db) : ServerProcess("lobby-server", {"--db", db.string()}) {}
 };
 
+// The body of a login request (10008) for `account`.
+ByteStreamBuff loginBody(const std::string& account, const std::string& password) {
+    ByteStreamBuff body;
+    body.Write_Int(0);
+    body.Write_UTF8String("1.0.0");
+    body.Write_UTF8String("1");
+    body.Write_Int(1);
+    body.Write_UTF8String(account);
+    body.Write_UTF8String(password);
+    return body;
+}
+
 // A bare client: frames out, frames in, bounded waits.
 class RawClient {
 public:
@@ -37,14 +49,7 @@ public:
         socket.sendAll(bytes, error);
     }
     void login(const std::string& account, const std::string& password) {
-        ByteStreamBuff body;
-        body.Write_Int(0);
-        body.Write_UTF8String("1.0.0");
-        body.Write_UTF8String("1");
-        body.Write_Int(1);
-        body.Write_UTF8String(account);
-        body.Write_UTF8String(password);
-        send(DataToBytes(eProtocal::loginRequest, body.ToArray()));
+        send(DataToBytes(eProtocal::loginRequest, loginBody(account, password).ToArray()));
     }
     // The next frame, or nothing within `wait`; `closed` tells whether the server closed.
     std::optional<sSocketData> next(std::chrono::milliseconds wait = 2000ms) {
@@ -180,14 +185,7 @@ TEST_F(LobbyServerProcess, GameClientLogsInThroughSocketManager) {
     center.addObsever(eProtocal::loginSuccessfulNoName,
                       Callback_NetMessage_Handle("login", [&](const Bytes& data) { profile = ints(data, 17); }));
     sockets.Connect();
-    ByteStreamBuff body;
-    body.Write_Int(0);
-    body.Write_UTF8String("1.0.0");
-    body.Write_UTF8String("1");
-    body.Write_Int(1);
-    body.Write_UTF8String("13600000000");
-    body.Write_UTF8String("pw");
-    sockets.SendMsg(eProtocal::loginRequest, body);
+    sockets.SendMsg(eProtocal::loginRequest, loginBody("13600000000", "pw"));
     for (int i = 0; i < 400 && profile.empty(); ++i) {
         center.Update();
         std::this_thread::sleep_for(5ms);

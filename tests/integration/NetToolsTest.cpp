@@ -2,13 +2,12 @@
 // client's two login messages make the round trip through it; the 8192 body is plain Protocol Buffers.
 #include "framework/net/EchoServer.h"
 #include "platform/core/Log.h"
+#include "support/Command.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -17,15 +16,6 @@ using platform::net::ReceiveResult;
 using platform::net::TcpSocket;
 
 namespace {
-
-std::string run(const std::string& command) {
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (!pipe) return {};
-    std::string out;
-    std::array<char, 512> chunk{};
-    while (std::size_t n = std::fread(chunk.data(), 1, chunk.size(), pipe.get())) out.append(chunk.data(), n);
-    return out;
-}
 
 const std::string binDir = std::string(CLIENT_BINARY_DIR) + "/bin";
 
@@ -79,8 +69,8 @@ TEST(NetTestClient, BothLoginMessagesComeBackThroughTheEchoServer) {
     platform::LogCapture capture;
     EchoServer server;
     ASSERT_TRUE(server.Start(Endpoint::loopback(0)));
-    const std::string out = run(binDir + "/net-test-client --port " + std::to_string(server.Port()) +
-                                " --wait-ms 200 connect binary protobuf post disconnect binary 2>&1");
+    const std::string out = runCommand(binDir + "/net-test-client --port " + std::to_string(server.Port()) +
+                                       " --wait-ms 200 connect binary protobuf post disconnect binary 2>&1").text;
     for (const char* line : {"连接成功", "\n1314\n", "\n99.99\n", "\nRookie\n", "\nProtoBuf_LogicData\n", "\nGameLogicEvent\n"})
         EXPECT_NE(out.find(line), std::string::npos) << line << " in:\n" << out;
     EXPECT_EQ(out.find("1314"), out.rfind("1314")) << "the binary reply is handled once; the send after disconnect is dropped";
@@ -89,13 +79,13 @@ TEST(NetTestClient, BothLoginMessagesComeBackThroughTheEchoServer) {
 }
 
 TEST(NetTestClient, ProtobufBodyDecodesWithProtoc) {
-    if (run("command -v protoc").empty()) GTEST_SKIP() << "protoc not installed";
+    if (runCommand("command -v protoc").text.empty()) GTEST_SKIP() << "protoc not installed";
     const auto body = std::filesystem::temp_directory_path() / "net_test_8192.bin";
-    ASSERT_NE(run(binDir + "/net-test-client --dump-protobuf " + body.string() + " 2>&1; echo rc=$?").find("rc=0"),
+    ASSERT_NE(runCommand(binDir + "/net-test-client --dump-protobuf " + body.string() + " 2>&1; echo rc=$?").text.find("rc=0"),
               std::string::npos);
     const std::string protoDir = std::string(CLIENT_SOURCE_DIR) + "/apps/net-test-client";
-    const std::string decoded = run("protoc --decode gprotocol.CS_LOGINSERVER -I " + protoDir + " " + protoDir +
-                                    "/gprotocol.proto < " + body.string());
+    const std::string decoded = runCommand("protoc --decode gprotocol.CS_LOGINSERVER -I " + protoDir + " " + protoDir +
+                                           "/gprotocol.proto < " + body.string()).text;
     std::filesystem::remove(body);
     EXPECT_NE(decoded.find("account: \"ProtoBuf_LogicData\""), std::string::npos) << decoded;
     EXPECT_NE(decoded.find("password: \"LogicKey_880417\""), std::string::npos) << decoded;

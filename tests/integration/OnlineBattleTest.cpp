@@ -3,10 +3,12 @@
 // the recording of one plays back to the same lines, and a runner that returns to the running battle
 // catches up and prints them too. The three rooms run side by side; every wait is bounded and every
 // process is ended by its own pid.
+#include "support/Spawn.h"
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -16,11 +18,6 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
@@ -43,11 +40,7 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, this->out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, this->err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        args.insert(args.begin(), std::string(CLIENT_BINARY_DIR) + "/bin/" + binary);
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+        pid = spawnBinary(binary, std::move(args), actions);
         posix_spawn_file_actions_destroy(&actions);
     }
     ~Child() { Stop(); }
@@ -79,9 +72,7 @@ public:
     }
     void Stop(int sig = SIGTERM) {
         if (pid <= 0) return;
-        kill(pid, sig);
-        int status = 0;
-        waitpid(pid, &status, 0);
+        endProcess(pid, sig);
         pid = -1;
     }
     [[nodiscard]] std::string Out() const { return readAll(out); }
@@ -92,22 +83,9 @@ private:
     fs::path out, err;
 };
 
-struct Folder {
-    Folder() {
-        static int n = 0;
-        path = fs::temp_directory_path() / ("online-battle-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
-        fs::create_directories(path);
-    }
-    ~Folder() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    fs::path path;
-};
-
 // A relay on a free port; its port comes from its first output line.
 struct Relay {
-    explicit Relay(const Folder& dir, std::vector<std::string> extra) {
+    explicit Relay(const TempFolder& dir, std::vector<std::string> extra) {
         std::vector<std::string> args{"--port", "0"};
         args.insert(args.end(), extra.begin(), extra.end());
         child = std::make_unique<Child>("battle-relay", args, dir.path / "relay.out", dir.path / "relay.err");
@@ -146,9 +124,17 @@ int checksumLines(const std::string& out) {
     return n;
 }
 
+// Waits for two runners of a battle of `frames` frames to end; empty when both ended with 0, else why not.
+std::string BothEnded(Child& a, Child& b, int frames) {
+    const auto bound = std::chrono::milliseconds(20000 + frames * 100);
+    const int ea = a.Wait(bound), eb = b.Wait(bound);
+    if (ea == 0 && eb == 0) return {};
+    return "runners ended with " + std::to_string(ea) + " and " + std::to_string(eb) + ": " + a.Err() + b.Err();
+}
+
 // Two runners in one room: position 0 joins first, then position 1.
 Outcome PlayPair(const std::vector<std::string>& relayOptions, int frames, bool record) {
-    Folder dir;
+    TempFolder dir("online-battle");
     Outcome o;
     Relay relay(dir, relayOptions);
     if (!relay.port) return failed("the relay did not start");
@@ -157,9 +143,7 @@ Outcome PlayPair(const std::vector<std::string>& relayOptions, int frames, bool 
             dir.path / "a.out", dir.path / "a.err");
     if (!relay.child->WaitFor("uid 1 joined", 5000ms, true)) return failed("the first runner did not join");
     Child b("battle-runner", runnerArgs(relay.port, 1, frames), dir.path / "b.out", dir.path / "b.err");
-    const auto bound = std::chrono::milliseconds(20000 + frames * 100);
-    const int ea = a.Wait(bound), eb = b.Wait(bound);
-    if (ea != 0 || eb != 0) return failed("runners ended with " + std::to_string(ea) + " and " + std::to_string(eb) + ": " + a.Err() + b.Err());
+    if (std::string why = BothEnded(a, b, frames); !why.empty()) return failed(std::move(why));
     o.outputs = {a.Out(), b.Out()};
     if (record) {
         Child c("battle-runner", {"--replay", replay.string()}, dir.path / "c.out", dir.path / "c.err");
@@ -173,7 +157,7 @@ Outcome PlayPair(const std::vector<std::string>& relayOptions, int frames, bool 
 
 // Position 1 stops after its first checksum line and comes back with --rejoin.
 Outcome PlayRejoin(int frames) {
-    Folder dir;
+    TempFolder dir("online-battle");
     Outcome o;
     Relay relay(dir, {});
     if (!relay.port) return failed("the relay did not start");
@@ -183,9 +167,7 @@ Outcome PlayRejoin(int frames) {
     if (!b->WaitFor("frame 31 checksum", 30000ms)) return failed("the battle did not start: " + b->Err());
     b->Stop(SIGKILL);  // the player's client is gone; the battle goes on
     Child back("battle-runner", runnerArgs(relay.port, 1, frames, {"--rejoin"}), dir.path / "c.out", dir.path / "c.err");
-    const auto bound = std::chrono::milliseconds(20000 + frames * 100);
-    const int ea = a.Wait(bound), ec = back.Wait(bound);
-    if (ea != 0 || ec != 0) return failed("runners ended with " + std::to_string(ea) + " and " + std::to_string(ec) + ": " + a.Err() + back.Err());
+    if (std::string why = BothEnded(a, back, frames); !why.empty()) return failed(std::move(why));
     o.outputs = {a.Out(), back.Out()};
     relay.child->Stop();
     o.relayLog = relay.child->Err();

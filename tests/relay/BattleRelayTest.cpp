@@ -26,7 +26,7 @@ constexpr std::int32_t roomKey = 4321;
 class Harness {
 public:
     explicit Harness(BattleRelay::Options options = {}, NetSim::Options net = {})
-        : in(net), out(NetSim::Options{net.loss, net.duplicate, net.reorder, net.delayMs, net.seed + 1}),
+        : in(net), out(net.reverse()),
           relay(options, [this](const Endpoint& to, const Bytes& frame) {
               if (!out.Push(to, frame, now)) outbox.emplace_back(to, frame);
           }) {}
@@ -101,12 +101,6 @@ private:
             if (endpoints[c->uid] == to && !silent.contains(c.get())) c->Receive(frame);
     }
 };
-
-std::vector<std::int32_t> SubTypes(const RelayTestClient& c) {
-    std::vector<std::int32_t> types;
-    for (const auto& m : c.accepted) types.push_back(m.subType);
-    return types;
-}
 
 } // namespace
 
@@ -395,4 +389,24 @@ TEST(NetSim, SimulatesOnlyLoopbackPeersAndRepeatsItsPattern) {
     EXPECT_NE(first, pattern(4));
     EXPECT_FALSE(std::is_sorted(first.begin(), first.end())) << "some were overtaken";
     EXPECT_LT(first.size(), 50u * 13 / 10) << "some were lost";
+}
+
+TEST(BattleRelay, APlayerWhoLeftWithMessagesUnacknowledgedDoesNotKeepItAwake) {
+    platform::LogCapture log;
+    Harness h({.idleTimeout = 1000ms});
+    RelayTestClient& a = h.Add(1001, 40001);
+    RelayTestClient& b = h.Add(1002, 40002);
+    a.Connect("a", 1, h.now);
+    h.Silence(b);  // b's connect reaches the relay; nothing the relay sends reaches b
+    b.Connect("b", 2, h.now);
+    h.Run(3000ms);
+    ASSERT_TRUE(log.contains("uid 1002 left room 4321"));
+    EXPECT_GT(h.relay.NextDue(), h.now) << "no resend to the departed player is due";
+
+    // Back again, the player gets what is still unacknowledged at the next tick.
+    h.Wake(b);
+    b.KeepAlive();
+    EXPECT_LE(h.relay.NextDue(), h.now);
+    h.Run(10ms);
+    EXPECT_TRUE(b.block);
 }

@@ -53,7 +53,9 @@ public:
     void Tick(Clock::time_point now) {
         if (now >= nextResend) {
             nextResend = now + std::chrono::milliseconds(500);
-            for (const auto& [n, frame] : pending) send(frame);
+            std::vector<Bytes> due;  // copied first: a send may be answered before it returns
+            for (const auto& [n, frame] : pending) due.push_back(frame);
+            for (const Bytes& frame : due) send(frame);
             const std::vector<std::int32_t> lost = Missing(200);
             if (!lost.empty()) AskLost(lost);
         }
@@ -170,3 +172,10 @@ private:
     Clock::time_point nextResend{};
     Clock::time_point nextKeepAlive{};
 };
+
+// The sub-types of the reliable messages the client accepted, in order.
+inline std::vector<std::int32_t> SubTypes(const RelayTestClient& c) {
+    std::vector<std::int32_t> types;
+    for (const auto& m : c.accepted) types.push_back(m.subType);
+    return types;
+}

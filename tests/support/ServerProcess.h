@@ -3,16 +3,12 @@
 // Its first stdout line names the port it took ("... :<port>"); that line must start with
 // `firstLinePrefix`. The process is ended (by its own pid) with the object; port stays 0 when the
 // binary did not start or did not say its port.
-#include <csignal>
+#include "support/Spawn.h"
+
 #include <cstdint>
 #include <cstdio>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 class ServerProcess {
 public:
@@ -24,12 +20,9 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::vector<std::string> args{std::string(CLIENT_BINARY_DIR) + "/bin/" + binaryName, "--port", "0"};
+        std::vector<std::string> args{"--port", "0"};
         args.insert(args.end(), options.begin(), options.end());
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+        pid = spawnBinary(binaryName, std::move(args), actions);
         posix_spawn_file_actions_destroy(&actions);
         close(out[1]);
         if (FILE* first = fdopen(out[0], "r")) {
@@ -46,10 +39,7 @@ public:
         }
     }
     ~ServerProcess() {
-        if (pid <= 0) return;
-        kill(pid, SIGTERM);
-        int status = 0;
-        waitpid(pid, &status, 0);
+        if (pid > 0) endProcess(pid);
     }
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
