@@ -201,7 +201,6 @@ Player* BattleRelay::Impl::Known(Room*& room, const ClientHeader& head, const En
         return nullptr;
     }
     room = &found->second;
-    if (p->gone) SoonerDue(now);  // its resends, held while it was away, are due again
     p->gone = false;
     p->lastHeard = now;
     if (room->state == RoomState::over) Send(*p, eProtocal::roomOver, {});
@@ -469,8 +468,7 @@ void BattleRelay::Tick(TimePoint now) {
         if (room.state == RoomState::running) impl->SoonerDue(room.nextFrameAt);
         if (room.state == RoomState::over) impl->SoonerDue(room.overUntil);
         for (const Player& p : room.players)
-            if (!p.gone)  // a departed player gets no resends
-                for (const auto& [number, pending] : p.pending) impl->SoonerDue(pending.resendAt);
+            for (const auto& [number, pending] : p.pending) impl->SoonerDue(pending.resendAt);
         ++it;
     }
     if (!impl->rooms.empty()) impl->SoonerDue(now + departureCheck);

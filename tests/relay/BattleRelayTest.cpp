@@ -390,23 +390,3 @@ TEST(NetSim, SimulatesOnlyLoopbackPeersAndRepeatsItsPattern) {
     EXPECT_FALSE(std::is_sorted(first.begin(), first.end())) << "some were overtaken";
     EXPECT_LT(first.size(), 50u * 13 / 10) << "some were lost";
 }
-
-TEST(BattleRelay, APlayerWhoLeftWithMessagesUnacknowledgedDoesNotKeepItAwake) {
-    platform::LogCapture log;
-    Harness h({.idleTimeout = 1000ms});
-    RelayTestClient& a = h.Add(1001, 40001);
-    RelayTestClient& b = h.Add(1002, 40002);
-    a.Connect("a", 1, h.now);
-    h.Silence(b);  // b's connect reaches the relay; nothing the relay sends reaches b
-    b.Connect("b", 2, h.now);
-    h.Run(3000ms);
-    ASSERT_TRUE(log.contains("uid 1002 left room 4321"));
-    EXPECT_GT(h.relay.NextDue(), h.now) << "no resend to the departed player is due";
-
-    // Back again, the player gets what is still unacknowledged at the next tick.
-    h.Wake(b);
-    b.KeepAlive();
-    EXPECT_LE(h.relay.NextDue(), h.now);
-    h.Run(10ms);
-    EXPECT_TRUE(b.block);
-}
