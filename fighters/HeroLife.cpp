@@ -20,10 +20,6 @@ namespace {
 
 GameMode currentMode() { return BattlePlayersInfo::Instance()->gameMode; }
 
-bool isStageMode(GameMode m) {
-    return (m >= GameMode::PVE_1 && m <= GameMode::PVE_5) || m == GameMode::PVE_Solo_Limit;
-}
-
 Hero* heroOf(const platform::Ref<platform::SceneObject>& o) { return o ? o->getComponent<Hero>() : nullptr; }
 
 } // namespace
@@ -89,7 +85,7 @@ void Hero::Die() {
 void Hero::Reborn() {
     const GameMode mode = currentMode();
     bool mayReturn = true;
-    if (isStageMode(mode)) mayReturn = camp == eCamp::leftCamp && attribute.get(ATTR::Reborn) > 0.0f;
+    if (isPveMode(mode)) mayReturn = camp == eCamp::leftCamp && attribute.get(ATTR::Reborn) > 0.0f;
     else if (mode == GameMode::Solo || mode == GameMode::Duo || mode == GameMode::Adventure) mayReturn = false;
     if (!mayReturn) return;
     if (MyTimer::isTimeOver(DieTime)) RebornInit(true);

@@ -10,8 +10,7 @@
 using namespace platform;
 
 void LobbySceneCamera::Callback_RoomOver(const Bytes& /*msg*/) {
-    Camera* cam = Camera::main();
-    BattleManager* bm = cam ? cam->getComponent<BattleManager>() : nullptr;
+    BattleManager* bm = BattleManager::Find();
     if (!bm || bm->isGameOver) return;
     bm->isGameOver = true;
     MessageBoxManager::OneButtonSetTextDelegate("比赛已经结束，返回大厅。", std::string("确定"),

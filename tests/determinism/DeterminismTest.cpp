@@ -2,11 +2,12 @@
 // and when its recorded replay is played back.
 #include "battle/HeadlessBattle.h"
 #include "platform/core/Log.h"
+#include "support/Command.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -70,22 +71,12 @@ struct Output {
 
 // Runs the runner binary with `args`; its standard output, line by line, and its exit status.
 Output runBinary(const std::string& args) {
+    const CommandOutput run = runCommand(runner.string() + " " + args + " 2>/dev/null");
     Output out;
-    const std::string command = runner.string() + " " + args + " 2>/dev/null";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return out;
-    std::array<char, 256> buffer{};
-    std::string current;
-    while (std::fgets(buffer.data(), static_cast<int>(buffer.size()), pipe)) {
-        current += buffer.data();
-        if (!current.empty() && current.back() == '\n') {
-            current.pop_back();
-            out.lines.push_back(current);
-            current.clear();
-        }
-    }
-    const int status = ::pclose(pipe);
-    out.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    out.status = run.status;
+    std::size_t start = 0;
+    for (std::size_t end; (end = run.text.find('\n', start)) != std::string::npos; start = end + 1)
+        out.lines.push_back(run.text.substr(start, end - start));
     return out;
 }
 
@@ -93,18 +84,6 @@ std::string argsOf(const Battle& b) {
     return std::string("--mode Solo --heroes ") + b.heroes + " --seed " + std::to_string(b.seed) + " --frames " +
            std::to_string(inputFrames) + " --inputs random:" + std::to_string(b.inputs);
 }
-
-class TempFolder {
-public:
-    TempFolder() : path(fs::temp_directory_path() / ("determinism-" + std::to_string(::getpid()))) {
-        fs::create_directories(path);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    fs::path path;
-};
 
 void expectChecksumLines(const std::vector<std::string>& lines) {
     // One line per checksum frame 1, 31, ..., 2971, then the final line.
@@ -135,7 +114,7 @@ TEST(Determinism, SameBattleInTwoProcessesAndInProcess) {
 }
 
 TEST(Determinism, RecordedReplayPlaysTheSameLines) {
-    TempFolder tmp;
+    TempFolder tmp("determinism");
     for (const Battle& b : battles) {
         const fs::path file = tmp.path / (std::to_string(b.seed) + ".rpy");
         const Output recorded = runBinary(argsOf(b) + " --record " + file.string());
@@ -156,7 +135,7 @@ TEST(Determinism, RecordedReplayPlaysTheSameLines) {
 }
 
 TEST(Determinism, RunnerRefusesBadInputWithAMessage) {
-    TempFolder tmp;
+    TempFolder tmp("determinism");
     const fs::path damaged = tmp.path / "damaged.rpy";
     {
         std::ofstream f(damaged, std::ios::binary);
@@ -186,7 +165,7 @@ TEST(Determinism, RunnerRefusesBadInputWithAMessage) {
 }
 
 TEST(Determinism, InputFileDrivesTheBattle) {
-    TempFolder tmp;
+    TempFolder tmp("determinism");
     const fs::path codes = tmp.path / "codes.txt";
     {
         std::ofstream f(codes);

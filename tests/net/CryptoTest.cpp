@@ -2,14 +2,12 @@
 // openssl and sha256sum.
 #include "framework/core/Ciphers.h"
 #include "platform/crypto/Crypto.h"
+#include "support/Command.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 
 namespace crypto = platform::crypto;
 using EncryptDecrypt::EncryptDecryptTool;
@@ -18,11 +16,7 @@ namespace {
 
 // Runs a shell command over fixed arguments of our own and returns its standard output.
 std::string run(const std::string& command) {
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (!pipe) return {};
-    std::string out;
-    std::array<char, 256> chunk{};
-    while (std::size_t n = std::fread(chunk.data(), 1, chunk.size(), pipe.get())) out.append(chunk.data(), n);
+    std::string out = runCommand(command).text;
     while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
     return out;
 }

@@ -10,8 +10,8 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/nav/NavMeshAgent.h"
+#include "support/Command.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <unistd.h>
 
@@ -45,12 +45,8 @@ protected:
     // Runs the bundler; its exit status and what it wrote to stderr.
     static std::pair<int, std::string> runBundler(const std::string& arguments) {
         const std::string command = bundler.string() + " " + arguments + " 2>&1";
-        FILE* pipe = ::popen(command.c_str(), "r");
-        std::string output;
-        char buffer[512];
-        while (pipe && std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
-        const int status = pipe ? ::pclose(pipe) : -1;
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+        CommandOutput run = runCommand(command);
+        return {run.status, std::move(run.text)};
     }
 
     // A scene bundle built from one scene file.
