@@ -5,8 +5,8 @@
 //
 // Codes come from peers and replay files, so the executor checks every code before it indexes
 // anything, and answers a bad one the same way on every client: ignored, with a log line.
-#include "fighters/EnumNames.h"
-#include "fighters/HeroEnums.h"
+#include "framework/core/EnumNames.h"
+#include "framework/rules/HeroEnums.h"
 #include "framework/core/UnitName.h"
 #include "platform/core/Math.h"
 

@@ -3,8 +3,8 @@
 // and ultimate cooldowns, the steering flags of skill and ultimate, the jump-attack counter and the
 // table of calls that clip events reach through a move-set call string ("ab:N0P100H1S50").
 // Other code finds it by its base type; each hero kind has its own class.
-#include "battle/AttackAttribute.h"
-#include "fighters/EnumNames.h"
+#include "framework/rules/AttackAttribute.h"
+#include "framework/core/EnumNames.h"
 #include "framework/core/MyBehaviour.h"
 #include "framework/core/UnitName.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The fighters' enumerations as enum-name tables for the table readers (without their `count`).
-#include "fighters/HeroEnums.h"
+#include "framework/rules/HeroEnums.h"
 #include "framework/core/EnumNameTable.h"
 #include "framework/core/UnitName.h"
 

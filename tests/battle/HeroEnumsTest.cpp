@@ -1,5 +1,5 @@
 #include "battle_ui/InputCode.h"
-#include "fighters/HeroEnums.h"
+#include "framework/rules/HeroEnums.h"
 
 #include <gtest/gtest.h>
 

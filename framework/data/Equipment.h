@@ -3,8 +3,8 @@
 // up), and their table "equipment": one row per item with its attribute changes, its components, its
 // price, its tier, its display name and its kind. Higher items are built from lower ones, so a holder
 // that owns the components pays only the difference (EquipmentManager).
-#include "fighters/EnumNames.h"
-#include "fighters/HeroEnums.h"
+#include "framework/core/EnumNames.h"
+#include "framework/rules/HeroEnums.h"
 #include "framework/core/EnumNameTable.h"
 #include "framework/core/Singleton.h"
 

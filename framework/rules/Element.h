@@ -1,7 +1,7 @@
 #pragma once
 // The five elements that adventure skill and ultimate hits lay on heroes. The value names are also
 // reaction names and, behind "element_", the names of the icon sprites.
-#include "fighters/EnumNames.h"
+#include "framework/core/EnumNames.h"
 
 #include <string_view>
 

@@ -3,7 +3,7 @@
 // animation states, the boss kinds, the talent points and the action triggers. Every name is the
 // value's name elsewhere too (table cells, state and clip names, trigger names), so it is spelled
 // exactly; the value order is binding (callers loop over numeric ranges of ATTR).
-#include "fighters/EnumNames.h"
+#include "framework/core/EnumNames.h"
 
 #include <string_view>
 
