@@ -1,5 +1,7 @@
 #include "battle/ReplayFile.h"
 
+#include "battle/GameMode.h"
+
 #include <algorithm>
 #include <optional>
 #include <set>
@@ -41,6 +43,12 @@ public:
         std::uint32_t u = 0;
         for (int s = 0; s < 32; s += 8) u |= std::uint32_t{bytes[at++]} << s;
         return static_cast<std::int32_t>(u);
+    }
+    // An int32 that must lie in [lo, hi]; a value outside is damage.
+    std::int32_t i32In(const char* what, std::int32_t lo, std::int32_t hi) {
+        const std::int32_t v = i32(what);
+        if (!error && (v < lo || v > hi)) fail(std::string("bad ") + what + " " + std::to_string(v));
+        return v;
     }
     std::uint16_t u16(const char* what) {
         if (!need(2, what)) return 0;
@@ -105,23 +113,27 @@ ReplayPlayer readPlayer(Reader& r) {
     ReplayPlayer p;
     p.UID = r.i32("UID");
     p.pos = r.i32("pos");
-    p.lv = r.i32("lv");
+    p.lv = r.i32In("lv", 0, maxLevel);
     const std::uint8_t cpu = r.byte("isCpu");
     if (cpu > 1) r.fail("isCpu is not 0 or 1");
     p.isCpu = cpu == 1;
-    p.ai_Level = r.i32("ai_Level");
-    if (p.ai_Level < 0 || p.ai_Level >= ailevelCount) r.fail("unknown ai_Level " + std::to_string(p.ai_Level));
+    p.ai_Level = r.i32In("ai_Level", 0, ailevelCount - 1);
     p.rank = r.i32("rank");
     p.PlayerName = r.str("PlayerName");
-    const std::int32_t hero = r.i32("HeroName");
-    if (hero < 0 || hero >= unitNameCount) r.fail("unknown HeroName " + std::to_string(hero));
-    else p.HeroName = static_cast<UnitName>(hero);
-    p.SkinCode = r.i32("SkinCode");
-    p.ColorCode = r.i32("ColorCode");
+    const std::int32_t hero = r.i32In("HeroName", 0, unitNameCount - 1);
+    if (!r.error) p.HeroName = static_cast<UnitName>(hero);
+    p.SkinCode = r.i32In("SkinCode", 0, maxSkinCode);
+    p.ColorCode = r.i32In("ColorCode", 0, maxSkinCode);
     p.vip = r.i32("vip");
     p.pveStr = r.str("pveStr");
     for (std::string& s : p.hero_skin) s = r.str("hero_skin");
     return p;
+}
+
+// A mode a battle can be recorded in: a named one, not NoMode or the count.
+bool isBattleMode(std::int32_t value) {
+    const auto mode = static_cast<GameMode>(value);
+    return mode != GameMode::NoMode && mode != GameMode::GameMode_count && !enumName(mode).empty();
 }
 
 // The roster must be one the battle can index: positions 0 to P - 1 once each, distinct UIDs (the
@@ -173,6 +185,7 @@ std::variant<ReplayFile, std::string> read(std::span<const std::uint8_t> bytes) 
     f.appVer = r.str("app version");
     f.resVer = r.str("resource version");
     f.gameMode = r.i32("gameMode");
+    if (!r.error && !isBattleMode(f.gameMode)) r.fail("unknown gameMode " + std::to_string(f.gameMode));
     f.roomKey = r.i32("roomKey");
     f.NoAIPlayersCount = r.i32("NoAIPlayersCount");
     f.PlayersCount = r.i32("PlayersCount");

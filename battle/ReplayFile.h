@@ -13,7 +13,8 @@
 //                 HeroName, SkinCode, ColorCode, vip (int32), pveStr (string), 15 skin strings
 //
 // The reader trusts nothing: every count and length is checked against the bytes left, and a file
-// whose roster cannot be a battle's (positions, heroes, human count) is refused as damaged.
+// whose mode or roster cannot be a battle's (an unknown mode; positions, heroes, AI levels, levels,
+// skin and colour codes out of range; the human count) is refused as damaged.
 #include "framework/core/UnitName.h"
 
 #include <array>
@@ -64,6 +65,10 @@ namespace replayfile {
 
 inline constexpr std::int32_t maxPlayers = 16;  // far above any mode's roster
 inline constexpr int ailevelCount = 3;
+// The bounds of the player-info text a battle's roster comes from: a level of at most four digits, a
+// skin and a colour of at most three.
+inline constexpr std::int32_t maxLevel = 9999;
+inline constexpr std::int32_t maxSkinCode = 999;
 
 // The file's bytes. The caller keeps the roster consistent (as the battle's own roster is).
 [[nodiscard]] std::string write(const ReplayFile& file);

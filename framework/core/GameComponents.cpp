@@ -4,6 +4,7 @@
 #include "fighters/HeroComponents.h"
 #include "framework/core/AvoidPunctuation.h"
 #include "framework/core/InterfaceHelpers.h"
+#include "framework/core/LocalizationText.h"
 #include "framework/core/MessageBoxManager.h"
 #include "framework/core/MyColor.h"
 #include "framework/core/MyTranslucentImage.h"
@@ -40,6 +41,9 @@ void registerGameComponents() {
     ComponentRegistry::define<Button_ReturnLobby>("Button_ReturnLobby");
     ComponentRegistry::define<ImportShaders>("ImportShaders");
     ComponentRegistry::define<ButtonColor>("ButtonColor").field("color", &ButtonColor::color);
+    ComponentRegistry::define<LocalizationText>("LocalizationText")
+        .field("Text", &LocalizationText::Text)
+        .field("LanguageID", &LocalizationText::LanguageID);
     // The battle's and the fighters' own.
     battlescene::RegisterTypes();
     registerFighterComponents();

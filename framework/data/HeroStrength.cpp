@@ -9,6 +9,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
+#include <type_traits>
 
 namespace {
 
@@ -48,7 +50,18 @@ int storedHero(std::string_view number, int last, const char* key) {
 } // namespace
 
 void HeroStrength::LoadCSV() {
-    LoadStrength(records::fetchTable("strength"));
+    LoadStrength();
+    LoadLvReq();
+}
+
+void HeroStrength::LoadStrength() {
+    if (isInit) return;
+    // A missing table leaves the record unread, so that the next call reads it again.
+    if (const std::optional<std::string> text = records::findTable("strength")) LoadStrength(*text);
+    else platform::log("strength not read; the next load tries again");
+}
+
+void HeroStrength::LoadLvReq() {
     LoadHeroLvReq(records::fetchTable("ad_hero_level_req"));
     LoadEqLvReq(records::fetchTable("ad_equip_level_req"));
 }
@@ -122,13 +135,21 @@ void addFractions(sStrength& sum, const sStrength& row) {
     sum.def_per += row.def_per;
 }
 
-// Owned collectibles of one kind that have a strength row, in the order of their enumeration.
+template <class Key>
+std::optional<Key> keyOf(const std::string& name) {
+    if constexpr (std::is_same_v<Key, std::string>) return name;  // skins are keyed by their name
+    else return enumFromName<Key>(name);
+}
+
+// The rows of one kind whose collectible the player owns, in the order of the table's rows. An item
+// the player's records lack counts as not owned.
 template <class Key, class Item>
 void addOwned(sStrength& sum, const std::map<Key, Item>& items,
               const std::vector<std::pair<std::string, sStrength>>& rows) {
-    for (const auto& [key, item] : items) {
-        if (item.own != 1) continue;
-        if (const sStrength* row = rowOf(rows, std::string(enumName(key)))) addFractions(sum, *row);
+    for (const auto& [name, row] : rows) {
+        const std::optional<Key> key = keyOf<Key>(name);
+        const auto it = key ? items.find(*key) : items.end();
+        if (it != items.end() && it->second.own == 1) addFractions(sum, row);
     }
 }
 
@@ -136,15 +157,10 @@ void addOwned(sStrength& sum, const std::map<Key, Item>& items,
 
 sStrength HeroStrength::GetCollectionStrength() const {
     sStrength sum;
-    for (const auto& [name, skin] : SkinManager::Instance()->dic_skinInfo) {
-        if (skin.own != 1) continue;
-        const sStrength* row = rowOf(dic_skin, name);
-        if (!row) {
-            platform::log("owned skin without strength row: " + name);
-            continue;
-        }
-        addFractions(sum, *row);
-    }
+    const auto& skins = SkinManager::Instance()->dic_skinInfo;
+    for (const auto& [name, skin] : skins)
+        if (skin.own == 1 && !rowOf(dic_skin, name)) platform::log("owned skin without strength row: " + name);
+    addOwned(sum, skins, dic_skin);
     const HeadManager& heads = *HeadManager::Instance();
     addOwned(sum, heads.dic_emoji, dic_emoji);
     addOwned(sum, heads.dic_bg, dic_bg);

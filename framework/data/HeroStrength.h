@@ -42,7 +42,11 @@ public:
     std::map<Element, sElementOwner> dic_element_owner;
     bool isInit = false;
 
-    void LoadCSV();  // the three tables from the installed content
+    void LoadCSV();  // LoadStrength(), then LoadLvReq()
+    // The "strength" table from the installed content, unless it has been read. A missing table is
+    // logged and leaves isInit unset, so that the next call reads it again.
+    void LoadStrength();
+    void LoadLvReq();  // both level tables, read again at every call
     void LoadStrength(std::string_view text);
     void LoadHeroLvReq(std::string_view text);
     void LoadEqLvReq(std::string_view text);

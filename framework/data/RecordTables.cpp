@@ -4,14 +4,16 @@
 
 namespace records {
 
-std::string fetchTable(std::string_view name) {
+std::optional<std::string> findTable(std::string_view name) {
     try {
         return tables::fetch(name);
     } catch (const tables::TableError& e) {
         platform::log(e.what());
-        return {};
+        return std::nullopt;
     }
 }
+
+std::string fetchTable(std::string_view name) { return findTable(name).value_or(std::string()); }
 
 void readRows(std::string_view table, std::string_view text, const std::function<void(const tables::Row&)>& visit) {
     try {

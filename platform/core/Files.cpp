@@ -2,11 +2,14 @@
 
 #include "platform/core/Log.h"
 
+#include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace platform::files {
@@ -24,6 +27,23 @@ bool writeAll(int fd, std::string_view bytes) {
         bytes.remove_prefix(std::size_t(n));
     }
     return true;
+}
+
+constexpr std::string_view temporaryMark = ".tmp";
+constexpr int temporaryAttempts = 16;
+
+// A new temporary beside `path`, opened for writing; -1 when none could be made. The counter keeps the
+// writes of one process apart, the pid those of two; O_EXCL keeps off a name some earlier process of
+// the same pid left behind.
+int openTemporary(const Path& path, Path& temp) {
+    static std::atomic<std::uint64_t> counter{0};
+    for (int attempt = 0; attempt < temporaryAttempts; ++attempt) {
+        temp = path;
+        temp += std::string(temporaryMark) + "." + std::to_string(::getpid()) + "." + std::to_string(counter++);
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
 }
 
 } // namespace
@@ -71,9 +91,8 @@ std::optional<std::vector<std::uint8_t>> readBytes(const Path& path) {
 bool writeAtomically(const Path& path, std::string_view bytes) {
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-    Path temp = path;
-    temp += ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    Path temp;
+    const int fd = openTemporary(path, temp);
     if (fd < 0) {
         log("cannot write " + path.string());
         return false;
@@ -92,6 +111,41 @@ bool writeAtomically(const Path& path, std::string_view bytes) {
         ::close(dfd);
     }
     return true;
+}
+
+void removeLeftoverTemporaries(const Path& path) {
+    const Path dir = path.has_parent_path() ? path.parent_path() : Path(".");
+    const std::string stem = path.filename().string() + std::string(temporaryMark);
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name == stem || name.starts_with(stem + ".")) {
+            std::error_code removeError;
+            std::filesystem::remove(it->path(), removeError);
+        }
+    }
+}
+
+FolderLock::FolderLock(const Path& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    const Path lockFile = folder / ".lock";
+    fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        log("cannot open the lock file " + lockFile.string());
+        return;
+    }
+    int rc = 0;
+    while ((rc = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {}
+    if (rc != 0) {
+        log("cannot lock " + lockFile.string());
+        ::close(fd);
+        fd = -1;
+    }
+}
+
+FolderLock::~FolderLock() {
+    if (fd >= 0) ::close(fd);  // closing the last descriptor of the open file drops the lock
 }
 
 } // namespace platform::files

@@ -27,7 +27,33 @@ void setApplicationName(std::string name);  // the folder name under the XDG dat
 [[nodiscard]] std::optional<std::vector<std::uint8_t>> readBytes(const Path& path);
 
 // Writes to a temporary file beside `path`, flushes it to disk, then renames it over `path`: a crash
-// leaves either the old file or the new one, never a mix. Creates missing parent folders.
+// leaves either the old file or the new one, never a mix. Creates missing parent folders. The file and
+// its temporary are readable by the user only (0600). Each write makes its own temporary,
+// "<name>.tmp.<pid>.<n>", created exclusively, so two writers (threads or processes) never write into
+// one temporary file.
 bool writeAtomically(const Path& path, std::string_view bytes);
+
+// Removes the temporaries that writeAtomically left beside `path` when its process died mid-write
+// ("<name>.tmp" of older builds too). Call it only while holding a FolderLock that every writer of
+// `path` takes, or it may remove a live writer's temporary.
+void removeLeftoverTemporaries(const Path& path);
+
+// An exclusive lock on a folder, held from construction to destruction: flock on the file ".lock" in
+// it (made when missing, with the folder). It serialises processes that read, change and write files
+// of one folder. The system drops the lock when its process dies, so a killed holder blocks nobody.
+// Not a lock between threads of one process.
+class FolderLock {
+public:
+    explicit FolderLock(const Path& folder);
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+    // False when the lock file could not be made or locked (logged); the caller goes on unlocked.
+    [[nodiscard]] bool held() const noexcept { return fd >= 0; }
+
+private:
+    int fd = -1;
+};
 
 } // namespace platform::files

@@ -19,11 +19,20 @@ constexpr std::string_view endWord = "end ";
 constexpr char hexDigits[] = "0123456789ABCDEF";       // escapes
 constexpr char lowerHexDigits[] = "0123456789abcdef";  // float bit patterns
 
+// The changes of this process that the file may not hold yet: a value set, or a key deleted
+// (nullopt), and whether everything was deleted before them. A save applies them to the file as it is
+// then, so two processes on one folder keep each other's changes.
+struct Changes {
+    bool clearedAll = false;
+    std::map<std::string, std::optional<Preferences::Value>, std::less<>> keys;
+};
+
 struct Store {
     Preferences::Entries entries;
     fs::path path;          // the file the entries came from and go to
     bool loaded = false;
     bool unsaved = false;   // a change that the file does not hold yet
+    Changes changes;
 };
 
 Store& store() {
@@ -185,24 +194,37 @@ void setAside(const fs::path& path, const std::string& why) {
     }
 }
 
+// The entries of the file at `path`: none when there is no file; a damaged or unreadable file is
+// reported and set aside, and reads as none.
+Preferences::Entries readFile(const fs::path& path) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (status.type() == fs::file_type::not_found) return {};  // first run: nothing stored yet
+    if (ec) {
+        log("preferences: cannot read " + path.string() + " (" + ec.message() + "), starting empty");
+        return {};
+    }
+    if (status.type() != fs::file_type::regular) {
+        setAside(path, "is not a file");
+        return {};
+    }
+    const std::optional<std::string> text = files::readText(path);
+    if (!text) {
+        setAside(path, "cannot be read");
+        return {};
+    }
+    std::string why;
+    if (auto entries = Preferences::parse(*text, &why)) return std::move(*entries);
+    setAside(path, "is damaged (" + why + ")");
+    return {};
+}
+
 void load(Store& s) {
-    s.entries.clear();
     s.unsaved = false;
+    s.changes = {};
     s.loaded = true;
     s.path = Preferences::filePath();
-    std::error_code ec;
-    const fs::file_status status = fs::status(s.path, ec);
-    if (status.type() == fs::file_type::not_found) return;  // first run: nothing stored yet
-    if (ec) {
-        log("preferences: cannot read " + s.path.string() + " (" + ec.message() + "), starting empty");
-        return;
-    }
-    if (status.type() != fs::file_type::regular) return setAside(s.path, "is not a file");
-    const std::optional<std::string> text = files::readText(s.path);
-    if (!text) return setAside(s.path, "cannot be read");
-    std::string why;
-    if (auto entries = Preferences::parse(*text, &why)) s.entries = std::move(*entries);
-    else setAside(s.path, "is damaged (" + why + ")");
+    s.entries = readFile(s.path);  // no lock: a rename replaces the file whole
 }
 
 Store& loadedStore() {
@@ -211,9 +233,27 @@ Store& loadedStore() {
     return s;
 }
 
+void applyChanges(const Changes& changes, Preferences::Entries& entries) {
+    if (changes.clearedAll) entries.clear();
+    for (const auto& [key, value] : changes.keys) {
+        if (value) entries.insert_or_assign(key, *value);
+        else if (const auto it = entries.find(key); it != entries.end()) entries.erase(it);
+    }
+}
+
+// Under the folder lock: reads the file as another process may have left it, applies this process's
+// changes to it, writes the result and keeps it as the store. Memory then holds what the file holds.
 bool write(Store& s) {
+    const files::FolderLock lock(s.path.parent_path());
+    if (lock.held()) {
+        files::removeLeftoverTemporaries(s.path);  // every writer holds the lock: these are orphans
+        Preferences::Entries merged = readFile(s.path);
+        applyChanges(s.changes, merged);
+        s.entries = std::move(merged);
+    }
     s.unsaved = !files::writeAtomically(s.path, Preferences::format(s.entries));
     if (s.unsaved) log("preferences: change kept in memory only, the next save tries again");
+    else s.changes = {};
     return !s.unsaved;
 }
 
@@ -229,10 +269,11 @@ void set(std::string_view key, Preferences::Value value) {
     const auto it = s.entries.find(key);
     if (it != s.entries.end()) {
         if (sameValue(it->second, value) && !s.unsaved) return;
-        it->second = std::move(value);
+        it->second = value;
     } else {
-        s.entries.emplace(std::string(key), std::move(value));
+        s.entries.emplace(std::string(key), value);
     }
+    s.changes.keys.insert_or_assign(std::string(key), std::move(value));
     write(s);
 }
 
@@ -271,12 +312,14 @@ void Preferences::deleteKey(std::string_view key) {
     const auto it = s.entries.find(key);
     if (it == s.entries.end()) return;
     s.entries.erase(it);
+    s.changes.keys.insert_or_assign(std::string(key), std::nullopt);
     write(s);
 }
 
 void Preferences::deleteAll() {
     Store& s = loadedStore();
     s.entries.clear();
+    s.changes = {.clearedAll = true, .keys = {}};
     write(s);
 }
 

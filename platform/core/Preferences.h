@@ -6,6 +6,11 @@
 // leaves the file as it was before or after the change, never half written. A change that cannot be
 // written stays in memory, is reported in the debug log and is written with the next change or save().
 //
+// Several processes may share one data folder. A save holds the folder's lock (files::FolderLock),
+// reads the file as it is then, applies the changes this process made since its last save and writes
+// the result, which memory then holds too: no process loses another's changes, and the last save of a
+// key wins. Temporaries left by a process killed mid-save are removed by the next save.
+//
 // The file is read on first use. A file that cannot be read or does not parse is reported in the debug
 // log, moved aside as "prefs.txt.damaged-<n>" (the first n not taken, so an earlier kept file is never
 // overwritten) and the store starts empty. reload() forgets what is in memory and reads the file of

@@ -3,11 +3,8 @@
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 
-#include <fcntl.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdint>
@@ -33,26 +30,15 @@ using Entries = std::map<std::string, std::string, std::less<>>;
 files::Path storeFile() { return files::persistentDataPath() / "credentials.bin"; }
 files::Path keyFile() { return files::persistentDataPath() / "credentials.key"; }
 
-// Written to a private temporary file (0600 from the start), flushed, then renamed over `path`.
 bool writePrivate(const files::Path& path, const Bytes& bytes) {
-    std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);
-    const files::Path tmp = path.string() + ".tmp";
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    ::fchmod(fd, 0600);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) {
-            ::close(fd);
-            return false;
-        }
-        done += std::size_t(n);
-    }
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok && ::rename(tmp.c_str(), path.c_str()) == 0;
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return files::writeAtomically(path, text);  // 0600, a temporary of its own
+}
+
+// Every writer of the two files holds the folder lock, so their temporaries are a dead process's.
+void removeLeftovers() {
+    files::removeLeftoverTemporaries(storeFile());
+    files::removeLeftoverTemporaries(keyFile());
 }
 
 std::optional<Bytes> fileKey(bool create) {
@@ -178,6 +164,8 @@ bool CredentialStore::store(std::string_view key, std::string_view secret) {
         if (error) g_error_free(error);
     }
 #endif
+    const files::FolderLock lock(files::persistentDataPath());  // no other process's change lost
+    removeLeftovers();
     auto entries = readFileStore();
     if (!entries) entries = Entries{};  // a damaged store is replaced; it held nothing readable
     (*entries)[k] = s;
@@ -208,6 +196,8 @@ bool CredentialStore::erase(std::string_view key) {
 #ifdef CLIENT_HAVE_LIBSECRET
     if (serviceUsable()) secret_password_clear_sync(schema(), nullptr, nullptr, "key", k.c_str(), nullptr);
 #endif
+    const files::FolderLock lock(files::persistentDataPath());
+    removeLeftovers();
     auto entries = readFileStore();
     if (!entries || entries->erase(k) == 0) return entries.has_value();
     return writeFileStore(*entries);

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 namespace {
 
@@ -92,11 +93,49 @@ TEST(ReplayFile, RostersTheBattleCannotIndexAreRefused) {
         {"repeated UID", [](ReplayFile& f) { f.players[1].UID = 1001; }},
         {"unknown hero", [](ReplayFile& f) { f.players[0].HeroName = UnitName::count; }},
         {"unknown ai level", [](ReplayFile& f) { f.players[0].ai_Level = 3; }},
+        {"negative ai level", [](ReplayFile& f) { f.players[1].ai_Level = -1; }},
+        {"negative hero", [](ReplayFile& f) { f.players[1].HeroName = static_cast<UnitName>(-1); }},
+        {"mode NoMode", [](ReplayFile& f) { f.gameMode = -1; }},
+        {"mode count", [](ReplayFile& f) { f.gameMode = 26; }},
+        {"mode between the battles and the tutorials", [](ReplayFile& f) { f.gameMode = 99; }},
+        {"mode past the tutorials", [](ReplayFile& f) { f.gameMode = 104; }},
+        {"mode lowest int", [](ReplayFile& f) { f.gameMode = std::numeric_limits<std::int32_t>::min(); }},
+        {"mode highest int", [](ReplayFile& f) { f.gameMode = std::numeric_limits<std::int32_t>::max(); }},
+        {"negative level", [](ReplayFile& f) { f.players[0].lv = -1; }},
+        {"level of five digits", [](ReplayFile& f) { f.players[1].lv = 10000; }},
+        {"level lowest int", [](ReplayFile& f) { f.players[0].lv = std::numeric_limits<std::int32_t>::min(); }},
+        {"negative skin", [](ReplayFile& f) { f.players[0].SkinCode = -1; }},
+        {"skin of four digits", [](ReplayFile& f) { f.players[1].SkinCode = 1000; }},
+        {"negative colour", [](ReplayFile& f) { f.players[1].ColorCode = -1; }},
+        {"colour highest int", [](ReplayFile& f) { f.players[0].ColorCode = std::numeric_limits<std::int32_t>::max(); }},
     };
     for (const DamageCase& c : cases) {
         ReplayFile f = duel();
         c.spoil(f);
         EXPECT_TRUE(std::holds_alternative<std::string>(replayfile::read(bytesOf(replayfile::write(f))))) << c.what;
+    }
+}
+
+TEST(ReplayFile, EveryBattleModeAndTheEdgesOfTheRangesPlay) {
+    const DamageCase cases[] = {
+        {"first mode", [](ReplayFile& f) { f.gameMode = 0; }},
+        {"adventure", [](ReplayFile& f) { f.gameMode = 25; }},
+        {"first tutorial", [](ReplayFile& f) { f.gameMode = 100; }},
+        {"last tutorial", [](ReplayFile& f) { f.gameMode = 103; }},
+        {"levels 0 and 9999", [](ReplayFile& f) { f.players[0].lv = 0; f.players[1].lv = 9999; }},
+        {"skin and colour 0", [](ReplayFile& f) { f.players[0].SkinCode = 0; f.players[0].ColorCode = 0; }},
+        {"skin and colour 999", [](ReplayFile& f) { f.players[1].SkinCode = 999; f.players[1].ColorCode = 999; }},
+        {"last hero, top ai level", [](ReplayFile& f) {
+             f.players[1].HeroName = static_cast<UnitName>(unitNameCount - 1);
+             f.players[1].ai_Level = 2;
+         }},
+    };
+    for (const DamageCase& c : cases) {
+        ReplayFile f = duel();
+        c.spoil(f);
+        const auto back = replayfile::read(bytesOf(replayfile::write(f)));
+        ASSERT_TRUE(std::holds_alternative<ReplayFile>(back)) << c.what << ": " << std::get<std::string>(back);
+        EXPECT_EQ(std::get<ReplayFile>(back), f) << c.what;
     }
 }
 

@@ -2,14 +2,19 @@
 
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
+#include "platform/secrets/CredentialStore.h"
 #include "support/PreferencesFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <csignal>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <limits>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -24,6 +29,57 @@ void writeFile(const fs::path& path, std::string_view text) {
 std::string readFile(const fs::path& path) { return platform::files::readText(path).value_or("<missing>"); }
 
 std::uint32_t bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+
+std::vector<std::string> temporariesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().find(".tmp") != std::string::npos)
+            names.push_back(entry.path().filename().string());
+    return names;
+}
+
+// A forked copy of this test process that runs `work` once the parent says go, and exits with its
+// answer (0 for success). It may tell the parent one thing through `tell` (one byte).
+class Worker {
+public:
+    using Work = std::function<bool(const std::function<void()>& tell, const std::function<void()>& await)>;
+
+    explicit Worker(const Work& work) {
+        if (::pipe(go) != 0 || ::pipe(told) != 0) return;
+        pid = ::fork();
+        if (pid != 0) return;
+        const auto tell = [this] { ignore(::write(told[1], "t", 1)); };
+        const auto await = [this] { char c = 0; ignore(::read(go[0], &c, 1)); };
+        await();
+        ::_exit(work(tell, await) ? 0 : 1);
+    }
+    ~Worker() {
+        if (pid > 0 && !reaped) finish(SIGKILL);
+        for (int fd : {go[0], go[1], told[0], told[1]}) if (fd >= 0) ::close(fd);
+    }
+    Worker(const Worker&) = delete;
+    Worker& operator=(const Worker&) = delete;
+
+    [[nodiscard]] bool started() const { return pid > 0; }
+    void release() { ignore(::write(go[1], "g", 1)); }          // lets it start, or go on after await
+    void waitForWord() { char c = 0; ignore(::read(told[0], &c, 1)); }
+    [[nodiscard]] bool running() { return !reaped && ::waitpid(pid, &status, WNOHANG) == 0; }
+    // Kills it with `signal` (0: lets it end by itself) and answers whether it exited with success.
+    bool finish(int signal = 0) {
+        if (signal != 0) ::kill(pid, signal);
+        if (!reaped) ::waitpid(pid, &status, 0);
+        reaped = true;
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+private:
+    static void ignore(ssize_t) {}
+    int go[2] = {-1, -1};
+    int told[2] = {-1, -1};
+    pid_t pid = -1;
+    int status = 0;
+    bool reaped = false;
+};
 
 } // namespace
 
@@ -170,15 +226,103 @@ TEST(Preferences, UnreadableFileIsReportedAndSetAside) {
     EXPECT_EQ(Preferences::getInt("a"), 1);
 }
 
-// A crash during a save leaves the temporary file behind; the saved file is what counts.
-TEST(Preferences, LeftoverTemporaryFileDoesNotHideSavedValues) {
+// A process killed during a save leaves its temporary file behind; the saved file is what counts, and
+// the next save removes the leftovers.
+TEST(Preferences, LeftoverTemporaryFilesAreNotLoadedAndTheNextSaveRemovesThem) {
     PreferencesFolder folder;
     Preferences::setInt("a", 1);
     writeFile(folder.path / "prefs.txt.tmp", "prefs 1\ni a 2\ni");
+    writeFile(folder.path / "prefs.txt.tmp.4242.7", "prefs 1\ni a 3\nend 1\n");
     platform::LogCapture log;
     Preferences::reload();
     EXPECT_EQ(Preferences::getInt("a"), 1);
     EXPECT_TRUE(log.lines().empty());
+
+    Preferences::setInt("b", 2);
+    EXPECT_TRUE(temporariesIn(folder.path).empty());
+    Preferences::reload();
+    EXPECT_EQ(Preferences::getInt("a"), 1);
+    EXPECT_EQ(Preferences::getInt("b"), 2);
+}
+
+// Two processes save to one folder at once; one is killed in the middle. The file parses whole at
+// every moment, both processes' saved values survive (a save merges into the file as it is then), no
+// save fails and no temporary file is left.
+TEST(Preferences, TwoProcessesSavingToOneFolderKeepTheFileWholeAndEachOthersValues) {
+    PreferencesFolder folder;
+    const fs::path file = folder.path / "prefs.txt";
+    const std::string bulk(64 * 1024, 'x');  // makes each write take long enough to overlap
+    const auto saver = [&bulk](const std::string& name, bool finalSave) {
+        return [&bulk, name, finalSave](const std::function<void()>& tell, const std::function<void()>& await) {
+            bool ok = true;
+            for (int round = 0; round < 40; ++round) {
+                Preferences::setString(name + " text", bulk + std::to_string(round));
+                Preferences::setInt(name + " round", round);
+                ok = ok && Preferences::save();
+                if (round == 0) tell();
+            }
+            if (finalSave) {
+                await();
+                Preferences::setInt(name + " done", 1);
+                ok = ok && Preferences::save();
+            }
+            return ok;
+        };
+    };
+    Worker killed(saver("killed", false));
+    Worker survivor(saver("survivor", true));
+    ASSERT_TRUE(killed.started() && survivor.started());
+    killed.release();
+    survivor.release();
+
+    killed.waitForWord();  // its first round is saved
+    int reads = 0;
+    while (survivor.running() && reads < 200) {
+        if (const auto text = platform::files::readText(file)) {
+            std::string why;
+            EXPECT_TRUE(Preferences::parse(*text, &why)) << why;
+        }
+        ++reads;
+        if (reads == 20) killed.finish(SIGKILL);
+    }
+    killed.finish(SIGKILL);
+    survivor.release();  // its last save comes after the killed process's last
+    EXPECT_TRUE(survivor.finish());
+
+    Preferences::reload();
+    EXPECT_EQ(Preferences::getInt("survivor done"), 1);
+    EXPECT_EQ(Preferences::getInt("survivor round"), 39);
+    EXPECT_GE(Preferences::getInt("killed round", -1), 0);
+    EXPECT_EQ(Preferences::getString("survivor text"), bulk + "39");
+    EXPECT_TRUE(Preferences::getString("killed text").starts_with(bulk));
+    EXPECT_TRUE(temporariesIn(folder.path).empty());
+}
+
+// Two processes add secrets to one file store at once: every secret can be read back afterwards.
+TEST(CredentialStore, TwoProcessesStoringAtOnceLoseNoSecret) {
+    PreferencesFolder folder;
+    platform::CredentialStore::setUseSecretService(false);
+    constexpr int count = 15;
+    const auto storer = [](const std::string& name) {
+        return [name](const std::function<void()>&, const std::function<void()>&) {
+            bool ok = true;
+            for (int i = 0; i < count; ++i)
+                ok = platform::CredentialStore::store(name + std::to_string(i), std::string(4096, 's')) && ok;
+            return ok;
+        };
+    };
+    Worker first(storer("first"));
+    Worker second(storer("second"));
+    ASSERT_TRUE(first.started() && second.started());
+    first.release();
+    second.release();
+    EXPECT_TRUE(first.finish());
+    EXPECT_TRUE(second.finish());
+    for (const std::string name : {"first", "second"})
+        for (int i = 0; i < count; ++i)
+            EXPECT_TRUE(platform::CredentialStore::load(name + std::to_string(i)) == std::string(4096, 's'))
+                << name << i;
+    EXPECT_TRUE(temporariesIn(folder.path).empty());
 }
 
 TEST(Preferences, ChangeThatCannotBeWrittenStaysInMemoryAndIsRetried) {

@@ -153,3 +153,57 @@ TEST_F(RecordsTest, ElementOwnersReadFiveStoredPairsOrNobody) {
     }
     EXPECT_EQ(hs.GetElementOwner(Element::wood), UnitName::SwordMaster);
 }
+
+// Owned collectibles add up in the order of the strength table's rows, which here gives another float
+// than the order of their names or enumeration: 0.04 + 0.01 + 0.01 is not 0.01 + 0.01 + 0.04.
+TEST_F(RecordsTest, CollectiblesAddUpInTheOrderOfTheTableRows) {
+    float rowOrder = 0.0f, otherOrder = 0.0f;
+    for (const float f : {0.04f, 0.01f, 0.01f}) rowOrder += f;
+    for (const float f : {0.01f, 0.01f, 0.04f}) otherOrder += f;
+    ASSERT_NE(rowOrder, otherOrder);  // the values show the order
+
+    HeadManager::ReleaseInstance();
+    HeadManager& heads = *HeadManager::Instance();
+    heads.LoadCSV();
+    HeroStrength& hs = *HeroStrength::Instance();
+    hs.LoadStrength("h\n"
+                    "skin,Spear_2_0,0,0,0,4,0,0,0\nskin,Boxer_1_0,0,0,0,1,0,0,0\nskin,Hulk_1_0,0,0,0,1,0,0,0\n"
+                    "emoji,Emoji_Sickle_1,0,0,0,4,0,0,0\nemoji,Emoji_Spear_1,0,0,0,1,0,0,0\n"
+                    "emoji,Emoji_Spear_2,0,0,0,1,0,0,0\n");
+    auto& skins = SkinManager::Instance()->dic_skinInfo;
+    for (const char* name : {"Spear_2_0", "Boxer_1_0", "Hulk_1_0"}) skins[name] = {name, 1};
+    EXPECT_EQ(hs.GetCollectionStrength().all_per, rowOrder) << "skins";
+
+    for (auto& [name, skin] : skins) skin.own = 0;
+    for (const eEmoji e : {eEmoji::Emoji_Sickle_1, eEmoji::Emoji_Spear_1, eEmoji::Emoji_Spear_2})
+        heads.dic_emoji.at(e).own = 1;
+    EXPECT_EQ(hs.GetCollectionStrength().all_per, rowOrder) << "emoji";
+    HeadManager::ReleaseInstance();
+}
+
+// A "strength" table missing at the first load is read by a later one; the level tables are read by
+// LoadLvReq alone too.
+TEST_F(RecordsTest, AMissingStrengthTableIsReadAgainLater) {
+    AssetBundleLoader::ReleaseInstance();
+    platform::assets::AssetBundle::unloadAllAssetBundles(true);
+    HeroStrength& hs = *HeroStrength::Instance();
+    {
+        platform::LogCapture capture;
+        hs.LoadCSV();
+        EXPECT_TRUE(capture.contains("strength not read; the next load tries again"));
+    }
+    EXPECT_FALSE(hs.isInit);
+    EXPECT_TRUE(hs.dic_hero.empty());
+
+    ASSERT_TRUE(AssetBundleLoader::Instance()->ParticleSceneLoadBundle("res/texts"));
+    hs.LoadCSV();
+    EXPECT_TRUE(hs.isInit);
+    EXPECT_FALSE(hs.dic_hero.empty());
+
+    hs.dic_hero_lv_req.clear();
+    hs.dic_eq_lv_all_req.clear();
+    hs.LoadLvReq();
+    EXPECT_EQ(hs.dic_hero_lv_req.size(), 50u);
+    EXPECT_EQ(hs.dic_eq_lv_req.at(50), 500);
+    EXPECT_FALSE(hs.dic_eq_lv_all_req.empty());
+}

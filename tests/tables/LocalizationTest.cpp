@@ -1,7 +1,12 @@
 #include "TablesFixture.h"
 
+#include "framework/core/GameLanguage.h"
 #include "framework/core/LocalizationManager.h"
+#include "framework/core/LocalizationText.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
 
 #include <unistd.h>
 
@@ -85,4 +90,72 @@ TEST_F(LocalizationTest, AMissingTableIsReportedOnceAndTriedAgain) {
     EXPECT_EQ(log.lines().size(), 1u);
     ASSERT_TRUE(platform::files::writeAtomically(folder / "localization.txt", "h\n1,one,b,c,d,e\n"));
     EXPECT_EQ(LocalizationManager::GetMyLocalText(1), "one");
+}
+
+class LocalizationTextTest : public LocalizationTest {
+protected:
+    void SetUp() override {
+        LocalizationTest::SetUp();
+        platform::Engine::resetForTests();
+        platform::Scenes::createScene("LocalizationTextTest");
+    }
+    void TearDown() override {
+        platform::Engine::resetForTests();
+        LocalizationTest::TearDown();
+    }
+    // A label whose template text is "template", with its LocalizationText set to `id` before creation.
+    static std::pair<platform::Text*, LocalizationText*> label(std::int32_t id) {
+        auto* object = platform::SceneObject::create("Label");
+        object->setActive(false);
+        auto* text = object->addComponent<platform::Text>();
+        text->setText("template");
+        auto* localization = object->addComponent<LocalizationText>();
+        localization->Text = text;
+        localization->LanguageID = id;
+        object->setActive(true);
+        return {text, localization};
+    }
+};
+
+// The text shown on creation (chs) and after each frame in the stored language; an id without a text,
+// or with an empty one, keeps what the widget showed.
+TEST_F(LocalizationTextTest, CreationShowsChsThenEachFrameTheStoredLanguage) {
+    useLocalization("id,chs,cht,jpn,kor,eng\n1,一,壹,いち,일,one\n2,二,貳,,,\n");
+    const struct {
+        const char* what;
+        std::int32_t id;
+        const char* created;
+        const char* eng;  // after a frame in eng
+        const char* jpn;  // after the next frame in jpn
+    } cases[] = {
+        {"a text in every language", 1, "一", "one", "いち"},
+        {"an id missing from the table keeps the template's text", 9, "template", "template", "template"},
+        {"an empty text keeps what the widget shows", 2, "二", "二", "二"},
+    };
+    for (const auto& c : cases) {
+        setLanguage(4);
+        const auto [text, localization] = label(c.id);
+        EXPECT_EQ(text->text(), c.created) << c.what;
+        platform::Engine::step(0.016f);
+        EXPECT_EQ(text->text(), c.eng) << c.what;
+        setLanguage(2);
+        platform::Engine::step(0.016f);
+        EXPECT_EQ(text->text(), c.jpn) << c.what;
+    }
+}
+
+TEST_F(LocalizationTextTest, ModifiedPropertiesShowTheNewIdAtOnceAndAMissingWidgetIsNoFault) {
+    useLocalization("id,chs,cht,jpn,kor,eng\n1,一,壹,いち,일,one\n2,二,貳,に,이,two\n");
+    setLanguage(4);
+    const auto [text, localization] = label(1);
+    localization->LanguageID = 2;
+    localization->OnModifiedProperties();
+    EXPECT_EQ(text->text(), "二");
+    platform::Engine::step(0.016f);
+    EXPECT_EQ(text->text(), "two");
+
+    localization->Text = nullptr;
+    platform::Engine::step(0.016f);
+    EXPECT_EQ(text->text(), "two");
+    EXPECT_NE(GameLanguage::Instance(), nullptr);  // the empty singleton exists to be asked for
 }
