@@ -1,6 +1,6 @@
 #include "battle/ReplayFile.h"
 
-#include "battle/GameMode.h"
+#include "framework/rules/GameMode.h"
 
 #include <algorithm>
 #include <optional>
