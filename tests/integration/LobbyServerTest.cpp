@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/net/Socket.h"
 #include "support/ServerProcess.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -73,10 +74,8 @@ private:
 
 class LobbyServerProcess : public ::testing::Test {
 protected:
-    std::filesystem::path db = std::filesystem::temp_directory_path() /
-                               ("lobby_test_" + std::to_string(getpid()) + "_" +
-                                ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db");
-    void TearDown() override { std::filesystem::remove(db); }
+    TempFolder folder{"lobby-test"};
+    std::filesystem::path db = folder.path / "lobby.db";
 };
 
 std::vector<std::int32_t> ints(const Bytes& data, int count) {

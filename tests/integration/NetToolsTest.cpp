@@ -3,6 +3,7 @@
 #include "framework/net/EchoServer.h"
 #include "platform/core/Log.h"
 #include "support/Command.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -80,13 +81,13 @@ TEST(NetTestClient, BothLoginMessagesComeBackThroughTheEchoServer) {
 
 TEST(NetTestClient, ProtobufBodyDecodesWithProtoc) {
     if (runCommand("command -v protoc").text.empty()) GTEST_SKIP() << "protoc not installed";
-    const auto body = std::filesystem::temp_directory_path() / "net_test_8192.bin";
+    const TempFolder temp("net-test-protobuf");
+    const auto body = temp.path / "net_test_8192.bin";
     ASSERT_NE(runCommand(binDir + "/net-test-client --dump-protobuf " + body.string() + " 2>&1; echo rc=$?").text.find("rc=0"),
               std::string::npos);
     const std::string protoDir = std::string(CLIENT_SOURCE_DIR) + "/apps/net-test-client";
     const std::string decoded = runCommand("protoc --decode gprotocol.CS_LOGINSERVER -I " + protoDir + " " + protoDir +
                                            "/gprotocol.proto < " + body.string()).text;
-    std::filesystem::remove(body);
     EXPECT_NE(decoded.find("account: \"ProtoBuf_LogicData\""), std::string::npos) << decoded;
     EXPECT_NE(decoded.find("password: \"LogicKey_880417\""), std::string::npos) << decoded;
 }

@@ -1,6 +1,7 @@
 #include "platform/nav/NavMesh.h"
 
 #include "platform/core/Log.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -181,7 +182,8 @@ TEST(NavMesh, PrintScriptForAnotherProcess) {
 
 TEST(NavMesh, SameResultsInTwoProcesses) {
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
-    const std::filesystem::path dir = std::filesystem::temp_directory_path();
+    const TempFolder temp("nav-script");
+    const std::filesystem::path& dir = temp.path;
     std::vector<std::string> outputs;
     for (int run = 0; run < 2; ++run) {
         const std::filesystem::path file = dir / ("nav_script_" + std::to_string(::getpid()) + "_" + std::to_string(run));

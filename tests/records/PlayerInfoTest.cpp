@@ -2,6 +2,7 @@
 
 #include "framework/core/PlayerPrefsManager.h"
 #include "platform/core/Log.h"
+#include "support/TempFolder.h"
 
 #include <sys/stat.h>
 
@@ -61,8 +62,8 @@ TEST_F(RecordsTest, ExperienceNeedsAndPreviousValues) {
 }
 
 TEST(CredentialStoreTest, DamagedFileIsReportedAndReplacedOnTheNextStore) {
-    const auto folder = std::filesystem::temp_directory_path() / "credentials-damaged";
-    std::filesystem::remove_all(folder);
+    const TempFolder temp("credentials-damaged");
+    const std::filesystem::path& folder = temp.path;
     platform::files::setPersistentDataPath(folder);
     platform::CredentialStore::setUseSecretService(false);
     ASSERT_TRUE(platform::CredentialStore::store("LoginPwd", "x"));
@@ -79,5 +80,4 @@ TEST(CredentialStoreTest, DamagedFileIsReportedAndReplacedOnTheNextStore) {
     EXPECT_TRUE(capture.contains("credential file damaged"));
     EXPECT_TRUE(platform::CredentialStore::store("LoginPwd", "z"));
     EXPECT_EQ(platform::CredentialStore::load("LoginPwd"), "z");
-    std::filesystem::remove_all(folder);
 }

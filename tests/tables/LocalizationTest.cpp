@@ -7,8 +7,9 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "support/TempFolder.h"
 
-#include <unistd.h>
+#include <optional>
 
 namespace fs = std::filesystem;
 
@@ -21,16 +22,15 @@ protected:
     void TearDown() override {
         LocalizationManager::Reset();
         platform::files::setStreamingAssetsPath(fs::path(CLIENT_BINARY_DIR) / "StreamingAssets");
-        if (!folder.empty()) fs::remove_all(folder);
+        folder.reset();
         TablesTest::TearDown();
     }
     void useLocalization(std::string_view text) {
-        folder = fs::temp_directory_path() / ("localization-test-" + std::to_string(::getpid()));
-        fs::create_directories(folder);
-        ASSERT_TRUE(platform::files::writeAtomically(folder / "localization.txt", text));
-        platform::files::setStreamingAssetsPath(folder);
+        folder.emplace("localization-test");
+        ASSERT_TRUE(platform::files::writeAtomically(folder->path / "localization.txt", text));
+        platform::files::setStreamingAssetsPath(folder->path);
     }
-    fs::path folder;
+    std::optional<TempFolder> folder;
 };
 
 TEST_F(LocalizationTest, TheShippedTableAnswersInEveryLanguage) {
@@ -83,12 +83,12 @@ TEST_F(LocalizationTest, BadRowsAreReportedOnceAndSkipped) {
 
 TEST_F(LocalizationTest, AMissingTableIsReportedOnceAndTriedAgain) {
     useLocalization("");
-    fs::remove(folder / "localization.txt");
+    fs::remove(folder->path / "localization.txt");
     platform::LogCapture log;
     EXPECT_EQ(LocalizationManager::GetMyLocalText(1), std::nullopt);
     EXPECT_EQ(LocalizationManager::GetMyLocalText(1), std::nullopt);
     EXPECT_EQ(log.lines().size(), 1u);
-    ASSERT_TRUE(platform::files::writeAtomically(folder / "localization.txt", "h\n1,one,b,c,d,e\n"));
+    ASSERT_TRUE(platform::files::writeAtomically(folder->path / "localization.txt", "h\n1,one,b,c,d,e\n"));
     EXPECT_EQ(LocalizationManager::GetMyLocalText(1), "one");
 }
 
