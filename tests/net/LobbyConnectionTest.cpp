@@ -13,6 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <future>
+
 namespace {
 
 // Records what the policy asks of the login scene and the player's records.
@@ -228,6 +234,47 @@ TEST_F(LobbyConnection, CloseIsSafeFromAnyStateAndTwice) {
     center->Update();
     EXPECT_EQ(host->loginScenes + host->logins, 0);
     EXPECT_FALSE(sockets->IsConnceted());
+}
+
+namespace {
+
+// Runs `work` on a thread of its own and waits a generous bound for it. A deadlock ends the test
+// program with a message instead of hanging it: the stuck threads can never be joined.
+void finishesOrEndsTheRun(std::function<void()> work, const char* what) {
+    auto done = std::async(std::launch::async, std::move(work));
+    if (done.wait_for(std::chrono::seconds(30)) == std::future_status::ready) return done.get();
+    std::fprintf(stderr, "%s did not finish: deadlock\n", what);
+    std::_Exit(EXIT_FAILURE);
+}
+
+} // namespace
+
+// The receive thread pushes while a handler runs; the handler pushes too and replaces the connection,
+// which joins that receive thread. Neither waits for the other.
+TEST_F(LobbyConnection, HandlerThatReconnectsWhileTheReceiveThreadPushesDoesNotDeadlock) {
+    connectInLobby();
+    std::vector<eProtocal> order;
+    bool reconnected = false;
+    const auto record = [&](eProtocal id) {
+        center->addObsever(id, Callback_NetMessage_Handle("record", [&order, id](const Bytes&) { order.push_back(id); }));
+    };
+    record(eProtocal::getMail);
+    record(eProtocal::getFriendList);
+    center->addObsever(eProtocal::chat, Callback_NetMessage_Handle("reconnect", [&](const Bytes&) {
+        peer.send(DataToBytes(eProtocal::getMail));
+        EXPECT_TRUE(pumpUntil([&] { return queue->Size() == 1; }, [] {}));  // pushed while we run
+        queue->Push(eProtocal::getFriendList, {});
+        sockets->Connect();
+        reconnected = true;
+    }));
+    peer.send(DataToBytes(eProtocal::chat));
+    finishesOrEndsTheRun([&] { pumpUntil([&] { return order.size() == 2; }, [&] { center->Update(); }); },
+                         "a handler that reconnects");
+    EXPECT_TRUE(reconnected);
+    EXPECT_EQ(order, (std::vector<eProtocal>{eProtocal::getMail, eProtocal::getFriendList}));
+    EXPECT_TRUE(pumpUntil([&] { return peer.accepted() == 2; }, [] {}));
+    EXPECT_TRUE(sockets->IsConnceted());
+    EXPECT_EQ(host->loginScenes + host->logins, 0);
 }
 
 // The game's wiring: MessageCenter is a component run once per frame by the engine, and the
