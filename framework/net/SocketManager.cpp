@@ -163,6 +163,8 @@ void SocketManager::Impl::receiveBattle(std::stop_token stop, BattleSocket& s) {
             continue;
         }
         if (r.count == 0) continue;
+        // The battle server's endpoint, port included: the relay answers from the port it is sent
+        // to, and any other port of its host is another program that must not feed the battle.
         if (BattleSocket::pack(r.from) != s.server.load()) {
             log("udp datagram from " + r.from.toString() + " ignored: not the battle server");
             continue;
