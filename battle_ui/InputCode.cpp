@@ -1,6 +1,7 @@
 #include "battle_ui/InputCode.h"
 
 #include "framework/core/MyFloat.h"
+#include "framework/net/InputMerge.h"
 #include "platform/core/Log.h"
 
 #include <array>
@@ -107,14 +108,11 @@ std::uint16_t InputSlots::build() noexcept {
     return encode(BackCode, FrontCode);
 }
 
-int MergeOfflineInput(int pending, int front, int back) noexcept {
-    const int p = commandOf(pending);
-    if (p > lastDirectionCommand) return pending;  // a command with its argument is never overwritten
-    const bool pendingRelease = pending >= releaseCode && pending < releaseCode + 100;
-    const int d = pendingRelease ? argumentOf(pending) : front;
-    if (p >= 2) return d * 100 + p;
-    return back > lastDirectionCommand ? front * 100 + back : d * 100 + back;
-}
+static_assert(InputMerge::lastDirectionCommand == lastDirectionCommand && InputMerge::releaseCode == releaseCode,
+              "the merge rule reads codes laid out as this file writes them");
+
+// The relay folds online codes with the same rule.
+int MergeOfflineInput(int pending, int front, int back) noexcept { return InputMerge::Merge(pending, front, back); }
 
 } // namespace inputcode
 

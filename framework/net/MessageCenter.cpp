@@ -67,9 +67,11 @@ std::size_t MessageCenter::DispatchMessages() {
     std::size_t budget = _netMessageDataQueue->Size();
     std::size_t handled = 0;
     while (budget-- > 0) {
-        std::scoped_lock lock(_netMessageDataQueue->Lock());
-        sEvent_NetMessageData message;
-        if (!_netMessageDataQueue->PopLocked(message)) break;
+        // Taken out under the queue's lock, handled without it: a handler that stops the connection
+        // joins a receive thread that may be waiting to push.
+        std::optional<sEvent_NetMessageData> next = _netMessageDataQueue->Pop();
+        if (!next) break;
+        const sEvent_NetMessageData& message = *next;
         const auto entry = _netMessage_EventList.find(message._eventType);
         if (entry == _netMessage_EventList.end() || !entry->second) {
             platform::log(ProtocalText(message._eventType));

@@ -10,11 +10,12 @@ void NetMessageQueue::Push(eProtocal id, Bytes body) {
     queue.push_back({id, std::move(body)});
 }
 
-bool NetMessageQueue::PopLocked(sEvent_NetMessageData& out) {
-    if (queue.empty()) return false;
-    out = std::move(queue.front());
+std::optional<sEvent_NetMessageData> NetMessageQueue::Pop() {
+    std::scoped_lock lock(mutex);
+    if (queue.empty()) return std::nullopt;
+    sEvent_NetMessageData out = std::move(queue.front());
     queue.pop_front();
-    return true;
+    return out;
 }
 
 std::size_t NetMessageQueue::Size() {

@@ -1,12 +1,15 @@
 #pragma once
 // The queue of received messages between the socket receive threads (which push) and the main thread
-// (which drains it through MessageCenter). Its mutex is the one lock of the network layer. It is
-// shared, so that a receive thread never holds a pointer to something that may already be gone.
+// (which drains it through MessageCenter). Its mutex is held only to push or take one message, never
+// while a handler runs, so a handler may push, send, or stop and restart a connection whose receive
+// thread is pushing at that moment. It is shared, so that a receive thread never holds a pointer to
+// something that may already be gone.
 #include "framework/net/Frame.h"
 
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 struct sEvent_NetMessageData {
     eProtocal _eventType = eProtocal(0);
@@ -19,14 +22,11 @@ public:
     [[nodiscard]] static const std::shared_ptr<NetMessageQueue>& Shared();
 
     void Push(eProtocal id, Bytes body);
-
-    // The main thread takes one message at a time under the lock and keeps it while the handler runs.
-    // Recursive, so that a handler may itself push (a loopback test) without deadlocking.
-    [[nodiscard]] std::recursive_mutex& Lock() noexcept { return mutex; }
-    [[nodiscard]] bool PopLocked(sEvent_NetMessageData& out);
+    // The oldest message, taken out of the queue; nullopt when it is empty.
+    [[nodiscard]] std::optional<sEvent_NetMessageData> Pop();
     [[nodiscard]] std::size_t Size();
 
 private:
-    std::recursive_mutex mutex;
+    std::mutex mutex;
     std::deque<sEvent_NetMessageData> queue;
 };

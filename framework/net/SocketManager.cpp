@@ -7,6 +7,9 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -17,7 +20,6 @@ using platform::net::ReceiveResult;
 namespace {
 
 constexpr auto connectWait = std::chrono::milliseconds(1000);
-constexpr auto sendWait = std::chrono::milliseconds(2000);
 // How long a receive thread waits before it looks at its stop request again.
 constexpr auto receivePoll = std::chrono::milliseconds(100);
 constexpr int storeSize = 2048;
@@ -36,23 +38,64 @@ void pushFrame(NetMessageQueue& queue, sSocketData& frame) {
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------
-// The per-connection parts: a socket, its frame store and its receive thread (the last member, so it
-// is joined before the rest goes).
+// The per-connection parts: a socket, its frame store, the frames waiting to go out, and its two
+// threads (the last members, so they are joined before the rest goes). The main thread only queues
+// frames; the sender thread hands them to the socket in order, so a lobby that stops reading stalls
+// that thread and never a rendered frame.
 
 struct LobbyConnection {
     platform::net::TcpSocket socket;
     DataBuffer buffer{storeSize};
     std::atomic<bool> alive{true};  // false once the receive loop ended or a send failed
+    std::mutex outboxMutex;
+    std::condition_variable_any outboxReady;
+    std::deque<Bytes> outbox;
+    std::jthread sender;
     std::jthread receiver;
 
     ~LobbyConnection() { stop(); }
+    void queue(Bytes frame) {
+        {
+            std::scoped_lock lock(outboxMutex);
+            outbox.push_back(std::move(frame));
+        }
+        outboxReady.notify_one();
+    }
+    [[nodiscard]] std::size_t queued() {
+        std::scoped_lock lock(outboxMutex);
+        return outbox.size();
+    }
+    // What was queued before the stop still goes out (a logout before quitting); a lobby that takes
+    // nothing fails the send within the send time-out, and the rest is dropped.
     void stop() {
+        sender.request_stop();
+        if (sender.joinable()) sender.join();
         receiver.request_stop();
         socket.shutdown();
         if (receiver.joinable()) receiver.join();
         socket.close();
     }
+    void sendQueued(std::stop_token stop);
 };
+
+void LobbyConnection::sendQueued(std::stop_token stop) {
+    std::unique_lock lock(outboxMutex);
+    // After a stop request the wait returns at once, while frames are left and then false.
+    while (outboxReady.wait(lock, stop, [this] { return !outbox.empty(); })) {
+        const Bytes frame = std::move(outbox.front());
+        outbox.pop_front();
+        lock.unlock();
+        std::string error;
+        const bool sent = socket.sendAll(frame, error);
+        lock.lock();
+        if (!sent) {
+            log("send msg exception:" + error);
+            alive = false;  // the next send from the main thread runs the policy
+            outbox.clear();
+            return;
+        }
+    }
+}
 
 struct BattleSocket {
     platform::net::UdpSocket socket;
@@ -120,6 +163,8 @@ void SocketManager::Impl::receiveBattle(std::stop_token stop, BattleSocket& s) {
             continue;
         }
         if (r.count == 0) continue;
+        // The battle server's endpoint, port included: the relay answers from the port it is sent
+        // to, and any other port of its host is another program that must not feed the battle.
         if (BattleSocket::pack(r.from) != s.server.load()) {
             log("udp datagram from " + r.from.toString() + " ignored: not the battle server");
             continue;
@@ -200,10 +245,11 @@ void SocketManager::_onConnet() {
         break;
     }
     connection->socket.setNoDelay(true);
-    connection->socket.setSendTimeout(sendWait);
+    connection->socket.setSendTimeout(impl->options.sendTimeout);
     LobbyConnection& c = *connection;
     impl->lostPending = false;
     impl->connected = true;
+    c.sender = std::jthread([&c](std::stop_token stop) { c.sendQueued(stop); });
     c.receiver = std::jthread([self = impl.get(), &c](std::stop_token stop) { self->receiveLobby(stop, c); });
     impl->tcp = std::move(connection);
     log("连接成功");
@@ -224,12 +270,10 @@ void SocketManager::SendMsgBase(Bytes frame) {
         TCP_DisconnectedLoadLoginScene();
         return;
     }
-    std::string error;
-    if (!impl->tcp->socket.sendAll(frame, error)) {
-        log("send msg exception:" + error);
-        impl->tcp->alive = false;
-    }
+    impl->tcp->queue(std::move(frame));
 }
+
+std::size_t SocketManager::QueuedSends() const { return impl->tcp ? impl->tcp->queued() : 0; }
 
 void SocketManager::SendMsg(eProtocal id, std::span<const std::uint8_t> body) {
     try {
@@ -255,8 +299,7 @@ void SocketManager::SendMsg(eProtocal id, std::int32_t i) {
 void SocketManager::WrongSend() {
     if (!impl->tcp || !impl->tcp->alive) return;
     static constexpr std::array<std::uint8_t, 12> noise = {2, 1, 4, 3, 2, 1, 4, 3, 2, 1, 4, 3};
-    std::string error;
-    if (!impl->tcp->socket.sendAll(noise, error)) log("send msg exception:" + error);
+    impl->tcp->queue(Bytes(noise.begin(), noise.end()));
 }
 
 void SocketManager::KeepSocketAlive() {

@@ -5,7 +5,9 @@
 //
 // Threads: the main thread connects, sends, runs the timers and the policy; one receive thread per
 // lobby connection and one UDP receive thread only cut frames and push them to the message queue.
-// A lost connection is handed to the main thread and acted on in CheckLostConnection().
+// Lobby sends only queue the frame: each connection's sender thread writes the queue to the socket in
+// order and logs a failure, which the next send finds. A lost connection is handed to the main
+// thread and acted on in CheckLostConnection().
 //
 // Index: [Settings] [Lobby connection] [Battle server] [Reliable layer]
 #include "framework/net/ByteStreamBuff.h"
@@ -13,6 +15,7 @@
 #include "framework/net/NetMessageQueue.h"
 #include "framework/net/NetSessionHost.h"
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -31,6 +34,9 @@ public:
         // Real (unscaled) time of the current frame, in seconds. Default: the engine clock
         // (platform::Time::unscaledDeltaTime).
         std::function<float()> frameTime;
+        // A lobby send that the server does not take within this fails; the connection then counts
+        // as lost at the next send.
+        std::chrono::milliseconds sendTimeout{2000};
     };
 
     // The game's instance, made on first use with the default options.
@@ -61,6 +67,8 @@ public:
     [[nodiscard]] std::string GetIP() const;  // the lobby host's first IPv4 address, or ""
     void Close();
     [[nodiscard]] bool IsConnceted() const noexcept;
+    // Lobby frames queued and not yet handed to the socket.
+    [[nodiscard]] std::size_t QueuedSends() const;
     void WrongSend();  // 12 bytes with no frame around them; only for testing a server's checks
 
     // Main thread, once per frame (MessageCenter): runs the policy when the receive thread has lost

@@ -1,5 +1,6 @@
 #include "BattleRelay.h"
 
+#include "framework/net/InputMerge.h"
 #include "platform/core/Log.h"
 
 #include <algorithm>
@@ -39,7 +40,7 @@ struct Player {
     std::int32_t recvNumber = 0;  // the number we expect next from this player
     bool resync = false;          // after a rejoin, the player's next reliable message sets recvNumber
     std::map<std::int32_t, Pending> pending;
-    std::uint16_t input = 0;      // the latest input since the last frame; 0 is no input
+    std::uint16_t input = 0;      // the inputs since the last frame, folded as the client folds them offline; 0 is none
     bool loaded = false;
     bool resultIn = false;
     bool gone = false;
@@ -170,7 +171,7 @@ void BattleRelay::Impl::Dispatch(const Endpoint& from, const sSocketData& frame,
     case eProtocal::battleInput:
         return decoded(DecodeBattleInput, [&](const BattleInput& m) {
             Player* p = Known(room, m.head, from, "input", now);
-            if (p && room->state == RoomState::running) p->input = m.code;
+            if (p && room->state == RoomState::running) p->input = InputMerge::MergeCode(p->input, m.code);
         });
     case eProtocal::pvpKeepAlive:
         return decoded(DecodeClientHeader, [&](const ClientHeader& m) { (void)Known(room, m, from, "keep-alive", now); });

@@ -13,6 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <future>
+
 namespace {
 
 // Records what the policy asks of the login scene and the player's records.
@@ -228,6 +234,102 @@ TEST_F(LobbyConnection, CloseIsSafeFromAnyStateAndTwice) {
     center->Update();
     EXPECT_EQ(host->loginScenes + host->logins, 0);
     EXPECT_FALSE(sockets->IsConnceted());
+}
+
+namespace {
+
+// Runs `work` on a thread of its own and waits a generous bound for it. A deadlock ends the test
+// program with a message instead of hanging it: the stuck threads can never be joined.
+void finishesOrEndsTheRun(std::function<void()> work, const char* what) {
+    auto done = std::async(std::launch::async, std::move(work));
+    if (done.wait_for(std::chrono::seconds(30)) == std::future_status::ready) return done.get();
+    std::fprintf(stderr, "%s did not finish: deadlock\n", what);
+    std::_Exit(EXIT_FAILURE);
+}
+
+} // namespace
+
+// The receive thread pushes while a handler runs; the handler pushes too and replaces the connection,
+// which joins that receive thread. Neither waits for the other.
+TEST_F(LobbyConnection, HandlerThatReconnectsWhileTheReceiveThreadPushesDoesNotDeadlock) {
+    connectInLobby();
+    std::vector<eProtocal> order;
+    bool reconnected = false;
+    const auto record = [&](eProtocal id) {
+        center->addObsever(id, Callback_NetMessage_Handle("record", [&order, id](const Bytes&) { order.push_back(id); }));
+    };
+    record(eProtocal::getMail);
+    record(eProtocal::getFriendList);
+    center->addObsever(eProtocal::chat, Callback_NetMessage_Handle("reconnect", [&](const Bytes&) {
+        peer.send(DataToBytes(eProtocal::getMail));
+        EXPECT_TRUE(pumpUntil([&] { return queue->Size() == 1; }, [] {}));  // pushed while we run
+        queue->Push(eProtocal::getFriendList, {});
+        sockets->Connect();
+        reconnected = true;
+    }));
+    peer.send(DataToBytes(eProtocal::chat));
+    finishesOrEndsTheRun([&] { pumpUntil([&] { return order.size() == 2; }, [&] { center->Update(); }); },
+                         "a handler that reconnects");
+    EXPECT_TRUE(reconnected);
+    EXPECT_EQ(order, (std::vector<eProtocal>{eProtocal::getMail, eProtocal::getFriendList}));
+    EXPECT_TRUE(pumpUntil([&] { return peer.accepted() == 2; }, [] {}));
+    EXPECT_TRUE(sockets->IsConnceted());
+    EXPECT_EQ(host->loginScenes + host->logins, 0);
+}
+
+// A lobby that accepts the connection and then reads nothing: the sends still return at once, the
+// frames wait in the connection's queue, and once the lobby reads it gets every one, in order.
+TEST(LobbySend, ALobbyThatStopsReadingDoesNotHoldUpTheSender) {
+    using namespace std::chrono_literals;
+    platform::LogCapture capture;
+    platform::net::TcpListener listener;
+    std::string error;
+    ASSERT_TRUE(listener.listen(platform::net::Endpoint::loopback(0), 1, error)) << error;
+    SocketManager::Options options;
+    options.port = listener.localEndpoint().port;
+    options.queue = std::make_shared<NetMessageQueue>();
+    options.sendTimeout = 10min;  // the lobby below reads late, not never
+    SocketManager sockets(options);
+    sockets.Connect();
+    std::optional<platform::net::TcpSocket> lobby = listener.accept(5s);
+    ASSERT_TRUE(lobby);
+    sockets.isLoginScene = false;
+
+    // Frames, each taken by the sender thread, until one stays queued: the sockets' buffers are full
+    // and the sender waits on the lobby. Then more: each call still comes back at once.
+    constexpr std::size_t bodySize = 256 * 1024;
+    int sent = 0;
+    const auto send = [&] {
+        Bytes body(bodySize, std::uint8_t(sent));
+        std::memcpy(body.data(), &sent, sizeof sent);
+        sockets.SendMsg(eProtocal::chat, std::span<const std::uint8_t>(body));
+        ++sent;
+    };
+    do send();
+    while (sent < 400 && pumpUntil([&] { return sockets.QueuedSends() == 0; }, [] {}, 100));  // 400: 100 MB
+    ASSERT_LT(sent, 400) << "the lobby's socket took 100 MB without reading";
+    for (int i = 0; i < 8; ++i) send();
+    ASSERT_GT(sockets.QueuedSends(), 0u);
+
+    DataBuffer store(2048);
+    std::vector<std::uint8_t> chunk(65536);
+    int got = 0;
+    while (got < sent) {
+        const platform::net::ReceiveResult r = lobby->receive(chunk, 10s);
+        ASSERT_EQ(r.status, platform::net::ReceiveResult::Status::data) << got << " of " << sent;
+        store.AddBuffer(std::span(chunk.data(), r.count));
+        sSocketData frame;
+        while (store.GetData(frame)) {
+            int number = -1;
+            ASSERT_EQ(frame._data.size(), bodySize);
+            std::memcpy(&number, frame._data.data(), sizeof number);
+            ASSERT_EQ(number, got);
+            ++got;
+        }
+    }
+    EXPECT_EQ(sockets.QueuedSends(), 0u);
+    EXPECT_FALSE(capture.contains("send msg exception:"));
+    EXPECT_TRUE(sockets.IsConnceted());
 }
 
 // The game's wiring: MessageCenter is a component run once per frame by the engine, and the

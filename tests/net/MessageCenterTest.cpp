@@ -122,14 +122,16 @@ TEST_F(Dispatcher, FailingHandlerLosesItsMessageAndTheRestWaitForTheNextFrame) {
     EXPECT_EQ(center.DispatchMessages(), 0u);  // the failed message is not retried
 }
 
-TEST_F(Dispatcher, HandlerOfADestroyedOwnerDoesNothing) {
-    auto owner = std::make_unique<Owned>(7);
-    center.addObsever(eProtocal::teamInfo, owner->receive());
-    WeakScreen stale = owner->ref;
-    *stale.slot = nullptr;  // what destroying the component does to its handles
-    owner.reset();
+// The screen itself stays in memory, so a handler that called through a pointer taken at registration
+// would be seen receiving the message.
+TEST_F(Dispatcher, HandlerWhoseOwnerHandleReadsAbsentIsNotCalled) {
+    Owned owner(7);
+    center.addObsever(eProtocal::teamInfo, owner.receive());
+    *owner.ref.slot = nullptr;  // what destroying the component does to its handles
     push(eProtocal::teamInfo, 1);
-    EXPECT_NO_FATAL_FAILURE(center.DispatchMessages());
+    EXPECT_EQ(center.DispatchMessages(), 1u);  // taken from the queue, handled by doing nothing
+    EXPECT_TRUE(owner.screen.got.empty());
+    EXPECT_EQ(queue->Size(), 0u);
 }
 
 TEST_F(Dispatcher, HandlerMayRemoveItselfAndRegisterAnother) {

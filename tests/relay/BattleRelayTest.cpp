@@ -128,17 +128,19 @@ TEST(BattleRelay, PlaysAWholeMatchFromConnectToRoomOver) {
     EXPECT_TRUE(a->gameStarted && b->gameStarted);
     EXPECT_TRUE(a->pending.empty() && b->pending.empty());  // every client message acknowledged
 
-    // Inputs: the latest one since the previous frame, 0 for a player who sent none.
+    // Inputs: every code a player sent since the previous frame, folded as the client folds them
+    // offline, 0 for a player who sent none. A press of A at 90 degrees and a stick move to 180 in
+    // the same frame: the press stays, with the new direction (the stick move alone would be 18000).
     h.Run(15ms);
     const std::int32_t before = a->Contiguous();
-    a->Input(5);
-    a->Input(7);
+    a->Input(9002);
+    a->Input(18000);
     h.Run(50ms);
     const std::int32_t withInput = a->Contiguous() - 1;
     h.Run(1000ms);
     ASSERT_GT(withInput, 0);
     EXPECT_GE(withInput, before);
-    EXPECT_EQ(a->frames.at(withInput), (std::vector<std::uint16_t>{7, 0}));
+    EXPECT_EQ(a->frames.at(withInput), (std::vector<std::uint16_t>{18002, 0}));
     EXPECT_EQ(a->frames.at(withInput + 1), (std::vector<std::uint16_t>{0, 0}));
 
     // About 20 frames per second, numbered from 0 without gaps, the same for both players; each frame
