@@ -115,7 +115,8 @@ private:
     static std::map<std::string, Type, std::less<>>& types();
 };
 
-// The engine's own components (Camera, NavWalkable, the widgets, MeshRenderer, Animator).
+// The engine's own components (Camera, NavWalkable, the widgets, MeshRenderer, Animator). Defined in
+// platform/EngineComponents.cpp, above the modules whose components it registers.
 void registerEngineComponents();
 
 } // namespace platform::assets
