@@ -1,5 +1,6 @@
 #include "framework/data/PlayerInfo.h"
 
+#include "battle/BattlePlayersInfo.h"
 #include "framework/core/PlayerPrefsManager.h"
 #include "framework/data/LobbySend.h"
 #include "framework/net/ByteStreamBuff.h"
