@@ -83,7 +83,7 @@ public:
     template <class T>
     class Definition {
     public:
-        explicit Definition(Type& type) : type(type) {}
+        explicit Definition(Type& defined) : type(defined) {}
         template <class M>
         Definition& field(std::string name, M T::*member) {
             type.fields[std::move(name)] = [member](Component& c, const nlohmann::json& v, const FieldContext& ctx) {
