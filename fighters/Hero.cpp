@@ -148,7 +148,7 @@ std::string Hero::GetCurrentAttackState() const {
 }
 
 HeroState Hero::GetCurState() const {
-    const std::optional<HeroState> s = animator ? heroStateEnum.parse(animator->currentClipName()) : std::nullopt;
+    const std::optional<HeroState> s = animator ? enumFromName<HeroState>(animator->currentClipName()) : std::nullopt;
     return s.value_or(HeroState::idle);
 }
 
@@ -375,7 +375,7 @@ void Hero::UpdateBlockFrame() {
 }
 
 void Hero::UpdateAssiTime() {
-    for (auto& [id, time] : dic_uid_AssiTime)
+    for (auto& [uidKey, time] : dic_uid_AssiTime)
         if (time > 0.0f) time -= MyTimer::deltaTime();
 }
 

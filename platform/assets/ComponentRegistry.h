@@ -83,7 +83,7 @@ public:
     template <class T>
     class Definition {
     public:
-        explicit Definition(Type& type) : type(type) {}
+        explicit Definition(Type& defined) : type(defined) {}
         template <class M>
         Definition& field(std::string name, M T::*member) {
             type.fields[std::move(name)] = [member](Component& c, const nlohmann::json& v, const FieldContext& ctx) {
@@ -115,7 +115,8 @@ private:
     static std::map<std::string, Type, std::less<>>& types();
 };
 
-// The engine's own components (Camera, NavWalkable, the widgets, MeshRenderer, Animator).
+// The engine's own components (Camera, NavWalkable, the widgets, MeshRenderer, Animator). Defined in
+// platform/EngineComponents.cpp, above the modules whose components it registers.
 void registerEngineComponents();
 
 } // namespace platform::assets

@@ -1,19 +1,16 @@
-#include "framework/core/GameComponents.h"
+#include "framework/core/FrameworkComponents.h"
 
-#include "battle/BattleScene.h"
-#include "fighters/HeroComponents.h"
 #include "framework/core/AvoidPunctuation.h"
 #include "framework/core/InterfaceHelpers.h"
 #include "framework/core/LocalizationText.h"
 #include "framework/core/MessageBoxManager.h"
 #include "framework/core/MyColor.h"
 #include "framework/core/MyTranslucentImage.h"
-#include "lobby/LobbyWidgets.h"
 #include "platform/assets/ComponentRegistry.h"
 
 using platform::assets::ComponentRegistry;
 
-void registerGameComponents() {
+void registerFrameworkComponents() {
     ComponentRegistry::define<MessageBox>("MessageBox")
         .field("title", &MessageBox::title)
         .field("message", &MessageBox::message)
@@ -40,11 +37,7 @@ void registerGameComponents() {
     ComponentRegistry::define<Button_ReturnLayer>("Button_ReturnLayer");
     ComponentRegistry::define<Button_ReturnLobby>("Button_ReturnLobby");
     ComponentRegistry::define<ImportShaders>("ImportShaders");
-    ComponentRegistry::define<ButtonColor>("ButtonColor").field("color", &ButtonColor::color);
     ComponentRegistry::define<LocalizationText>("LocalizationText")
         .field("Text", &LocalizationText::Text)
         .field("LanguageID", &LocalizationText::LanguageID);
-    // The battle's and the fighters' own.
-    battlescene::RegisterTypes();
-    registerFighterComponents();
 }

@@ -1,0 +1,14 @@
+#include "game/GameComponents.h"
+
+#include "battle/BattleScene.h"
+#include "fighters/HeroComponents.h"
+#include "framework/core/FrameworkComponents.h"
+#include "lobby/LobbyWidgets.h"
+#include "platform/assets/ComponentRegistry.h"
+
+void registerGameComponents() {
+    registerFrameworkComponents();
+    platform::assets::ComponentRegistry::define<ButtonColor>("ButtonColor").field("color", &ButtonColor::color);
+    battlescene::RegisterTypes();
+    registerFighterComponents();
+}
