@@ -6,11 +6,6 @@
 
 namespace platform {
 
-EngineState& engineState() {
-    static EngineState state;
-    return state;
-}
-
 void EngineAccess::awaken(Component& c) {
     EngineState& s = engineState();
     if (!c.created) {
