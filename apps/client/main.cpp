@@ -1,6 +1,7 @@
 // The client: parses its options, sets up the engine services and runs the main loop.
 #include "battle/BattleScene.h"
 #include "fighters/HeroMoveSets.h"
+#include "framework/core/GameWorld.h"
 #include "framework/net/SocketManager.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/assets/TemplateReader.h"
@@ -96,6 +97,8 @@ int main(int argc, char** argv) {
     }
     if (!options.dataDir.empty()) platform::files::setPersistentDataPath(options.dataDir);
     platform::files::setStreamingAssetsPath(options.streamingAssets);
+    GameWorld game;  // the engine world and the game session, torn down together at the end
+    const GameWorld::Scope inGame(game);
     platform::assets::registerEngineComponents();
     platform::assets::addBundleSceneSource();
     battlescene::Install();

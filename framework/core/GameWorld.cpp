@@ -1,0 +1,9 @@
+#include "framework/core/GameWorld.h"
+
+#include "platform/core/Engine.h"
+
+GameWorld::~GameWorld() {
+    const Scope self(*this);
+    platform::Engine::shutdown();  // scenes first: their notices may still reach the session
+    gameSession.end();
+}
