@@ -2,7 +2,14 @@
 
 #include "platform/core/Engine.h"
 
-GameWorld::~GameWorld() {
+GameWorld::~GameWorld() { endSession(); }
+
+void GameWorld::reset() {
+    endSession();
+    engineWorld.reset();
+}
+
+void GameWorld::endSession() {
     const Scope self(*this);
     platform::Engine::shutdown();  // scenes first: their notices may still reach the session
     gameSession.end();

@@ -28,10 +28,16 @@ public:
         Session::Scope session;
     };
 
+    // Ends the game as its destruction does and leaves an empty one: for test fixtures that end a
+    // test's game before their own members go.
+    void reset();
+
     [[nodiscard]] platform::World& world() noexcept { return engineWorld; }
     [[nodiscard]] Session& session() noexcept { return gameSession; }
 
 private:
+    void endSession();
+
     platform::World engineWorld;  // declared first: ends last
     Session gameSession;
 };

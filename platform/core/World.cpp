@@ -20,6 +20,12 @@ World::~World() {
     tearDown();
 }
 
+void World::reset() {
+    const Scope self(*this);
+    tearDown();
+    state = std::make_unique<EngineState>();
+}
+
 World& World::mainWorld() noexcept {
     // Never freed: objects held by statics are destroyed during exit, in any order, and must still
     // find their slots.

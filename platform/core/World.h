@@ -53,6 +53,10 @@ public:
         World* previous;
     };
 
+    // Ends everything in the world as its destruction does, and leaves it empty and usable: for test
+    // fixtures that end a test's world before their own members go.
+    void reset();
+
     // This world's instance of the service T, made on first use, destroyed with the world.
     template <class T>
     [[nodiscard]] T& service() { return services.get<T>(); }

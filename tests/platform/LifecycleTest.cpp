@@ -1,4 +1,4 @@
-#include "EngineFixture.h"
+#include "support/WorldFixture.h"
 
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
@@ -37,10 +37,10 @@ protected:
 
 } // namespace
 
-class Lifecycle : public EngineTest {
+class Lifecycle : public WorldTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        WorldTest::SetUp();
         events.clear();
         Scenes::createScene("Test");
     }

@@ -1,4 +1,4 @@
-#include "EngineFixture.h"
+#include "support/WorldFixture.h"
 
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -45,10 +45,10 @@ public:
 
 } // namespace
 
-class Routines : public EngineTest {
+class Routines : public WorldTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        WorldTest::SetUp();
         Scenes::createScene("S");
         object = SceneObject::create("R");
         runner = object->addComponent<Runner>();
