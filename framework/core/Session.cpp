@@ -1,6 +1,6 @@
 #include "framework/core/Session.h"
 
-thread_local Session* Session::currentSession = nullptr;
+constinit thread_local Session* Session::currentSession = nullptr;
 
 Session& Session::mainSession() noexcept {
     // Never freed, like the main engine world: its instances may hold objects of that world.

@@ -66,7 +66,7 @@ public:
     [[nodiscard]] U& state() { return instances.get<U>(); }
 
 private:
-    static thread_local Session* currentSession;
+    static constinit thread_local Session* currentSession;
 
     platform::InstanceTable instances;
     std::vector<bool> created;  // the creation flags, set before the instance is constructed

@@ -7,7 +7,7 @@
 
 namespace platform {
 
-thread_local World* World::currentWorld = nullptr;
+constinit thread_local World* World::currentWorld = nullptr;
 
 World::World() : slots(1), state(std::make_unique<EngineState>()) {
     static std::atomic<std::uint32_t> made{0};

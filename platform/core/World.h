@@ -75,7 +75,7 @@ public:
     Random::State random = Random::defaultState;
 
 private:
-    static thread_local World* currentWorld;
+    static constinit thread_local World* currentWorld;
     void tearDown();
 
     std::unique_ptr<EngineState> state;
