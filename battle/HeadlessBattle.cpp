@@ -27,25 +27,14 @@ namespace {
 
 constexpr int localUid = 1;
 
-// Destroys the battle and forgets the bundles: objects made from templates must not outlive the
-// engine's object table, which static destruction at exit would otherwise allow.
-void finish() {
-    platform::Engine::resetForTests();
-    AssetBundleLoader::ReleaseInstance();
-    platform::assets::AssetBundle::unloadAllAssetBundles(true);
-    BattlePlayersInfo::ReleaseInstance();
-}
-
 } // namespace
 
 BattlePlayersInfo& StartEngine(const std::filesystem::path& moveSets) {
-    platform::Engine::resetForTests();
     platform::assets::registerEngineComponents();
     platform::assets::addBundleSceneSource();
     battlescene::Install();
     registerFighterComponents();
     HeroMoveSets::setFolder(moveSets);
-    BattlePlayersInfo::ReleaseInstance();
     BattlePlayersInfo& bpi = *BattlePlayersInfo::Instance();
     bpi.localAppVer = appVersion;
     bpi.resVer = resVersion;
@@ -108,10 +97,12 @@ std::variant<std::vector<int>, std::string> ReadInputFile(const std::filesystem:
     return codes;
 }
 
-std::variant<Result, std::string> Run(const Options& o, const std::function<void(const std::string&)>& line) {
-    struct Finish {
-        ~Finish() { finish(); }
-    } atEnd;  // every way out leaves nothing alive behind
+Battle::Battle(Options options, Line line) : o(std::move(options)), line(std::move(line)) {}
+
+BattleManager* Battle::manager() { return battle.get(); }
+
+std::optional<std::string> Battle::Start() {
+    const GameWorld::Scope in(game);
     BattlePlayersInfo& bpi = StartEngine(o.moveSets);
     PlayerInfo::Instance()->UID = localUid;
     // Tables first: the computer players' names are checked against the word list.
@@ -133,7 +124,7 @@ std::variant<Result, std::string> Run(const Options& o, const std::function<void
         if (static_cast<int>(o.heroes.size()) > BattlePlayersInfo::maxPlayers) return std::string("too many heroes");
         bpi.SetUpOffline(o.mode, o.heroes, o.seed, localUid, "Player");
     }
-    const int frames = o.frames.value_or(o.replay.empty() ? 0 : static_cast<int>(bpi.Dic_Frame_Data.size()));
+    frames = o.frames.value_or(o.replay.empty() ? 0 : static_cast<int>(bpi.Dic_Frame_Data.size()));
     if (frames < 0) return std::string("negative frame count");
     if (o.replay.empty() && !o.randomInputs && static_cast<int>(o.inputCodes.size()) < frames)
         return "the input file has " + std::to_string(o.inputCodes.size()) + " frames, fewer than " +
@@ -144,42 +135,74 @@ std::variant<Result, std::string> Run(const Options& o, const std::function<void
     if (!platform::Scenes::loadSceneNow(sceneName)) return "cannot load scene " + sceneName;
     BattleManager* bm = BattleManager::Find();
     if (!bm) return "scene " + sceneName + " has no battle manager";
-    const platform::Ref<BattleManager> manager(bm);
-    bm->onChecksumFrame = [&line](int frame, std::int32_t c) { line(ChecksumLine("frame ", frame, c)); };
-
-    std::optional<RandomInputs> random;
+    battle = platform::Ref<BattleManager>(bm);
+    bm->onChecksumFrame = [this](int frame, std::int32_t c) { line(ChecksumLine("frame ", frame, c)); };
     if (o.randomInputs) random.emplace(*o.randomInputs);
-    Result result;
-    const auto start = std::chrono::steady_clock::now();
-    const std::int64_t frameCap = 3 * static_cast<std::int64_t>(frames) + 600;
-    for (std::int64_t rendered = 0; rendered < frameCap; ++rendered) {
-        bm = manager.get();
-        if (!bm) return std::string("the battle manager was destroyed");
-        if (bm->frameNum >= frames && bm->addFrame == 0) break;
-        if (bm->isGameOver && bm->GameOverSlowFrameCount <= 0) break;
-        if (!bpi.isReplay && bm->addFrame == 0) {
-            // The controls give nothing before the battle starts, so frame 0 never carries a code.
-            const int k = bm->frameNum;
-            int code = random ? random->next() : o.inputCodes[static_cast<std::size_t>(k)];
-            if (k == 0) code = 0;
-            bm->offLineInput = static_cast<std::uint16_t>(code);
-        }
-        platform::Engine::step(MyTimer::fixedDeltaTime);
-        ++result.logicFrames;
+    frameCap = 3 * static_cast<std::int64_t>(frames) + 600;
+    return std::nullopt;
+}
+
+bool Battle::StepFrame() {
+    const GameWorld::Scope in(game);
+    if (failure || rendered >= frameCap) return false;
+    BattleManager* bm = manager();
+    if (!bm) {
+        failure = "the battle manager was destroyed";
+        return false;
     }
-    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    bm = manager.get();
+    if (bm->frameNum >= frames && bm->addFrame == 0) return false;
+    if (bm->isGameOver && bm->GameOverSlowFrameCount <= 0) return false;
+    if (!BattlePlayersInfo::Instance()->isReplay && bm->addFrame == 0) {
+        // The controls give nothing before the battle starts, so frame 0 never carries a code.
+        const int k = bm->frameNum;
+        int code = random ? random->next() : o.inputCodes[static_cast<std::size_t>(k)];
+        if (k == 0) code = 0;
+        bm->offLineInput = static_cast<std::uint16_t>(code);
+    }
+    platform::Engine::step(MyTimer::fixedDeltaTime);
+    ++rendered;
+    ++result.logicFrames;
+    return true;
+}
+
+std::int32_t Battle::Checksum() {
+    const GameWorld::Scope in(game);
+    BattleManager* bm = manager();
+    return bm ? bm->CheckSum() : 0;
+}
+
+int Battle::InputFrame() {
+    const GameWorld::Scope in(game);
+    BattleManager* bm = manager();
+    return bm ? bm->frameNum : 0;
+}
+
+std::variant<Result, std::string> Battle::Finish(double seconds) {
+    const GameWorld::Scope in(game);
+    if (failure) return *failure;
+    result.seconds = seconds;
+    BattleManager* bm = manager();
     if (!bm) return std::string("the battle manager was destroyed");
     result.inputFrames = bm->frameNum;
     result.finalChecksum = bm->CheckSum();
     line(ChecksumLine("final frame ", bm->frameNum, result.finalChecksum));
 
     if (!o.record.empty() && o.replay.empty()) {
-        const ReplayFile file = bpi.ToReplayFile(ReplayManager::LocalNow());
+        const ReplayFile file = BattlePlayersInfo::Instance()->ToReplayFile(ReplayManager::LocalNow());
         if (!platform::files::writeAtomically(o.record, replayfile::write(file)))
             return "cannot write replay " + o.record.string();
     }
     return result;
+}
+
+std::variant<Result, std::string> Run(const Options& o, const std::function<void(const std::string&)>& line) {
+    Battle battle(o, line);
+    if (auto error = battle.Start()) return *error;
+    const auto start = std::chrono::steady_clock::now();
+    while (battle.StepFrame()) {
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return battle.Finish(seconds);
 }
 
 } // namespace headless

@@ -2,8 +2,10 @@
 // A battle run without the lobby and without a window: the battle scene loaded from the built
 // bundles, the match set up offline (or from a replay file) and the battle loop stepped one fixed
 // step per rendered frame. Used by the battle runner, the determinism tests and the benchmark.
+#include "framework/core/GameWorld.h"
 #include "framework/rules/GameMode.h"
 #include "framework/core/UnitName.h"
+#include "platform/core/Ref.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include <variant>
 #include <vector>
 
+class BattleManager;
 class BattlePlayersInfo;
 enum class MapName : int;
 
@@ -57,9 +60,10 @@ private:
 // the line.
 [[nodiscard]] std::variant<std::vector<int>, std::string> ReadInputFile(const std::filesystem::path& path);
 
-// The start of every headless run: a fresh engine with the engine's, the battle's and the heroes'
-// component types, scenes read from the loaded bundles, the heroes' move sets from `moveSets`, the
-// battle clock at its normal step and a fresh match state carrying the headless version texts.
+// The start of every headless run, in the fresh game world the caller made current: the engine's,
+// the battle's and the heroes' component types, scenes read from the loaded bundles, the heroes' move
+// sets from `moveSets`, the battle clock at its normal step and the match state carrying the headless
+// version texts.
 BattlePlayersInfo& StartEngine(const std::filesystem::path& moveSets);
 // Loads the bundles `names` of `folder` that are not loaded yet; the error names the file.
 [[nodiscard]] std::optional<std::string> LoadBundles(const std::filesystem::path& folder,
@@ -68,6 +72,42 @@ BattlePlayersInfo& StartEngine(const std::filesystem::path& moveSets);
 [[nodiscard]] std::string SceneBundle(MapName map);
 // "<head><frame> checksum <checksum>", the runner's output line.
 [[nodiscard]] std::string ChecksumLine(const char* head, int frame, std::int32_t checksum);
+
+// One headless battle in a game world of its own, stepped by its owner one rendered frame at a time,
+// so that two battles can step side by side in one process. Every call works in the battle's world
+// and leaves the caller's current.
+class Battle {
+public:
+    using Line = std::function<void(const std::string&)>;
+    // `line` gets "frame <n> checksum <c>" for every checksum frame and the final line.
+    Battle(Options options, Line line);
+
+    // Sets up the match (offline or from the replay) and loads its scene; the error says what went wrong.
+    [[nodiscard]] std::optional<std::string> Start();
+    // One rendered frame, the frame's input first. False once the battle is over, its frames are
+    // done, the frame cap is reached, or it failed (error() says why).
+    [[nodiscard]] bool StepFrame();
+    [[nodiscard]] const std::optional<std::string>& error() const noexcept { return failure; }
+    // The battle state's checksum now, and the input frame reached.
+    [[nodiscard]] std::int32_t Checksum();
+    [[nodiscard]] int InputFrame();
+    // The final checksum line and the recording, if one was asked for.
+    [[nodiscard]] std::variant<Result, std::string> Finish(double seconds);
+
+private:
+    BattleManager* manager();
+
+    GameWorld game;  // first: everything the battle made ends with it
+    Options o;
+    Line line;
+    platform::Ref<BattleManager> battle;
+    std::optional<RandomInputs> random;
+    int frames = 0;
+    std::int64_t frameCap = 0;
+    std::int64_t rendered = 0;
+    Result result;
+    std::optional<std::string> failure;
+};
 
 // Runs one battle; `line` gets "frame <n> checksum <c>" for every checksum frame and the final
 // line. The error text says what went wrong.

@@ -3,6 +3,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/anim/MoveSet.h"
 #include "platform/core/Engine.h"
+#include "platform/core/World.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
@@ -49,7 +50,8 @@ BENCHMARK(BM_StateMachines);
 void BM_AnimatorsOnHeroObjects(benchmark::State& state) {
     const auto ac = swordMaster();
     if (!ac) return state.SkipWithError("no move set");
-    Engine::resetForTests();
+    platform::World world;  // a fresh world, ended with the benchmark
+    const platform::World::Scope inWorld(world);
     Scenes::createScene("Bench");
     std::vector<anim::Animator*> animators;
     for (int i = 0; i < heroes; ++i) {
@@ -72,7 +74,6 @@ void BM_AnimatorsOnHeroObjects(benchmark::State& state) {
         ++frame;
     }
     state.SetItemsProcessed(state.iterations() * heroes);
-    Engine::resetForTests();
 }
 BENCHMARK(BM_AnimatorsOnHeroObjects);
 

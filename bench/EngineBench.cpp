@@ -1,6 +1,7 @@
 // The engine's per-frame cost with many live components: reported as nanoseconds per component per
 // frame (the "ns/component" counter).
 #include "platform/core/Engine.h"
+#include "platform/core/World.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 
@@ -16,7 +17,8 @@ protected:
 };
 
 void BM_FrameWithLiveComponents(benchmark::State& state) {
-    platform::Engine::resetForTests();
+    platform::World world;  // a fresh world, ended with the benchmark
+    const platform::World::Scope inWorld(world);
     platform::Scenes::createScene("Bench");
     const std::int64_t count = state.range(0);
     // Ten components to an object, as a battle scene has them.
@@ -28,7 +30,6 @@ void BM_FrameWithLiveComponents(benchmark::State& state) {
     for (auto _ : state) platform::Engine::step(0.016f);
     state.counters["ns/component"] = benchmark::Counter(double(count) * double(state.iterations()),
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    platform::Engine::resetForTests();
 }
 BENCHMARK(BM_FrameWithLiveComponents)->Arg(10000)->Unit(benchmark::kMicrosecond);
 

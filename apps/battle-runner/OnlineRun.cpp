@@ -6,6 +6,7 @@
 #include "battle/LoadingSceneCamera.h"
 #include "battle/ReplayFile.h"
 #include "battle/ReplayManager.h"
+#include "framework/core/GameWorld.h"
 #include "framework/core/MyTimer.h"
 #include "framework/core/PlayerPrefsManager.h"
 #include "framework/data/PlayerInfo.h"
@@ -73,6 +74,8 @@ std::variant<headless::Result, std::string> Run(const headless::Options& b, cons
         return "--position " + std::to_string(o.position) + " has no hero in --heroes";
     const int frames = b.frames.value_or(0);
     TempData data;
+    GameWorld game;  // every way out tears the battle down with it
+    const GameWorld::Scope inGame(game);
     BattlePlayersInfo& bpi = headless::StartEngine(b.moveSets);
     loadingscene::Install();
     const MapName map = LoadingSceneCamera::SceneOfMode(b.mode);
@@ -181,7 +184,6 @@ std::variant<headless::Result, std::string> Run(const headless::Options& b, cons
         next += step;
         platform::Engine::step(MyTimer::fixedDeltaTime);
     }
-    platform::Engine::resetForTests();
     return result;
 }
 

@@ -2,6 +2,7 @@
 #include "battle/BattleScene.h"
 #include "fighters/HeroMoveSets.h"
 #include "framework/core/CommandLine.h"
+#include "framework/core/GameWorld.h"
 #include "framework/net/SocketManager.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/assets/TemplateReader.h"
@@ -58,6 +59,8 @@ int main(int argc, char** argv) {
     if (const std::optional<int> status = parse(argc, argv, options)) return *status;
     if (!options.dataDir.empty()) platform::files::setPersistentDataPath(options.dataDir);
     platform::files::setStreamingAssetsPath(options.streamingAssets);
+    GameWorld game;  // the engine world and the game session, torn down together at the end
+    const GameWorld::Scope inGame(game);
     platform::assets::registerEngineComponents();
     platform::assets::addBundleSceneSource();
     battlescene::Install();

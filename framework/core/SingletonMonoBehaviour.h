@@ -6,7 +6,9 @@
 // T and kept across loads); several are destroyed with their objects and a new one is made; none,
 // a new one is made. Any T that is created while no instance is known becomes the instance (without
 // protection from scene loads); the destruction of any T, or the application quitting, forgets the
-// instance, so that the next Instance() searches again.
+// instance, so that the next Instance() searches again. What is known is kept in the current game
+// session (Session.h).
+#include "framework/core/Session.h"
 #include "platform/core/Component.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
@@ -35,15 +37,16 @@ public:
     static T* Instance() {
         if (s_debugDestroy) return nullptr;
         CreateInstance();
-        return sInstance.get();
+        return known().instance.get();
     }
 
     static void CreateInstance() {
-        if (IsCreate) return;
-        IsCreate = true;
-        std::vector<T*> found = findLive();
+        Known& k = known();
+        if (k.created) return;
+        k.created = true;
+        std::vector<T*> found = platform::SceneObject::findObjectsOfType<T>();
         if (found.size() == 1) {
-            sInstance = found.front();
+            k.instance = found.front();
             found.front()->sceneObject().setName(detail::className(typeid(T)));
             found.front()->sceneObject().keepAcrossLoads();
             return;
@@ -51,14 +54,15 @@ public:
         for (T* extra : found) platform::SceneObject::destroy(&extra->sceneObject());
         platform::SceneObject* object = platform::SceneObject::create(detail::className(typeid(T)));
         T* made = object->addComponent<T>();
-        sInstance = made;
+        known().instance = made;  // the component's onCreate may have made more instances known
         object->keepAcrossLoads();
     }
 
     static void ReleaseInstance() {
-        if (T* instance = sInstance.get()) platform::SceneObject::destroy(&instance->sceneObject());
-        sInstance = nullptr;
-        IsCreate = false;
+        Known& k = known();
+        if (T* instance = k.instance.get()) platform::SceneObject::destroy(&instance->sceneObject());
+        k.instance = nullptr;
+        k.created = false;
     }
 
     static inline bool s_debugDestroy = false;
@@ -67,9 +71,10 @@ protected:
     SingletonMonoBehaviour() = default;
 
     void onCreate() override {
-        if (!sInstance) {
-            sInstance = static_cast<T*>(this);
-            IsCreate = true;
+        Known& k = known();
+        if (!k.instance) {
+            k.instance = static_cast<T*>(this);
+            k.created = true;
             Init();
         }
     }
@@ -80,22 +85,16 @@ private:
     void onApplicationQuit() override { forget(); }
 
     static void forget() {
-        if (IsCreate) {
-            sInstance = nullptr;
-            IsCreate = false;
+        Known& k = known();
+        if (k.created) {
+            k.instance = nullptr;
+            k.created = false;
         }
     }
 
-    static std::vector<T*> findLive() {
-        std::vector<T*> out;
-        std::vector<platform::Scene*> scenes = platform::Scenes::loadedScenes();
-        scenes.push_back(&platform::Scenes::persistentScene());
-        for (platform::Scene* scene : scenes)
-            for (platform::SceneObject* root : scene->rootObjects())
-                for (T* t : root->getComponentsInChildren<T>()) out.push_back(t);
-        return out;
-    }
-
-    static inline platform::Ref<T> sInstance;
-    static inline bool IsCreate = false;
+    struct Known {
+        platform::Ref<T> instance;
+        bool created = false;
+    };
+    static Known& known() { return Session::current().state<Known>(); }
 };

@@ -4,16 +4,19 @@
 #include "platform/assets/TemplateReader.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
+#include "platform/core/World.h"
 
 #include <algorithm>
 
 namespace platform::assets {
 namespace {
 
-std::vector<std::shared_ptr<AssetBundle>>& registry() {
-    static std::vector<std::shared_ptr<AssetBundle>> bundles;
-    return bundles;
-}
+// The bundles loaded in a world, in load order.
+struct LoadedBundles {
+    std::vector<std::shared_ptr<AssetBundle>> list;
+};
+
+std::vector<std::shared_ptr<AssetBundle>>& registry() { return World::current().service<LoadedBundles>().list; }
 
 std::string lowered(std::string_view s) {
     std::string out(s);

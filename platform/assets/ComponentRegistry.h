@@ -8,6 +8,9 @@
 // Field types: bool, int, enumerations (as numbers), float, std::string, Vec2 ([x, y]), Vec3 ([x, y, z]), Color ([r, g, b, a]),
 // Bounds ({"center": [x, y, z], "extents": [x, y, z]}), and handles
 // Ref<SceneObject> / Ref<T> (T a component), written {"ref": "path/from/the/root"} ("" is the root).
+//
+// The registry is process-wide, shared by every engine world: it is a catalogue of types (names,
+// factories, field setters), filled at start-up, before the first world, and only read afterwards.
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"

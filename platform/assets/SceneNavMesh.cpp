@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Template.h"
+#include "platform/core/World.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavWalkable.h"
 
@@ -44,10 +45,11 @@ void collect(const SceneObject& object, const std::string& path, const std::stri
 }
 
 // The scene whose mesh is active, so a load that unloads it also drops its mesh.
-Scene*& meshOwner() {
-    static Scene* owner = nullptr;
-    return owner;
-}
+struct MeshOwner {
+    Scene* scene = nullptr;
+};
+
+Scene*& meshOwner() { return World::current().service<MeshOwner>().scene; }
 
 bool isLoaded(const Scene* scene) {
     for (const Scene* s : Scenes::loadedScenes())

@@ -203,29 +203,6 @@ void Engine::shutdown() {
     compactLive(s);
 }
 
-void Engine::resetForTests() {
-    shutdown();
-    EngineState& s = engineState();
-    for (RoutineEntry& r : s.routines)
-        if (r.handle) r.handle.destroy();
-    s.routines.clear();
-    s.invokes.clear();
-    s.pendingLoads.clear();
-    s.firstFramePending.clear();
-    s.builders.clear();
-    s.sources.clear();
-    s.loadedListeners.clear();
-    s.frameStartHooks.clear();
-    s.persistent.reset();
-    s.active = nullptr;
-    s.deltaTime = s.unscaledDeltaTime = s.time = s.unscaledTime = 0.0f;
-    s.timeScale = 1.0f;
-    s.realtime = 0.0;
-    s.frameCount = 0;
-    s.quitting = false;
-    quitFlag.store(false);
-}
-
 std::size_t Engine::liveComponentCount() noexcept { return engineState().liveCount; }
 
 void Engine::addFrameStartHook(std::function<void()> hook) {

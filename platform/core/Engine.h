@@ -26,13 +26,12 @@ public:
     // application-quit sequence runs. Returns the number of frames run.
     static std::int64_t run(const RunOptions& options);
 
-    static void requestQuit() noexcept;  // safe from a signal handler
+    // Safe from a signal handler. The request is process-wide: it ends the main loop of every world.
+    static void requestQuit() noexcept;
     [[nodiscard]] static bool quitRequested() noexcept;
 
     // The application-quit sequence: the quit notice to every component, then every scene destroyed.
     static void shutdown();
-    // Tests: destroy everything, forget registered scenes, reset the clock and the frame count.
-    static void resetForTests();
 
     [[nodiscard]] static std::size_t liveComponentCount() noexcept;
     // Hooks run at fixed points of every frame, for engine services (input, network completions).

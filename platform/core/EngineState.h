@@ -4,6 +4,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
 
 #include <algorithm>
 #include <deque>
@@ -72,7 +73,7 @@ struct EngineState {
     bool quitting = false;
 };
 
-EngineState& engineState();
+inline EngineState& engineState() { return World::current().engine(); }
 
 // The entry of `list` that owns `item`, or its end.
 template <class T>

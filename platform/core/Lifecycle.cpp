@@ -6,11 +6,6 @@
 
 namespace platform {
 
-EngineState& engineState() {
-    static EngineState state;
-    return state;
-}
-
 void EngineAccess::awaken(Component& c) {
     EngineState& s = engineState();
     if (!c.created) {
@@ -49,13 +44,22 @@ void EngineAccess::activateTree(SceneObject& o) {
 }
 
 void EngineAccess::deactivateTree(SceneObject& o) {
-    for (std::size_t i = 0; i < o.components.size(); ++i) {
-        Component* c = o.components[i].get();
+    // A disable notice may destroy a component or a child, which leaves its list at once: walk
+    // handles taken first, and skip what is no longer on the object.
+    std::vector<Ref<Component>> components;
+    components.reserve(o.components.size());
+    for (const auto& c : o.components) components.emplace_back(c.get());
+    for (const Ref<Component>& ref : components) {
+        Component* c = ref.get();
+        if (!c || findOwned(o.components, c) == o.components.end()) continue;
         c->stopAllRoutines();
         disableNotice(*c);
     }
-    for (std::size_t i = 0; i < o.children.size(); ++i)
-        if (o.children[i]->active) deactivateTree(*o.children[i]);
+    std::vector<Ref<SceneObject>> kids;
+    kids.reserve(o.children.size());
+    for (const auto& child : o.children) kids.emplace_back(child.get());
+    for (const Ref<SceneObject>& k : kids)
+        if (k && k->parentObject == &o && k->active) deactivateTree(*k);
 }
 
 void EngineAccess::markDestroying(SceneObject& o) {

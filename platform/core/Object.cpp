@@ -1,51 +1,36 @@
 #include "platform/core/Object.h"
 
 #include "platform/core/TreeCopy.h"
+#include "platform/core/World.h"
 
 namespace platform {
 namespace {
 
-struct Slot {
-    Object* object = nullptr;
-    std::uint32_t generation = 1;
-};
+// Engine objects are made and destroyed on the main thread of their world; the table is not locked.
 
-// Slot 0 stays empty so that a zero id is the null handle. Engine objects are made and destroyed on
-// the main thread only; the table is not locked. The tables are never freed: objects held by other
-// statics (templates in a bundle still loaded at exit) are destroyed during exit, in any order, and
-// must still find their slots.
-std::vector<Slot>& slots() {
-    static std::vector<Slot>& table = *new std::vector<Slot>(1);
-    return table;
-}
-std::vector<std::uint32_t>& freeSlots() {
-    static std::vector<std::uint32_t>& list = *new std::vector<std::uint32_t>;
-    return list;
-}
-
-ObjectId allocate(Object* object) {
-    auto& table = slots();
-    auto& free = freeSlots();
+ObjectId allocate(World& world, Object* object) {
+    auto& table = world.slots;
+    auto& free = world.freeSlots;
     std::uint32_t index;
     if (!free.empty()) {
         index = free.back();
         free.pop_back();
     } else {
         index = std::uint32_t(table.size());
-        table.emplace_back();
+        table.push_back({nullptr, world.firstGeneration});
     }
     table[index].object = object;
     return {index, table[index].generation};
 }
 
-void release(ObjectId id) {
-    auto& table = slots();
+void release(World& world, ObjectId id) {
+    auto& table = world.slots;
     if (id.index == 0 || id.index >= table.size() || table[id.index].generation != id.generation) return;
     // Bump the generation when the slot is freed, not when it is reused: a handle copied in between
     // must already read as absent.
     table[id.index].object = nullptr;
     ++table[id.index].generation;
-    freeSlots().push_back(id.index);
+    world.freeSlots.push_back(id.index);
 }
 
 } // namespace
@@ -55,13 +40,13 @@ namespace detail {
 thread_local TreeCopy* activeCopy = nullptr;
 
 Object* resolve(ObjectId id) noexcept {
-    const auto& table = slots();
+    const auto& table = World::current().slots;
     if (id.index == 0 || id.index >= table.size()) return nullptr;
-    const Slot& slot = table[id.index];
+    const World::Slot& slot = table[id.index];
     return slot.generation == id.generation ? slot.object : nullptr;
 }
 
-ObjectId reserveId() { return allocate(nullptr); }
+ObjectId reserveId() { return allocate(World::current(), nullptr); }
 
 void remapCopied(ObjectId& target) {
     if (auto it = activeCopy->map.find(key(target)); it != activeCopy->map.end()) target = it->second;
@@ -69,24 +54,24 @@ void remapCopied(ObjectId& target) {
 
 } // namespace detail
 
-Object::Object() : id(allocate(this)) {}
+Object::Object() : home(&World::current()), id(allocate(*home, this)) {}
 
-Object::Object(const Object& other) : objectName(other.objectName) {
+Object::Object(const Object& other) : home(&World::current()), objectName(other.objectName) {
     // A copy made as part of a tree copy takes the id reserved for it, so that handles copied before
     // it was made already point at it.
     detail::TreeCopy* copy = detail::activeCopy;
     if (copy && copy->next < copy->reserved.size()) {
         id = copy->reserved[copy->next++];
-        slots()[id.index].object = this;
+        home->slots[id.index].object = this;
     } else {
-        id = allocate(this);
+        id = allocate(*home, this);
     }
 }
 
-Object::~Object() { release(id); }
+Object::~Object() { release(*home, id); }
 
 void Object::invalidateHandles() noexcept {
-    release(id);
+    release(*home, id);
     id = {};
 }
 

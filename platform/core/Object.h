@@ -6,6 +6,8 @@
 
 namespace platform {
 
+class World;
+
 class Object {
 public:
     Object();
@@ -23,6 +25,7 @@ protected:
     void invalidateHandles() noexcept;
 
 private:
+    World* home;  // the world whose table holds the id, current when the object was made
     ObjectId id;
     std::string objectName;
 };

@@ -1,13 +1,11 @@
 #include "platform/core/Random.h"
 
+#include "platform/core/World.h"
+
 namespace platform {
-namespace {
-
-Random::State generator = {1u, 1812433254u, 3713081631u, 1196254248u};
-
-} // namespace
 
 void Random::initState(std::int32_t seed) noexcept {
+    Random::State& generator = World::current().random;
     std::uint32_t v = std::uint32_t(seed);
     for (std::uint32_t& word : generator) {
         word = v;
@@ -16,6 +14,7 @@ void Random::initState(std::int32_t seed) noexcept {
 }
 
 std::uint32_t Random::next() noexcept {
+    Random::State& generator = World::current().random;
     std::uint32_t& x = generator[0];
     std::uint32_t& y = generator[1];
     std::uint32_t& z = generator[2];
@@ -43,7 +42,7 @@ float Random::range(float a, float b) noexcept {
     return a + (b - a) * t;
 }
 
-Random::State Random::state() noexcept { return generator; }
-void Random::setState(const State& s) noexcept { generator = s; }
+Random::State Random::state() noexcept { return World::current().random; }
+void Random::setState(const State& s) noexcept { World::current().random = s; }
 
 } // namespace platform

@@ -1,5 +1,5 @@
 #pragma once
-// The shared random generator: one per process, seedable. Battle code draws only from it, only
+// The shared random generator: one per engine world (World.h), seedable. Battle code draws only from it, only
 // inside logic frames.
 //
 // Algorithm (fixed: lockstep peers and stored replays depend on it):
@@ -26,6 +26,8 @@ public:
     using State = std::array<std::uint32_t, 4>;
     [[nodiscard]] static State state() noexcept;
     static void setState(const State& s) noexcept;
+    // The state before any seed: initState(1).
+    static constexpr State defaultState = {1u, 1812433254u, 3713081631u, 1196254248u};
 };
 
 } // namespace platform

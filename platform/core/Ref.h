@@ -1,8 +1,8 @@
 #pragma once
 // Weak handles to engine objects (scene objects and components).
 //
-// Every live object has a slot in one process-wide table; a handle keeps the slot index and the
-// slot's generation. Destroying an object bumps the generation, so every handle copied before
+// Every live object has a slot in its world's table (World.h); a handle keeps the slot index and the
+// slot's generation, and resolves in the current world. Destroying an object bumps the generation, so every handle copied before
 // reads as absent from then on. Keep handles across frames, never raw pointers.
 #include <cstdint>
 #include <type_traits>

@@ -247,12 +247,6 @@ SceneObject* findByName(SceneObject& o, std::string_view name) {
     return nullptr;
 }
 
-std::vector<Scene*> searchOrder() {
-    std::vector<Scene*> scenes = Scenes::loadedScenes();
-    scenes.push_back(&Scenes::persistentScene());
-    return scenes;
-}
-
 void collectTagged(SceneObject& o, std::string_view tag, std::vector<SceneObject*>& out) {
     if (!o.isActiveInTree()) return;
     if (o.hasTag(tag)) out.push_back(&o);
@@ -261,6 +255,12 @@ void collectTagged(SceneObject& o, std::string_view tag, std::vector<SceneObject
 }
 
 } // namespace
+
+std::vector<Scene*> SceneObject::searchOrder() {
+    std::vector<Scene*> scenes = Scenes::loadedScenes();
+    scenes.push_back(&Scenes::persistentScene());
+    return scenes;
+}
 
 SceneObject* SceneObject::find(std::string_view nameOrPath) {
     const std::size_t slash = nameOrPath.find('/');

@@ -11,6 +11,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
+#include "platform/core/Scene.h"
 
 #include <memory>
 #include <string>
@@ -133,6 +134,11 @@ public:
     // name anywhere. Only active objects are found.
     [[nodiscard]] static SceneObject* find(std::string_view nameOrPath);
     [[nodiscard]] static std::vector<SceneObject*> findAllWithTag(std::string_view tag);
+    // Every T (base types too) on the active objects of the loaded scenes, then of the persistent one.
+    template <class T>
+    [[nodiscard]] static std::vector<T*> findObjectsOfType();
+    // The scenes that searches look in, in order: the loaded scenes, then the persistent scene.
+    [[nodiscard]] static std::vector<Scene*> searchOrder();
 
     // Moves this root object into the persistent scene, which scene loads never unload.
     void keepAcrossLoads();
@@ -234,6 +240,14 @@ template <class T>
 std::vector<T*> SceneObject::getComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
     collectInChildren(out, includeInactive, false);
+    return out;
+}
+
+template <class T>
+std::vector<T*> SceneObject::findObjectsOfType() {
+    std::vector<T*> out;
+    for (const Scene* scene : searchOrder())
+        for (const SceneObject* root : scene->rootObjects()) root->collectInChildren(out, false, false);
     return out;
 }
 

@@ -63,8 +63,13 @@ public:
         std::int64_t sinceFrame = 0; // the frame that started the wait
         std::function<bool()> condition;
         std::shared_ptr<AsyncJob> operation;
-        Handle child;                // an inner routine this one waits for
+        Handle child;                // an inner routine this one waits for, owned by this one
 
+        // However the routine ends (stopped, its owner gone, deactivated), the inner routine it
+        // waits for ends with it.
+        ~promise_type() {
+            if (child) child.destroy();
+        }
         StepRoutine get_return_object() { return StepRoutine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }

@@ -115,9 +115,8 @@ std::optional<std::string> checkSettings(const BakeSettings& s) {
     return std::nullopt;
 }
 
-std::optional<std::string> bake(const Triangles& t, const BakeSettings& s, std::vector<std::uint8_t>& out) {
-    BakeState st;
-    if (!st.heightfield || !st.compact || !st.contours || !st.mesh || !st.detail) return "out of memory";
+// Recast's recipe in three steps: the grid settings, the polygon mesh, the Detour tile.
+rcConfig configFor(const BakeSettings& s) {
     rcConfig cfg{};
     cfg.cs = s.cellSize;
     cfg.ch = s.cellHeight;
@@ -132,14 +131,12 @@ std::optional<std::string> bake(const Triangles& t, const BakeSettings& s, std::
     cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
     cfg.detailSampleDist = cfg.cs * 6.0f;
     cfg.detailSampleMaxError = cfg.ch;
+    return cfg;
+}
+
+std::optional<std::string> buildPolyMesh(const Triangles& t, const rcConfig& cfg, BakeState& st) {
     const int nverts = static_cast<int>(t.verts.size() / 3);
     const int ntris = static_cast<int>(t.tris.size() / 3);
-    rcCalcBounds(t.verts.data(), nverts, cfg.bmin, cfg.bmax);
-    const double cellsX = std::ceil((double(cfg.bmax[0]) - double(cfg.bmin[0])) / double(cfg.cs));
-    const double cellsZ = std::ceil((double(cfg.bmax[2]) - double(cfg.bmin[2])) / double(cfg.cs));
-    if (cellsX * cellsZ > maxGridCells) return "the walkable geometry is too large for its cell size";
-    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
-
     std::vector<unsigned char> areas(static_cast<std::size_t>(ntris), 0);
     rcContext* ctx = &st.context;
     if (!rcCreateHeightfield(ctx, *st.heightfield, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
@@ -166,6 +163,11 @@ std::optional<std::string> bake(const Triangles& t, const BakeSettings& s, std::
     for (int i = 0; i < st.mesh->npolys; ++i) {
         st.mesh->flags[i] = st.mesh->areas[i] == RC_WALKABLE_AREA ? walkableFlag : 0;
     }
+    return std::nullopt;
+}
+
+std::optional<std::string> writeTile(const BakeState& st, const BakeSettings& s, const rcConfig& cfg,
+                                     std::vector<std::uint8_t>& out) {
     dtNavMeshCreateParams params{};
     params.verts = st.mesh->verts;
     params.vertCount = st.mesh->nverts;
@@ -196,6 +198,19 @@ std::optional<std::string> bake(const Triangles& t, const BakeSettings& s, std::
     out.insert(out.end(), data, data + size);
     dtFree(data);
     return std::nullopt;
+}
+
+std::optional<std::string> bake(const Triangles& t, const BakeSettings& s, std::vector<std::uint8_t>& out) {
+    BakeState st;
+    if (!st.heightfield || !st.compact || !st.contours || !st.mesh || !st.detail) return "out of memory";
+    rcConfig cfg = configFor(s);
+    rcCalcBounds(t.verts.data(), static_cast<int>(t.verts.size() / 3), cfg.bmin, cfg.bmax);
+    const double cellsX = std::ceil((double(cfg.bmax[0]) - double(cfg.bmin[0])) / double(cfg.cs));
+    const double cellsZ = std::ceil((double(cfg.bmax[2]) - double(cfg.bmin[2])) / double(cfg.cs));
+    if (cellsX * cellsZ > maxGridCells) return "the walkable geometry is too large for its cell size";
+    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+    if (auto error = buildPolyMesh(t, cfg, st)) return error;
+    return writeTile(st, s, cfg, out);
 }
 
 constexpr std::size_t align4(std::size_t n) { return (n + 3u) & ~std::size_t(3u); }
@@ -338,7 +353,7 @@ struct NavMesh::Impl {
     }
 };
 
-NavMesh::NavMesh(std::unique_ptr<Impl> built) : impl(std::move(built)) {}
+NavMesh::NavMesh(std::unique_ptr<Impl> impl) : impl(std::move(impl)) {}
 NavMesh::~NavMesh() = default;
 NavMesh::NavMesh(NavMesh&&) noexcept = default;
 NavMesh& NavMesh::operator=(NavMesh&&) noexcept = default;

@@ -1,14 +1,16 @@
 #include "platform/nav/NavMeshAgent.h"
 
 #include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
 
 namespace platform::nav {
 namespace {
 
-std::shared_ptr<const NavMesh>& activeMesh() {
-    static std::shared_ptr<const NavMesh> mesh;
-    return mesh;
-}
+struct ActiveMesh {
+    std::shared_ptr<const NavMesh> mesh;
+};
+
+std::shared_ptr<const NavMesh>& activeMesh() { return World::current().service<ActiveMesh>().mesh; }
 
 Point toPoint(Vec3 v) { return {v.x, v.y, v.z}; }
 Vec3 toVec(Point p) { return {p.x, p.y, p.z}; }

@@ -1,6 +1,7 @@
 #include "platform/net/Http.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/World.h"
 
 #include <curl/curl.h>
 
@@ -211,12 +212,20 @@ HttpClient::~HttpClient() {
     curl_multi_cleanup(impl->multi);
 }
 
-HttpClient& HttpClient::shared() {
-    static HttpClient client;
-    static std::once_flag hooked;
-    std::call_once(hooked, [] { Engine::addFrameStartHook([] { client.poll(); }); });
-    return client;
-}
+namespace {
+
+// The world's client, polled by a frame hook of the same world: the two are made together and end
+// together, so the hook cannot be lost while the client lives.
+struct SharedClient {
+    HttpClient client;
+    SharedClient() {
+        Engine::addFrameStartHook([this] { client.poll(); });
+    }
+};
+
+} // namespace
+
+HttpClient& HttpClient::shared() { return World::current().service<SharedClient>().client; }
 
 HttpRequestId HttpClient::send(HttpRequest request, Done done, Progress progress) {
     auto t = std::make_unique<Transfer>();

@@ -44,7 +44,8 @@ public:
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
-    // The client the game uses; its poll() runs at the start of every engine frame.
+    // The client the game uses, one per engine world; its poll() runs at the start of every frame of
+    // that world.
     [[nodiscard]] static HttpClient& shared();
 
     HttpRequestId send(HttpRequest request, Done done, Progress progress = {});

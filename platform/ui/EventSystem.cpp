@@ -2,6 +2,7 @@
 
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
 
 #include <algorithm>
 
@@ -17,10 +18,7 @@ struct PointerState {
     Ref<InputField> focus;
 };
 
-PointerState& state() {
-    static PointerState s;
-    return s;
-}
+PointerState& state() { return World::current().service<PointerState>(); }
 
 bool clippedByMask(const SceneObject& object, Vec2 p) {
     for (Transform* t = object.transform().parent(); t; t = t->parent()) {

@@ -31,7 +31,9 @@ struct Registry {
     std::map<std::string, std::shared_ptr<Font>, std::less<>> loaded;
 };
 
-// Never freed: fonts held in statics are closed at exit, after any ordinary static would be gone.
+// Process-wide, shared by every engine world: fonts are read-only caches of files, locked for the
+// odd thread. Never freed: fonts held in statics are closed at exit, after any ordinary static would be
+// gone.
 Library& library() {
     static Library* lib = new Library;
     return *lib;

@@ -1,5 +1,5 @@
 #include "TestControllers.h"
-#include "platform/EngineFixture.h"
+#include "support/WorldFixture.h"
 
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
@@ -54,7 +54,7 @@ std::shared_ptr<AnimatorController> eventsController() {
 
 } // namespace
 
-using AnimatorComponent = EngineTest;
+using AnimatorComponent = WorldTest;
 
 TEST_F(AnimatorComponent, EventsReachEveryComponentWithTheHandler) {
     Scenes::createScene("S");

@@ -1,4 +1,4 @@
-#include "platform/EngineFixture.h"
+#include "support/WorldFixture.h"
 #include "support/HeroMoveSet.h"
 
 #include "platform/anim/Animator.h"
@@ -123,7 +123,7 @@ TEST(SwordMasterMoveSet, HasEveryHeroStateInOrderAndItsAttackStates) {
     EXPECT_EQ(writeController(*back), writeController(*ac));
 }
 
-using SwordMasterHero = EngineTest;
+using SwordMasterHero = WorldTest;
 
 TEST_F(SwordMasterHero, ScriptedTriggersPassTheExpectedStatesAndEvents) {
     ASSERT_TRUE(swordMaster());

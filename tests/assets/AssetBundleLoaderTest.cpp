@@ -1,5 +1,6 @@
 #include "framework/assets/AssetBundleLoader.h"
 #include "platform/assets/Manifest.h"
+#include "support/GameFixture.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
@@ -22,21 +23,15 @@ const fs::path built = fs::path(CLIENT_BINARY_DIR) / "StreamingAssets";
 // Runs step routines: a component on an object of a fresh scene.
 class Runner : public platform::Component {};
 
-class LoaderTest : public ::testing::Test {
+class LoaderTest : public GameTest {
 protected:
     void SetUp() override {
-        platform::Engine::resetForTests();
-        AssetBundleLoader::ReleaseInstance();
-        AssetBundle::unloadAllAssetBundles(true);
         platform::Scenes::createScene("Test");
         runner = platform::SceneObject::create("Runner")->addComponent<Runner>();
-        platform::files::setStreamingAssetsPath(built);
         loader = AssetBundleLoader::Instance();
     }
     void TearDown() override {
-        AssetBundleLoader::ReleaseInstance();
-        AssetBundle::unloadAllAssetBundles(true);
-        platform::Engine::resetForTests();
+        GameTest::TearDown();
         platform::files::setStreamingAssetsPath(built);
         if (!scratch.empty()) fs::remove_all(scratch);
     }

@@ -4,6 +4,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 
+#include "support/WorldFixture.h"
+
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -20,10 +22,9 @@ public:
     std::string label;
 };
 
-class TemplateReaderTest : public ::testing::Test {
+class TemplateReaderTest : public WorldTest {
 protected:
     void SetUp() override {
-        Engine::resetForTests();
         registerEngineComponents();
         ComponentRegistry::define<Pointer>("Pointer")
             .field("target", &Pointer::target)
@@ -32,7 +33,6 @@ protected:
             .field("label", &Pointer::label);
         Scenes::createScene("Test");
     }
-    void TearDown() override { Engine::resetForTests(); }
 };
 
 constexpr std::string_view withReference = R"({

@@ -11,6 +11,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "support/GameFixture.h"
 #include "support/PreferencesFolder.h"
 
 #include <gtest/gtest.h>
@@ -95,11 +96,10 @@ public:
     void PushJoyStick(int, platform::Vec2) override {}
 };
 
-class BattleFixture : public ::testing::Test {
+class BattleFixture : public GameTest {
 protected:
     void SetUp() override {
-        platform::Engine::resetForTests();
-        BattlePlayersInfo::ReleaseInstance();
+        game.reset();  // a table of cases calls SetUp again: every case starts from a fresh game
         bpi().PlayersCount = 0;
         bpi().NoAIPlayersCount = 1;
         bpi().list_frameHeroPos = {0};
@@ -116,8 +116,7 @@ protected:
     }
     void TearDown() override {
         MyTimer::isSlow = false;
-        platform::Engine::resetForTests();
-        BattlePlayersInfo::ReleaseInstance();
+        GameTest::TearDown();
     }
 
     static BattlePlayersInfo& bpi() { return *BattlePlayersInfo::Instance(); }

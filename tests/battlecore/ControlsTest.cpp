@@ -72,17 +72,16 @@ TEST_F(Controls, ReplaySpeedButtons) {
 }
 
 // The built arena: loading it puts the battle's components on its objects.
-TEST(BattleSceneData, TheBuiltArenaGetsItsManagerAndWidgets) {
-    platform::Engine::resetForTests();
-    BattlePlayersInfo::ReleaseInstance();
+using BattleSceneData = GameTest;
+
+TEST_F(BattleSceneData, TheBuiltArenaGetsItsManagerAndWidgets) {
     PreferencesFolder prefs;
     platform::LogCapture log(true);
     platform::assets::registerEngineComponents();
     platform::assets::addBundleSceneSource();
     battlescene::Install();
     BattlePlayersInfo::Instance()->PlayersCount = 0;
-    const auto built = std::filesystem::path(CLIENT_BINARY_DIR) / "StreamingAssets" / "scene" / "battlescene_solo";
-    auto bundle = platform::assets::AssetBundle::loadFromFile(built);
+    auto bundle = platform::assets::AssetBundle::loadFromFile(builtBundles() / "scene" / "battlescene_solo");
     ASSERT_TRUE(bundle);
     ASSERT_TRUE(platform::Scenes::loadSceneNow("BattleScene_Solo"));
     auto* cam = platform::Camera::main();
@@ -105,9 +104,7 @@ TEST(BattleSceneData, TheBuiltArenaGetsItsManagerAndWidgets) {
     EXPECT_TRUE(bm->scoreTimeBar);
     EXPECT_EQ(bm->mapNameBar->transform().find("Text")->sceneObject().getComponent<platform::Text>()->text(), "竞技场");
     EXPECT_FALSE(bm->replayControl->isActive());
-    platform::Engine::resetForTests();
-    platform::assets::AssetBundle::unloadAllAssetBundles(true);
-    BattlePlayersInfo::ReleaseInstance();
+    game.reset();  // the scene's notices run while the preferences folder is there
 }
 
 } // namespace

@@ -6,15 +6,15 @@
 #include "platform/core/Log.h"
 #include "support/PreferencesFolder.h"
 
+#include "support/GameFixture.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-class ReplayFlow : public ::testing::Test {
+class ReplayFlow : public GameTest {
 protected:
     void SetUp() override {
-        platform::Engine::resetForTests();
-        BattlePlayersInfo::ReleaseInstance();
         PlayerInfo::Instance()->UID = 31;
         BattlePlayersInfo& b = bpi();
         b.localAppVer = "2.0";
@@ -35,10 +35,6 @@ protected:
         b.AddPlayer(me);
         b.AddListFrameHeroPos();
         for (int f = 0; f < 40; ++f) b.AddFrameData(f, {f == 0 ? 0 : 2});
-    }
-    void TearDown() override {
-        platform::Engine::resetForTests();
-        BattlePlayersInfo::ReleaseInstance();
     }
     static BattlePlayersInfo& bpi() { return *BattlePlayersInfo::Instance(); }
     PreferencesFolder prefs;

@@ -16,13 +16,10 @@ using platform::SceneObject;
 using platform::Vec3;
 
 // A battle scene built by hand: barracks, optional extra objects, then the camera with the manager.
-class SetUpFixture : public ::testing::Test {
+class SetUpFixture : public GameTest {
 protected:
     void SetUp() override {
-        platform::Engine::resetForTests();
-        BattlePlayersInfo::ReleaseInstance();
-        AssetBundleLoader::ReleaseInstance();
-        platform::assets::AssetBundle::unloadAllAssetBundles(true);
+        game.reset();  // a table of cases calls SetUp again: every case starts from a fresh game
         battlescene::RegisterTypes();
         platform::assets::ComponentRegistry::define<SumHero>("SumHero");
         std::vector<platform::assets::AssetEntry> assets;
@@ -46,12 +43,6 @@ protected:
         left->transform().setPosition({-6.0f, 1.0f, 3.0f});
         right = SceneObject::create("RightBarrack");
         right->transform().setPosition({6.0f, 2.0f, -1.0f});
-    }
-    void TearDown() override {
-        platform::Engine::resetForTests();
-        BattlePlayersInfo::ReleaseInstance();
-        AssetBundleLoader::ReleaseInstance();
-        platform::assets::AssetBundle::unloadAllAssetBundles(true);
     }
     static BattlePlayersInfo& bpi() { return *BattlePlayersInfo::Instance(); }
 

@@ -9,7 +9,6 @@
 #include "fighters/HeroMoveSets.h"
 #include "framework/assets/AssetBundleLoader.h"
 #include "framework/data/HeroAttributeManager.h"
-#include "platform/EngineFixture.h"
 #include "platform/anim/Animator.h"
 #include "platform/assets/AssetBundle.h"
 #include "platform/assets/ComponentRegistry.h"
@@ -19,6 +18,7 @@
 #include "platform/core/Scene.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshAgent.h"
+#include "support/GameFixture.h"
 #include "support/PreferencesFolder.h"
 
 #include <filesystem>
@@ -26,19 +26,13 @@
 #include <memory>
 #include <string>
 
-class HeroTest : public EngineTest {
+class HeroTest : public GameTest {
 protected:
     static std::filesystem::path heroesFolder() { return std::filesystem::path(CLIENT_SOURCE_DIR) / "content/heroes"; }
 
     void SetUp() override {
-        EngineTest::SetUp();
-        platform::files::setStreamingAssetsPath(std::filesystem::path(CLIENT_BINARY_DIR) / "StreamingAssets");
-        AssetBundleLoader::ReleaseInstance();
-        platform::assets::AssetBundle::unloadAllAssetBundles(true);
-        ASSERT_TRUE(AssetBundleLoader::Instance()->ParticleSceneLoadBundle("res/texts"));
-        ASSERT_TRUE(AssetBundleLoader::Instance()->ParticleSceneLoadBundle("res/prefabs"));
-        HeroAttributeManager::ReleaseInstance();
-        BattlePlayersInfo::ReleaseInstance();
+        ASSERT_TRUE(loadBundle("res/texts"));
+        ASSERT_TRUE(loadBundle("res/prefabs"));
         BattlePlayersInfo::Instance()->gameMode = GameMode::Solo;
         platform::assets::registerEngineComponents();
         registerFighterComponents();
@@ -58,15 +52,6 @@ protected:
             return m ? std::make_shared<const platform::nav::NavMesh>(std::move(*m)) : nullptr;
         }();
         return mesh;
-    }
-
-    void TearDown() override {
-        platform::nav::setActiveNavMesh(nullptr);
-        HeroAttributeManager::ReleaseInstance();
-        BattlePlayersInfo::ReleaseInstance();
-        AssetBundleLoader::ReleaseInstance();
-        platform::assets::AssetBundle::unloadAllAssetBundles(true);
-        EngineTest::TearDown();
     }
 
     // The main camera with the battle manager and the input executor, as a battle scene has them.

@@ -2,6 +2,8 @@
 
 #include "platform/core/Engine.h"
 
+#include "support/GameFixture.h"
+
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -17,16 +19,14 @@ protected:
 
 } // namespace
 
-class ComponentSingleton : public ::testing::Test {
+class ComponentSingleton : public GameTest {
 protected:
     void SetUp() override {
-        Engine::resetForTests();
         Center::inits = 0;
         Scenes::registerScene("Login", [](Scene&) {});
         Scenes::registerScene("Placed", [](Scene&) { SceneObject::create("Holder")->addComponent<Center>(); });
         Scenes::loadSceneNow("Login");
     }
-    void TearDown() override { Engine::resetForTests(); }
 };
 
 TEST_F(ComponentSingleton, CreatesOneProtectedObjectNamedAfterTheClass) {

@@ -1,4 +1,4 @@
-#include "platform/EngineFixture.h"
+#include "support/WorldFixture.h"
 
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
@@ -9,10 +9,10 @@ using namespace platform::nav;
 
 namespace {
 
-class Agents : public EngineTest {
+class Agents : public WorldTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        WorldTest::SetUp();
         Geometry g;
         g.planes.push_back({{0.0f, 0.0f, 0.0f}, 10.0f, 5.0f});
         std::optional<std::vector<std::uint8_t>> bytes = bakeNavMesh(g);
@@ -26,7 +26,7 @@ protected:
     }
     void TearDown() override {
         setActiveNavMesh(nullptr);
-        EngineTest::TearDown();
+        WorldTest::TearDown();
     }
     SceneObject* hero = nullptr;
     NavMeshAgent* agent = nullptr;

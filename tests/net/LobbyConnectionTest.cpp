@@ -11,6 +11,8 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 
+#include "support/GameFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -334,9 +336,10 @@ TEST(LobbySend, ALobbyThatStopsReadingDoesNotHoldUpTheSender) {
 
 // The game's wiring: MessageCenter is a component run once per frame by the engine, and the
 // keep-alive counts the engine's unscaled frame time.
-TEST(LobbyConnectionInEngine, KeepAliveFollowsTheEngineClock) {
+using LobbyConnectionInEngine = GameTest;
+
+TEST_F(LobbyConnectionInEngine, KeepAliveFollowsTheEngineClock) {
     using namespace platform;
-    Engine::resetForTests();
     Scenes::registerScene("Lobby", [](Scene&) {});
     Scenes::loadSceneNow("Lobby");
     platform::LogCapture capture;
@@ -355,11 +358,11 @@ TEST(LobbyConnectionInEngine, KeepAliveFollowsTheEngineClock) {
     EXPECT_EQ(peer.count(eProtocal::keepSocketAlive), 0);
     for (int i = 0; i < 25; ++i) Engine::step(0.25f);  // past 5 s, then past 10 s
     EXPECT_TRUE(pumpUntil([&] { return peer.count(eProtocal::keepSocketAlive) == 2; }, [] {}));
-    Engine::resetForTests();
+    game.reset();  // the component goes before the socket manager it reads
 }
 
 // The player's records send through the game's SocketManager once it exists.
-TEST(LobbyConnectionInEngine, RecordsSendThroughTheGamesConnection) {
+TEST_F(LobbyConnectionInEngine, RecordsSendThroughTheGamesConnection) {
     platform::LogCapture capture;
     LoopbackPeer peer;
     SocketManager& sockets = SocketManager::Instance();

@@ -7,6 +7,8 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 
+#include "support/GameFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -42,7 +44,7 @@ struct Owned {
     Callback_NetMessage_Handle receive() const { return Callback_NetMessage_Handle::Bind(ref, &Screen::Receive); }
 };
 
-class Dispatcher : public ::testing::Test {
+class Dispatcher : public GameTest {
 protected:
     std::shared_ptr<NetMessageQueue> queue = std::make_shared<NetMessageQueue>();
     MessageCenter center{queue, nullptr};
@@ -165,7 +167,6 @@ public:
 
 TEST_F(Dispatcher, HandlerBoundToADestroyedComponentIsSkipped) {
     using namespace platform;
-    Engine::resetForTests();
     Scenes::registerScene("Lobby", [](Scene&) {});
     Scenes::loadSceneNow("Lobby");
     SceneObject* object = SceneObject::create("Layer_Chat");
@@ -183,5 +184,4 @@ TEST_F(Dispatcher, HandlerBoundToADestroyedComponentIsSkipped) {
     // Removal still matches by owner and operation after the owner is gone.
     center.removeObserver(eProtocal::chat, Callback_NetMessage_Handle::Bind(ref, &ChatScreen::CallBack_chat));
     EXPECT_FALSE(center.HasObserver(eProtocal::chat));
-    Engine::resetForTests();
 }

@@ -88,7 +88,7 @@ TEST_F(LoadingScene, SwitchesAfterTheWaitAndTheGameStart) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        platform::Engine::resetForTests();
+        game.reset();
         SetUp();
         bpi().isBattleOnline = c.online;
         bpi().isReturnOrReplayLoading = false;

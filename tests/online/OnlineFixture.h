@@ -13,6 +13,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/net/Socket.h"
+#include "support/GameFixture.h"
 #include "support/PreferencesFolder.h"
 
 #include <gtest/gtest.h>
@@ -52,16 +53,11 @@ private:
     platform::net::UdpSocket socket;
 };
 
-class OnlineFixture : public ::testing::Test {
+class OnlineFixture : public GameTest {
 protected:
     void SetUp() override {
-        platform::Engine::resetForTests();
-        BattlePlayersInfo::ReleaseInstance();
         // The built tables: computer players' names are checked against the word list.
-        platform::files::setStreamingAssetsPath(std::filesystem::path(CLIENT_BINARY_DIR) / "StreamingAssets");
-        AssetBundleLoader::ReleaseInstance();
-        platform::assets::AssetBundle::unloadAllAssetBundles(true);
-        ASSERT_TRUE(AssetBundleLoader::Instance()->ParticleSceneLoadBundle("res/texts"));
+        ASSERT_TRUE(loadBundle("res/texts"));
         SocketManager::Options so;
         so.udpBindAddress = "127.0.0.1";
         so.queue = std::make_shared<NetMessageQueue>();
@@ -72,12 +68,6 @@ protected:
         bpi().roomKey = 4321;
         bpi().isBattleOnline = true;
         PlayerInfo::Instance()->UID = 7;
-    }
-    void TearDown() override {
-        platform::Engine::resetForTests();
-        BattlePlayersInfo::ReleaseInstance();
-        AssetBundleLoader::ReleaseInstance();
-        platform::assets::AssetBundle::unloadAllAssetBundles(true);
     }
     static BattlePlayersInfo& bpi() { return *BattlePlayersInfo::Instance(); }
 

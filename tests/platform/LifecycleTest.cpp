@@ -1,4 +1,4 @@
-#include "EngineFixture.h"
+#include "support/WorldFixture.h"
 
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
@@ -20,6 +20,7 @@ public:
     explicit Recorder(std::string tag = "") : label(std::move(tag)) {}
     std::string label;
     std::function<void(Recorder&)> onFrameAction;
+    std::function<void(Recorder&)> onDisableAction;
 
 protected:
     void note(const char* what) { events.push_back(label + ":" + what + "@" + std::to_string(Time::frameCount())); }
@@ -31,16 +32,19 @@ protected:
         if (onFrameAction) onFrameAction(*this);
     }
     void onLateFrame() override { note("late"); }
-    void onDisable() override { note("disable"); }
+    void onDisable() override {
+        note("disable");
+        if (onDisableAction) onDisableAction(*this);
+    }
     void onDestroy() override { note("destroy"); }
 };
 
 } // namespace
 
-class Lifecycle : public EngineTest {
+class Lifecycle : public WorldTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        WorldTest::SetUp();
         events.clear();
         Scenes::createScene("Test");
     }
@@ -166,4 +170,23 @@ TEST_F(Lifecycle, QuitNoticeThenDestroy) {
     SceneObject::create("Q")->addComponent<Quitter>()->log = &seen;
     Engine::shutdown();
     EXPECT_EQ(seen, (std::vector<std::string>{"quit", "destroy"}));
+}
+
+// A disable notice that destroys its own component or its own object skips nobody: every component
+// and child after it is disabled too, each once.
+TEST_F(Lifecycle, DeactivationReachesEveryoneWhenADisableNoticeDestroys) {
+    SceneObject* parent = SceneObject::create("P");
+    parent->addComponent<Recorder>("c1")->onDisableAction = [](Recorder& self) { SceneObject::destroy(&self); };
+    parent->addComponent<Recorder>("c2");
+    SceneObject* k1 = SceneObject::create("K1", parent->transform());
+    k1->addComponent<Recorder>("k1")->onDisableAction = [](Recorder& self) { SceneObject::destroy(&self.sceneObject()); };
+    SceneObject::create("K2", parent->transform())->addComponent<Recorder>("k2");
+    frame();
+    events.clear();
+    parent->setActive(false);
+    frame();  // the destroys happen at its end
+    std::vector<std::string> disables;
+    std::copy_if(events.begin(), events.end(), std::back_inserter(disables),
+                 [](const std::string& e) { return e.find(":disable") != std::string::npos; });
+    EXPECT_EQ(disables, (std::vector<std::string>{"c1:disable@1", "c2:disable@1", "k1:disable@1", "k2:disable@1"}));
 }

@@ -1,4 +1,4 @@
-#include "EngineFixture.h"
+#include "support/WorldFixture.h"
 
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -37,6 +37,17 @@ public:
         co_await inner();
         mark("end");
     }
+    // An inner routine that waits until its frame is destroyed, counting its end in innerEnded.
+    struct Counted {
+        ~Counted() { ++innerEnded; }
+    };
+    static inline int innerEnded = 0;
+    StepRoutine forever() {
+        const Counted counted;
+        for (;;) co_await nextFrame();
+    }
+    StepRoutine awaitingForever() { co_await forever(); }
+
     StepRoutine thrower() {
         co_await nextFrame();
         throw std::runtime_error("boom");
@@ -45,10 +56,10 @@ public:
 
 } // namespace
 
-class Routines : public EngineTest {
+class Routines : public WorldTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        WorldTest::SetUp();
         Scenes::createScene("S");
         object = SceneObject::create("R");
         runner = object->addComponent<Runner>();
@@ -113,4 +124,26 @@ TEST_F(Routines, ClockScalesAndCounts) {
     frame(5.0f);  // a stall is capped
     EXPECT_FLOAT_EQ(Time::deltaTime(), Time::maxDeltaTime);
     EXPECT_EQ(Time::frameCount(), 3);
+}
+
+// A routine stopped while it waits for an inner routine ends the inner one with it, however it stops.
+TEST_F(Routines, AnOuterRoutineEndsTheInnerOneItWaitsFor) {
+    Runner::innerEnded = 0;
+    const RoutineId stopped = runner->startRoutine(runner->awaitingForever());
+    frame();
+    runner->stopRoutine(stopped);
+    EXPECT_EQ(Runner::innerEnded, 1) << "stopRoutine";
+
+    runner->startRoutine(runner->awaitingForever());
+    frame();
+    object->setActive(false);
+    EXPECT_EQ(Runner::innerEnded, 2) << "deactivation";
+
+    object->setActive(true);
+    runner->startRoutine(runner->awaitingForever());
+    frame();
+    EXPECT_EQ(Runner::innerEnded, 2);
+    SceneObject::destroy(object);
+    frame();
+    EXPECT_EQ(Runner::innerEnded, 3) << "the owner destroyed";
 }

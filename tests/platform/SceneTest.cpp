@@ -1,4 +1,4 @@
-#include "EngineFixture.h"
+#include "support/WorldFixture.h"
 
 #include "platform/core/Camera.h"
 #include "platform/core/Log.h"
@@ -24,7 +24,7 @@ class Derived : public Base {};
 
 } // namespace
 
-using SceneTests = EngineTest;
+using SceneTests = WorldTest;
 
 TEST_F(SceneTests, TemplateCopiesAreIndependentWithInternalReferencesResolved) {
     Template tpl("Unit");

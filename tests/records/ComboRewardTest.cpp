@@ -2,6 +2,7 @@
 // own.
 #include "framework/assets/AssetBundleLoader.h"
 #include "framework/data/ComboRewardSingleton.h"
+#include "support/GameFixture.h"
 #include "platform/assets/AssetBundle.h"
 #include "platform/core/Files.h"
 
@@ -9,13 +10,11 @@
 
 #include <filesystem>
 
-TEST(ComboRewards, AreReadFromTheirTable) {
-    platform::files::setStreamingAssetsPath(std::filesystem::path(CLIENT_BINARY_DIR) / "StreamingAssets");
-    AssetBundleLoader::ReleaseInstance();
-    platform::assets::AssetBundle::unloadAllAssetBundles(true);
-    ASSERT_TRUE(AssetBundleLoader::Instance()->ParticleSceneLoadBundle("res/texts"));
+using ComboRewards = GameTest;
 
-    ComboRewardSingleton::ReleaseInstance();
+TEST_F(ComboRewards, AreReadFromTheirTable) {
+    ASSERT_TRUE(loadBundle("res/texts"));
+
     ComboRewardSingleton& c = *ComboRewardSingleton::Instance();
     c.LoadCSV();
     ASSERT_EQ(c.dic_reward.size(), 12u);
@@ -24,7 +23,4 @@ TEST(ComboRewards, AreReadFromTheirTable) {
     EXPECT_EQ(c.dic_reward.at(AD_Combo_Reward::spd3).lv, 1);
     c.LoadCSV();  // read again on each lobby start: still one record per reward
     EXPECT_EQ(c.dic_reward.size(), 12u);
-
-    AssetBundleLoader::ReleaseInstance();
-    platform::assets::AssetBundle::unloadAllAssetBundles(true);
 }

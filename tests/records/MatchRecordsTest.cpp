@@ -31,7 +31,6 @@ class TutorialSetUpTest : public RecordsTest {
 protected:
     void SetUp() override {
         RecordsTest::SetUp();
-        platform::Engine::resetForTests();
         platform::Scenes::createScene("LobbyScene");
         platform::Scenes::registerScene("LoadingScene", [this](platform::Scene&) { ++loadingLoads; });
         PlayerInfo& me = *PlayerInfo::Instance();
@@ -46,10 +45,6 @@ protected:
         old.UID = 77;
         old.pos = 4;
         bpi().AddPlayer(old);
-    }
-    void TearDown() override {
-        platform::Engine::resetForTests();
-        RecordsTest::TearDown();
     }
     static BattlePlayersInfo& bpi() { return *BattlePlayersInfo::Instance(); }
     int loadingLoads = 0;

@@ -13,11 +13,13 @@
 #include "platform/core/Files.h"
 #include "platform/secrets/CredentialStore.h"
 
+#include "support/GameFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-class RecordsTest : public ::testing::Test {
+class RecordsTest : public GameTest {
 protected:
     void SetUp() override {
         folder = std::filesystem::temp_directory_path() /
@@ -26,26 +28,14 @@ protected:
         std::filesystem::remove_all(folder);
         platform::files::setPersistentDataPath(folder);
         platform::CredentialStore::setUseSecretService(false);
-        platform::files::setStreamingAssetsPath(std::filesystem::path(CLIENT_BINARY_DIR) / "StreamingAssets");
-        AssetBundleLoader::ReleaseInstance();
-        platform::assets::AssetBundle::unloadAllAssetBundles(true);
-        ASSERT_TRUE(AssetBundleLoader::Instance()->ParticleSceneLoadBundle("res/texts"));
-        PlayerInfo::ReleaseInstance();
-        BattlePlayersInfo::ReleaseInstance();
-        PassManager::ReleaseInstance();
-        SkinManager::ReleaseInstance();
-        HeroStrength::ReleaseInstance();
-        EquipmentSingleton::ReleaseInstance();
-        AdventureManager::ReleaseInstance();
-        MailManager::ReleaseInstance();
+        ASSERT_TRUE(loadBundle("res/texts"));
         SetLobbySender([this](int id, const std::vector<std::uint8_t>& body) { sent.emplace_back(id, body); });
         SetLobbyConnector([this] { ++connects; });
     }
     void TearDown() override {
         SetLobbySender({});
         SetLobbyConnector({});
-        AssetBundleLoader::ReleaseInstance();
-        platform::assets::AssetBundle::unloadAllAssetBundles(true);
+        GameTest::TearDown();
         std::filesystem::remove_all(folder);
     }
     // Sends the login request for what the player typed, from a client of the given versions.

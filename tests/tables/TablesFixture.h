@@ -5,6 +5,7 @@
 #include "framework/core/PlayerPrefsManager.h"
 #include "platform/assets/AssetBundle.h"
 #include "platform/core/Files.h"
+#include "support/GameFixture.h"
 #include "support/PreferencesFolder.h"
 
 #include <gtest/gtest.h>
@@ -12,19 +13,9 @@
 #include <filesystem>
 #include <map>
 
-class TablesTest : public ::testing::Test {
+class TablesTest : public GameTest {
 protected:
-    void SetUp() override {
-        platform::files::setStreamingAssetsPath(std::filesystem::path(CLIENT_BINARY_DIR) / "StreamingAssets");
-        AssetBundleLoader::ReleaseInstance();
-        platform::assets::AssetBundle::unloadAllAssetBundles(true);
-    }
-    void TearDown() override {
-        AssetBundleLoader::ReleaseInstance();
-        platform::assets::AssetBundle::unloadAllAssetBundles(true);
-    }
-
-    static void useBuiltTables() { ASSERT_TRUE(AssetBundleLoader::Instance()->ParticleSceneLoadBundle("res/texts")); }
+    static void useBuiltTables() { ASSERT_TRUE(loadBundle("res/texts")); }
 
     static void useTables(const std::map<std::string, std::string>& tables) {
         std::vector<platform::assets::AssetEntry> assets;

@@ -1,5 +1,6 @@
 #pragma once
 // A loaded scene with a 1920 x 1080 screen-space canvas named "Canvas" and helpers to add widgets.
+#include "support/GameFixture.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
@@ -15,11 +16,9 @@
 
 #include <gtest/gtest.h>
 
-class UiTest : public ::testing::Test {
+class UiTest : public GameTest {
 protected:
     void SetUp() override {
-        platform::Engine::resetForTests();
-        platform::EventSystem::reset();
         platform::Application::setScreenSize(1920, 1080);
         platform::Scenes::createScene("UiTest");
         canvas = platform::SceneObject::create("Canvas");
@@ -27,11 +26,6 @@ protected:
         canvas->addComponent<platform::Canvas>();
         scaler = canvas->addComponent<platform::CanvasScaler>();
     }
-    void TearDown() override {
-        platform::EventSystem::reset();
-        platform::Engine::resetForTests();
-    }
-
     // A widget object under `parent` centred at `pos` (from the parent's centre) with `size`.
     static platform::SceneObject* widget(platform::SceneObject* parent, std::string name, platform::Vec2 pos,
                                          platform::Vec2 size) {
@@ -58,14 +52,6 @@ class UiTestWithPrefabs : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        platform::files::setStreamingAssetsPath(std::filesystem::path(CLIENT_BINARY_DIR) / "StreamingAssets");
-        AssetBundleLoader::ReleaseInstance();
-        platform::assets::AssetBundle::unloadAllAssetBundles(true);
-        ASSERT_TRUE(AssetBundleLoader::Instance()->ParticleSceneLoadBundle("res/prefabs"));
-    }
-    void TearDown() override {
-        AssetBundleLoader::ReleaseInstance();
-        platform::assets::AssetBundle::unloadAllAssetBundles(true);
-        UiTest::TearDown();
+        ASSERT_TRUE(loadBundle("res/prefabs"));
     }
 };

@@ -1,6 +1,6 @@
 // The hero bundles the content build makes from the move sets, read back the way the game reads
 // them, and a SwordMaster made from them stepped by hand.
-#include "platform/EngineFixture.h"
+#include "support/GameFixture.h"
 #include "support/HeroMoveSet.h"
 
 #include "framework/assets/AssetBundleLoader.h"
@@ -29,20 +29,9 @@ const fs::path built = fs::path(CLIENT_BINARY_DIR) / "StreamingAssets";
 
 std::shared_ptr<const AnimatorController> fromSource() { return compileHeroMoveSet("SwordMaster"); }
 
-class HeroBundleTest : public EngineTest {
+class HeroBundleTest : public GameTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        AssetBundleLoader::ReleaseInstance();
-        assets::AssetBundle::unloadAllAssetBundles(true);
-        files::setStreamingAssetsPath(built);
-        Scenes::createScene("Battle");
-    }
-    void TearDown() override {
-        AssetBundleLoader::ReleaseInstance();
-        assets::AssetBundle::unloadAllAssetBundles(true);
-        EngineTest::TearDown();
-    }
+    void SetUp() override { Scenes::createScene("Battle"); }
 };
 
 // The triggers of a short fight, set before the advance of their step.

@@ -1,6 +1,6 @@
 // Walkable ground: marked in scene JSON, baked by the bundler into the scene's bundle, made the
 // active navigation mesh when the scene loads from its bundle.
-#include "platform/EngineFixture.h"
+#include "support/WorldFixture.h"
 
 #include "platform/assets/AssetBundle.h"
 #include "platform/assets/SceneNavMesh.h"
@@ -24,22 +24,17 @@ namespace {
 const fs::path built = fs::path(CLIENT_BINARY_DIR) / "StreamingAssets";
 const fs::path bundler = fs::path(CLIENT_BINARY_DIR) / "bin/bundler";
 
-class SceneNavMeshTest : public EngineTest {
+class SceneNavMeshTest : public WorldTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        AssetBundle::unloadAllAssetBundles(true);
-        nav::setActiveNavMesh(nullptr);
         registerEngineComponents();
         addBundleSceneSource();
         scratch = fs::temp_directory_path() / ("wiring-" + std::to_string(::getpid()));
         fs::remove_all(scratch);
     }
     void TearDown() override {
-        AssetBundle::unloadAllAssetBundles(true);
-        nav::setActiveNavMesh(nullptr);
         fs::remove_all(scratch);
-        EngineTest::TearDown();
+        WorldTest::TearDown();
     }
 
     // Runs the bundler; its exit status and what it wrote to stderr.
