@@ -96,12 +96,7 @@ class LocalizationTextTest : public LocalizationTest {
 protected:
     void SetUp() override {
         LocalizationTest::SetUp();
-        platform::Engine::resetForTests();
         platform::Scenes::createScene("LocalizationTextTest");
-    }
-    void TearDown() override {
-        platform::Engine::resetForTests();
-        LocalizationTest::TearDown();
     }
     // A label whose template text is "template", with its LocalizationText set to `id` before creation.
     static std::pair<platform::Text*, LocalizationText*> label(std::int32_t id) {
