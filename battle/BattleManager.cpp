@@ -14,6 +14,8 @@
 #include "framework/core/PlayerPrefsManager.h"
 #include "framework/data/GameModeManager.h"
 #include "framework/data/PlayerInfo.h"
+#include "framework/net/MessageCenter.h"
+#include "framework/net/SocketManager.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -149,10 +151,21 @@ void BattleManager::onEnable() {
     // the end of battle is built.
 }
 
-void BattleManager::onDisable() { AssetBundleLoader::Instance()->ClearHeroBundle(); }
+void BattleManager::onDisable() {
+    // The loading scene registered the resent-frame handler for this battle; it ends with the battle.
+    if (MessageCenter* mc = MessageCenter::Existing()) BattlePlayersInfo::RemoveResendFrameHandler(*mc);
+    AssetBundleLoader::Instance()->ClearHeroBundle();
+}
+
+void BattleManager::SendPing() {
+    const BattlePlayersInfo& bpi = *BattlePlayersInfo::Instance();
+    if (!bpi.isBattleOnline) return;
+    ping = std::make_shared<platform::net::Ping>(bpi.Sockets().PvpSeverIP);
+}
 
 void BattleManager::onFirstFrame() {
     BattlePlayersInfo& bpi = *BattlePlayersInfo::Instance();
+    SendPing();
     if (auto* c = canvas.get()) {
         layer_GameResult = AssetBundleLoader::Instance()->GetPrefabPosZero("Layer_GameResult", &c->transform());
         setShown(layer_GameResult, false);
@@ -409,7 +422,7 @@ void BattleManager::CreateBuffTower(SceneObject* hero) {
         const Vec3 base = LeftBarrack ? LeftBarrack->transform().position() : Vec3{};
         if (o) o->transform().setPosition(base + Vec3{dx, 0.0f, dz});
     };
-    const int towers = static_cast<int>(unit->attribute.get(ATTR::PVE_Tower_Count));
+    const int towers = MyFloat::truncateToInt32(unit->attribute.get(ATTR::PVE_Tower_Count));
     for (int i = 0; i < towers; ++i) {
         SceneObject* tower = AssetBundleLoader::Instance()->GetPrefab("PVE_Tower", heroPos, platform::Quat{});
         if (tower) {
@@ -422,7 +435,7 @@ void BattleManager::CreateBuffTower(SceneObject* hero) {
         }
         nearLeftBase(tower);
     }
-    const int points = static_cast<int>(unit->attribute.get(ATTR::PVE_BuffPoint_Count));
+    const int points = MyFloat::truncateToInt32(unit->attribute.get(ATTR::PVE_BuffPoint_Count));
     for (int i = 0; i < points; ++i) {
         SceneObject* point = AssetBundleLoader::Instance()->GetPrefab("BuffPoint", heroPos, platform::Quat{});
         if (point) BuffPointList.emplace_back(point);
@@ -532,14 +545,19 @@ void BattleManager::OnlineStepping(float unscaledDt) {
 void BattleManager::OfflineStepping(float unscaledDt) {
     BattlePlayersInfo& bpi = *BattlePlayersInfo::Instance();
     if (frameNum == 0) bpi.AddFrameData(0, {0});
+    // A unit made in a logic frame gets its first-frame call before the next logic frame, as in the
+    // replay: a creation ends the rendered frame and the time left waits for the next one.
+    isCreateNeedNextUpdate = false;
     realTime += unscaledDt;
-    while (realTime >= MyTimer::fixedDeltaTime) {
+    while (realTime >= MyTimer::fixedDeltaTime && !isCreateNeedNextUpdate) {
         realTime -= MyTimer::fixedDeltaTime;
         if (addFrame != 0) {
             addFrame -= 1;
         } else {
-            ExecuteLocalInput(offLineInput);
+            // The code that runs is the one recorded: frame 0 keeps the no-input code stored above,
+            // so its replay runs the same.
             bpi.AddFrameData(frameNum, {static_cast<int>(offLineInput)});
+            ExecuteLocalInput((*bpi.GetFrameData(frameNum))[0]);
             if (frameNum % 30 == 1 && onChecksumFrame) pendingChecksumFrame = frameNum;
             addFrame = 2;
             offLineInput = 0;
@@ -658,9 +676,9 @@ void BattleManager::ReadyToStart() {
             t->setText(it == modes.end() ? std::string{} : it->second.gname);
         }
         if (auto* t = gameStartCD.get()) {
-            const float f = ReadyTime - static_cast<float>(static_cast<int>(ReadyTime));
-            t->fontSize = f > 0.8f ? static_cast<int>(f * 500.0f - 260.0f) : 140;
-            t->setText(std::to_string(static_cast<int>(ReadyTime + 1.0f)));
+            const float f = ReadyTime - static_cast<float>(MyFloat::truncateToInt32(ReadyTime));
+            t->fontSize = f > 0.8f ? MyFloat::truncateToInt32(f * 500.0f - 260.0f) : 140;
+            t->setText(std::to_string(MyFloat::truncateToInt32(ReadyTime + 1.0f)));
         }
         ReadyTime -= MyTimer::deltaTime();
     } else if (!isReady) {
@@ -703,7 +721,7 @@ InputCommandTarget* BattleManager::commandTarget() const {
 std::int32_t BattleManager::CheckSum() const {
     const BattlePlayersInfo& bpi = *BattlePlayersInfo::Instance();
     std::uint32_t sum = 0;
-    auto add = [&](float v) { sum += static_cast<std::uint32_t>(static_cast<std::int32_t>(v)); };
+    auto add = [&](float v) { sum += static_cast<std::uint32_t>(MyFloat::truncateToInt32(v)); };
     for (int j = 0; j < bpi.PlayersCount && j < static_cast<int>(allHero.size()); ++j) {
         SceneObject* hero = allHero[static_cast<std::size_t>(j)].get();
         if (!hero) continue;

@@ -151,6 +151,8 @@ public:
     void RandomBGM();
     void ChangeBossBGM(bool b);
     void ShowReturnLobby();
+    // Online: a new ping to the battle server in `ping`.
+    void SendPing();
     [[nodiscard]] ObjectList GetMyCampHero() const;
 
     // [SECTION] Units

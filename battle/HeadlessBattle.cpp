@@ -146,12 +146,14 @@ std::variant<Result, std::string> Run(const Options& o, const std::function<void
     if (!bm) return "scene " + sceneName + " has no battle manager";
     const platform::Ref<BattleManager> manager(bm);
     bm->onChecksumFrame = [&line](int frame, std::int32_t c) { line(ChecksumLine("frame ", frame, c)); };
+    if (o.prepare) o.prepare(*bm);
 
     std::optional<RandomInputs> random;
     if (o.randomInputs) random.emplace(*o.randomInputs);
     Result result;
     const auto start = std::chrono::steady_clock::now();
-    const std::int64_t frameCap = 3 * static_cast<std::int64_t>(frames) + 600;
+    // Rendered frames shorter than the fixed step run fewer logic frames each; 1 ms is the shortest.
+    const std::int64_t frameCap = (3 * static_cast<std::int64_t>(frames) + 600) * (o.frameTime ? 20 : 1);
     for (std::int64_t rendered = 0; rendered < frameCap; ++rendered) {
         bm = manager.get();
         if (!bm) return std::string("the battle manager was destroyed");
@@ -164,7 +166,7 @@ std::variant<Result, std::string> Run(const Options& o, const std::function<void
             if (k == 0) code = 0;
             bm->offLineInput = static_cast<std::uint16_t>(code);
         }
-        platform::Engine::step(MyTimer::fixedDeltaTime);
+        platform::Engine::step(o.frameTime ? o.frameTime() : MyTimer::fixedDeltaTime);
         ++result.logicFrames;
     }
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

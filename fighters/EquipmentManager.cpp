@@ -3,6 +3,7 @@
 #include "battle/BattleManager.h"
 #include "battle_ui/BattleInterface.h"
 #include "fighters/Hero.h"
+#include "framework/core/MyFloat.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 
@@ -71,7 +72,7 @@ bool EquipmentManager::removeOne(Equipment eq) {
 
 int EquipmentManager::coin() const {
     const Hero* h = unit.get();
-    return h ? static_cast<int>(h->attribute.get(ATTR::Coin)) : 0;
+    return h ? MyFloat::truncateToInt32(h->attribute.get(ATTR::Coin)) : 0;
 }
 
 // -------------------------------------------------------------------------------------------------

@@ -38,6 +38,9 @@ public:
         return sInstance.get();
     }
 
+    // The instance when one is known, without making one (for code that runs at teardown).
+    [[nodiscard]] static T* Existing() { return s_debugDestroy ? nullptr : sInstance.get(); }
+
     static void CreateInstance() {
         if (IsCreate) return;
         IsCreate = true;

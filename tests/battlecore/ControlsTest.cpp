@@ -16,7 +16,7 @@ using Controls = BattleFixture;
 
 TEST_F(Controls, LocalCodeGoesOutOnlineOrMergesOfflineThenClears) {
     struct Case { bool online; bool replay; bool ready; GameMode mode; int front; int back; std::uint16_t pending;
-                  std::uint16_t merged; std::size_t sent; bool cleared; };
+                  std::uint16_t merged; std::size_t sent; bool cleared; bool releaseJoy = false; };
     const Case cases[] = {
         {false, false, true, GameMode::Solo, 90, 1, 0, 9001, 0, true},
         {false, false, true, GameMode::Solo, 0, 2, 9000, 2, 0, true},        // the new direction 0 replaces 90
@@ -27,6 +27,11 @@ TEST_F(Controls, LocalCodeGoesOutOnlineOrMergesOfflineThenClears) {
         {false, false, false, GameMode::Solo, 90, 1, 0, 0, 0, false},       // not ready: the slots wait
         {false, false, false, GameMode::PVE_2, 90, 1, 0, 9001, 0, true},    // PvE codes flow before the start
         {false, false, true, GameMode::Solo, 0, 0, 0, 0, 0, true},          // nothing to merge
+        // A release forced by releaseJoy merges as the 36100 that online sends, over a pending
+        // direction and beside a pending press.
+        {false, false, true, GameMode::Solo, 90, 1, 9001, 36100, 0, true, true},
+        {false, false, true, GameMode::Solo, 90, 1, 2, 36102, 0, true, true},
+        {true, false, true, GameMode::Solo, 90, 1, 0, 0, 1, true, true},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -39,9 +44,13 @@ TEST_F(Controls, LocalCodeGoesOutOnlineOrMergesOfflineThenClears) {
         auto* input = bm->sceneObject().addComponent<ControllerInput>();
         input->slots.FrontCode = c.front;
         input->slots.BackCode = c.back;
+        input->slots.releaseJoy = c.releaseJoy;
         input->FrameSend(*bm);
         EXPECT_EQ(bm->offLineInput, c.online ? c.pending : c.merged) << c.front << "/" << c.back << " on " << c.pending;
-        EXPECT_EQ(net->inputs.size(), c.sent);
+        ASSERT_EQ(net->inputs.size(), c.sent);
+        if (c.sent == 1) {
+            EXPECT_EQ(net->inputs[0], c.releaseJoy ? 36100 : inputcode::encode(c.back, c.front));
+        }
         EXPECT_EQ(input->slots.FrontCode == 0 && input->slots.BackCode == 0, c.cleared || (c.front == 0 && c.back == 0));
     }
 }

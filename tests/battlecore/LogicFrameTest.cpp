@@ -3,6 +3,8 @@
 #include "battle_ui/BattleInterface.h"
 #include "platform/ui/Graphics.h"
 
+#include <limits>
+
 namespace {
 
 using LogicFrame = BattleFixture;
@@ -123,6 +125,28 @@ TEST_F(LogicFrame, ChecksumWrapsInThirtyTwoBits) {
         bm->allHero.emplace_back(&h->sceneObject());
     }
     EXPECT_EQ(bm->CheckSum(), static_cast<std::int32_t>(static_cast<std::uint32_t>(4000000000LL)));
+}
+
+TEST_F(LogicFrame, ChecksumOfValuesBeyondInt32IsDefined) {
+    // Each product is cut as MyFloat cuts: NaN counts 0, a product past the range its limit, either
+    // infinity INT32_MIN; the rest of the sum is the position, HP and EN of the hero (all 0).
+    struct Case { float dps; std::int32_t sum; };
+    const float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {std::numeric_limits<float>::quiet_NaN(), 0},
+        {3.0e9f, std::numeric_limits<std::int32_t>::max()},
+        {-3.0e9f, std::numeric_limits<std::int32_t>::min()},
+        {inf, std::numeric_limits<std::int32_t>::min()},
+        {-inf, std::numeric_limits<std::int32_t>::min()},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        bpi().PlayersCount = 1;
+        auto* h = platform::SceneObject::create("hero")->addComponent<SumHero>();
+        h->dps = c.dps;
+        bm->allHero.emplace_back(&h->sceneObject());
+        EXPECT_EQ(bm->CheckSum(), c.sum) << c.dps;
+    }
 }
 
 TEST_F(LogicFrame, KillFeedStepsOncePerLogicFrame) {
