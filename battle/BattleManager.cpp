@@ -2,17 +2,16 @@
 
 #include "battle/BattleModeRules.h"
 #include "battle/BattleNet.h"
+#include "battle/BattlePresenter.h"
 #include "battle/FieldObjects.h"
 #include "battle/HeroSetup.h"
 #include "battle/SoundSource.h"
-#include "battle_ui/BattleInterface.h"
-#include "battle_ui/InputCode.h"
+#include "battle/InputCommand.h"
 #include "fighters/HeroComponents.h"
 #include "framework/assets/AssetBundleLoader.h"
 #include "framework/core/MyFloat.h"
 #include "framework/core/MyTimer.h"
 #include "framework/core/PlayerPrefsManager.h"
-#include "framework/data/GameModeManager.h"
 #include "framework/data/PlayerInfo.h"
 #include "framework/net/MessageCenter.h"
 #include "framework/net/SocketManager.h"
@@ -31,15 +30,6 @@ using platform::Vec3;
 namespace {
 
 SceneObject* findObject(std::string_view name) { return SceneObject::find(name); }
-
-void setShown(const ObjectRef& o, bool shown) {
-    if (auto* p = o.get()) p->setActive(shown);
-}
-
-template <class W>
-void setShown(const platform::Ref<W>& w, bool shown) {
-    if (auto* p = w.get()) p->sceneObject().setActive(shown);
-}
 
 void eraseFrom(ObjectList& list, const SceneObject* o) {
     list.erase(std::remove_if(list.begin(), list.end(), [&](const ObjectRef& r) { return r.get() == o; }),
@@ -93,11 +83,6 @@ void BattleManager::onCreate() {
     overlapTransparent = PlayerPrefsManager::GetInt(PlayerPrefsType::OverlapTransparent, 0);
     lessHitParticle = PlayerPrefsManager::GetInt(PlayerPrefsType::LessHitParticle, 0);
     MyTimer::isSlow = false;
-    canvas = findObject("Canvas");
-    setShown(bar_coin, false);
-    setShown(lvPoint, false);
-    if (auto* bar = mapNameBar.get())
-        if (auto* text = bar->getComponentInChildren<platform::Text>(true)) text->setText(bpi.GetMapName());
     platform::Time::setTimeScale(0.0f);
     platform::Random::initState(bpi.roomKey);
     RandomBGM();
@@ -107,7 +92,6 @@ void BattleManager::onCreate() {
     ReadyTime = 5.0f;
     if (auto* music = musicSource(*this))
         music->volume = PlayerPrefsManager::GetFloat(PlayerPrefsType::Music, 1.0f) * 0.4f;
-    ShowReturnLobby();
     for (ObjectList* l : {&leftCampHero, &rightCampHero, &leftCampUnit, &rightCampUnit, &leftSoldiers,
                           &rightSoldiers, &leftTowers, &rightTowers, &allUnit, &allHero, &removeUnits,
                           &neutralSoldiers, &moba_chests, &bosses, &barracks, &BuffPointList})
@@ -139,11 +123,8 @@ void BattleManager::onCreate() {
     if (auto* hero = MyHero.get())
         if (!hero->getComponent<SoundListener>()) hero->addComponent<SoundListener>();
     if (!isTutorialMode(mode)) SetAI();
-    if (mode == GameMode::Solo_Wheel || mode == GameMode::Solo_Wheel_Random) {
-        if (auto* c = canvas.get()) {
-            layer_wheel_selecthero = AssetBundleLoader::Instance()->GetPrefabPosZero("Layer_Wheel_SelectHero", &c->transform());
-        }
-    }
+    // The screens' part: the map name, the coin bar, the return button and the wheel's layer.
+    if (BattlePresenter* view = Presenter()) view->BattleCreated(*this);
 }
 
 void BattleManager::onEnable() {
@@ -166,10 +147,6 @@ void BattleManager::SendPing() {
 void BattleManager::onFirstFrame() {
     BattlePlayersInfo& bpi = *BattlePlayersInfo::Instance();
     SendPing();
-    if (auto* c = canvas.get()) {
-        layer_GameResult = AssetBundleLoader::Instance()->GetPrefabPosZero("Layer_GameResult", &c->transform());
-        setShown(layer_GameResult, false);
-    }
     if (auto* flag = findObject("BattleFlag")) {
         battleFlag = flag->getComponent<BattleFlag>();
         flag->setActive(false);
@@ -179,13 +156,8 @@ void BattleManager::onFirstFrame() {
         for (const char* n : {"BuffPoint1", "BuffPoint2", "BuffPoint3", "BuffPoint4"})
             if (auto* p = findObject(n)) BuffPointList.emplace_back(p);
     }
-    setShown(btn_mobaInfo, false);
-    setShown(Controller, false);
-    setShown(gameInfo, true);
-    if (auto* t = getComponent<Tutorial>()) {
-        setShown(t->board, false);
-        t->setEnabled(false);
-    }
+    // The result layer, the hidden controls and the tutorial's board.
+    if (BattlePresenter* view = Presenter()) view->BattleFirstFrame(*this);
     switch (bpi.gameMode) {
     case GameMode::Solo:
     case GameMode::Solo_Wheel_Random:
@@ -201,9 +173,14 @@ void BattleManager::onFirstFrame() {
 }
 
 void BattleManager::ShowReturnLobby() {
-    const BattlePlayersInfo& bpi = *BattlePlayersInfo::Instance();
-    setShown(returnLobby, isTutorialMode(bpi.gameMode) || bpi.isReplay);
-    setShown(replayControl, bpi.isReplay);
+    if (BattlePresenter* view = Presenter()) view->ShowReturnLobby(*this);
+}
+
+BattlePresenter* BattleManager::Presenter() const {
+    const SceneObject& o = sceneObject();
+    for (std::size_t i = 0; i < o.componentCount(); ++i)
+        if (auto* p = dynamic_cast<BattlePresenter*>(o.componentAt(i))) return p;
+    return nullptr;
 }
 
 ObjectList BattleManager::GetMyCampHero() const {
@@ -312,59 +289,17 @@ SceneObject* BattleManager::CreateHero(PlayerHeroInfo& phi, bool isWheel, int bo
     }
     allHero.emplace_back(hero);
     allUnit.emplace_back(hero);
-    const GameMode mode = bpi.gameMode;
-    if (SceneObject* barObject = AssetBundleLoader::Instance()->GetPrefab("BloodBar_Hero")) {
-        if (auto* layer = BloodBarLayer.get()) barObject->transform().setParent(&layer->transform(), false);
-        if (auto* bar = barObject->getComponent<BloodBar_Hero>()) {
-            bar->SetUnit(hero->getComponent<Unit>(), eUnitType::hero);
-            bar->SetPlayerName(phi.PlayerName);
-            bar->HideGem();
-            if (isPveMode(mode)) {
-                bar->ShowLevel();
-                if (phi.Camp == eCamp::leftCamp && setup) setup->SetPvePoint(phi.pveStr, phi.vip);
-            }
-            if (mode == GameMode::Moba) bar->ShowLevel();
-        }
-    }
-    if (phi.UID == PlayerInfo::Instance()->UID) {
-        MyHero = hero;
-        if (auto* cam = platform::Camera::main())
-            if (auto* follow = cam->getComponent<CameraFollowHero>()) follow->Follow(hero);
-    }
+    if (isPveMode(bpi.gameMode) && phi.Camp == eCamp::leftCamp && setup) setup->SetPvePoint(phi.pveStr, phi.vip);
+    if (phi.UID == PlayerInfo::Instance()->UID) MyHero = hero;
+    // The blood bar and the camera's follow.
+    if (BattlePresenter* view = Presenter()) view->HeroCreated(*this, *hero, phi);
     CreateHeroCircle(hero);
     if (phi.Camp != MyHeroCamp && setup) setup->SetRedOutline();
     return hero;
 }
 
 void BattleManager::CreateHeroCircle(SceneObject* hero) {
-    SceneObject* circleObject = AssetBundleLoader::Instance()->GetPrefab("HeroCircle");
-    Unit* unit = hero->getComponent<Unit>();
-    const eCamp c = unit ? unit->camp : eCamp::neutral;
-    platform::Color barColor{1.0f, 0.0f, 0.0f, 1.0f};
-    platform::Color circleColor{1.0f, 0.0f, 0.0f, 0.5f};
-    bool big = false;
-    if (c != eCamp::neutral && static_cast<int>(c) * static_cast<int>(MyHeroCamp) > 0) {
-        barColor = {0.0f, 1.0f, 1.0f, 1.0f};
-        circleColor = {0.0f, 1.0f, 1.0f, 0.5f};
-    }
-    if (MyHero.get() == hero) {
-        barColor = {0.0f, 1.0f, 0.0f, 1.0f};
-        circleColor = {0.0f, 1.0f, 0.0f, 1.0f};
-        big = true;
-    }
-    if (c == eCamp::leftCamp && BattlePlayersInfo::Instance()->gameMode == GameMode::Adventure) {
-        barColor = {0.0f, 1.0f, 0.0f, 1.0f};
-        circleColor = {0.0f, 1.0f, 0.0f, 1.0f};
-    }
-    if (unit && unit->bloodbar)
-        if (auto* bar = unit->bloodbar->getComponent<BloodBar_Unit>()) bar->SetColor(barColor);
-    if (!circleObject) return;
-    circleObject->setName("HeroCircle");
-    if (auto* circle = circleObject->getComponent<HeroCircle>()) circle->SetHero(hero);
-    if (auto* image = circleObject->getComponentInChildren<platform::Image>(true)) image->color = circleColor;
-    if (big)
-        if (auto* bigCircle = circleObject->transform().find("BigCircle")) bigCircle->sceneObject().setActive(true);
-    if (auto* setup = dynamic_cast<HeroSetup*>(unit)) setup->SetBottomCircle(circleObject);
+    if (BattlePresenter* view = Presenter(); view && hero) view->CreateHeroCircle(*this, *hero);
 }
 
 SceneObject* BattleManager::CreateChest(ChestItemType type) {
@@ -594,7 +529,7 @@ void BattleManager::ReplayStepping(float unscaledDt) {
 }
 
 void BattleManager::GameOverStepping(float unscaledDt) {
-    setShown(Controller, false);
+    if (BattlePresenter* view = Presenter()) view->GameOverFrame(*this);
     if (GameOverSlowFrameCount > 0) {
         realTime += unscaledDt;
         while (realTime >= MyTimer::deltaTime()) {
@@ -620,7 +555,6 @@ void BattleManager::FrameUpdate() {
         if (battleCDTime <= 0.0f) battleCDTime = 0.0f;
     }
     if (!isGameOver && rules) rules->FrameRules(*this);
-    if (auto* kills = HeroKillBar.get()) kills->OnUpdate();
     removeUnits.clear();
     for (int i = static_cast<int>(allUnit.size()) - 1; i >= 0; --i) {
         // A unit's step may remove units from the list; an index past the end is skipped.
@@ -661,33 +595,18 @@ void BattleManager::FrameUpdate() {
         case eUnitType::building: break;
         }
     }
+    if (BattlePresenter* view = Presenter()) view->LogicFrameDone(*this);
 }
 
 void BattleManager::ReadyToStart() {
-    const BattlePlayersInfo& bpi = *BattlePlayersInfo::Instance();
     if (ReadyTime > 0.0f) {
-        setShown(gameInfo, false);
-        setShown(gameStartBar, true);
-        setShown(mapNameBar, true);
-        if (auto* t = gameMode.get()) {
-            t->fontSize = 100;
-            const auto& modes = GameModeManager::Instance()->dic_mode_info;
-            auto it = modes.find(bpi.gameMode);
-            t->setText(it == modes.end() ? std::string{} : it->second.gname);
-        }
-        if (auto* t = gameStartCD.get()) {
-            const float f = ReadyTime - static_cast<float>(MyFloat::truncateToInt32(ReadyTime));
-            t->fontSize = f > 0.8f ? MyFloat::truncateToInt32(f * 500.0f - 260.0f) : 140;
-            t->setText(std::to_string(MyFloat::truncateToInt32(ReadyTime + 1.0f)));
-        }
+        if (BattlePresenter* view = Presenter()) view->ShowCountdown(*this);
         ReadyTime -= MyTimer::deltaTime();
     } else if (!isReady) {
         isReady = true;
-        setShown(gameInfo, false);
-        setShown(gameStartBar, false);
-        setShown(mapNameBar, false);
         if (rules) rules->RoundStart(*this);
-        if (!bpi.isReplay && bpi.gameMode != GameMode::HeroTutor) setShown(Controller, true);
+        // The countdown hidden and, outside replays and the hero tutorial, the controls shown.
+        if (BattlePresenter* view = Presenter()) view->BattleStarted(*this);
     }
 }
 

@@ -1,11 +1,9 @@
 #pragma once
-// The battle scenes' own components. The scene data names the objects (main camera, barracks,
-// "Canvas" and its widgets); when a battle scene loads, the battle's components are put on them:
-// the manager and its companions on the main camera, the widgets on the display objects.
+// The battle scenes' own components. The scene data names the objects (main camera, barracks); when a
+// battle scene loads, the battle's components are put on its main camera: the music source, the
+// executor of the input codes and the manager. The screens come from battle_ui (BattleSceneView.h),
+// which composes them first; a headless battle has only these.
 #include "platform/core/Scene.h"
-#include "platform/core/SceneObject.h"
-
-#include <functional>
 
 namespace battlescene {
 
@@ -14,10 +12,9 @@ void RegisterTypes();
 // Makes every battle scene that loads from now on get its components. Once per engine start (an
 // engine reset forgets the scene listeners).
 void Install();
-// Components another part of the game puts on a battle scene's main camera (the controls), added
-// before the manager in the order of the calls.
-void AddCameraComponent(std::function<void(platform::SceneObject& camera)> add);
 // Puts the components on `scene` now when it is a battle scene ("BattleScene_..."); true if it was.
 bool Compose(platform::Scene& scene);
+// The main camera of a battle scene ("BattleScene_..."), or nullptr (logged when the scene has none).
+[[nodiscard]] platform::SceneObject* BattleCamera(platform::Scene& scene);
 
 } // namespace battlescene

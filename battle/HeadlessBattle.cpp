@@ -5,7 +5,7 @@
 #include "battle/BattleScene.h"
 #include "battle/ReplayFile.h"
 #include "battle/ReplayManager.h"
-#include "battle_ui/InputCode.h"
+#include "battle/InputCommand.h"
 #include "fighters/HeroComponents.h"
 #include "fighters/HeroMoveSets.h"
 #include "framework/assets/AssetBundleLoader.h"

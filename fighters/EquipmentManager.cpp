@@ -1,7 +1,7 @@
 #include "fighters/EquipmentManager.h"
 
 #include "battle/BattleManager.h"
-#include "battle_ui/BattleInterface.h"
+#include "battle/BattlePresenter.h"
 #include "fighters/Hero.h"
 #include "framework/core/MyFloat.h"
 #include "platform/core/Log.h"
@@ -159,8 +159,7 @@ void EquipmentManager::refreshShop(bool isSell) const {
     const Hero* h = unit.get();
     const BattleManager* bm = h ? h->bm.get() : nullptr;
     if (!bm || bm->MyHero.get() != &h->sceneObject()) return;  // only the player's own hero has the shop
-    platform::SceneObject* layer = bm->layer_mobaEquipment.get();
-    if (auto* shop = layer ? layer->getComponent<Layer_MobaEquipment>() : nullptr) shop->RefreshEquip(list_equipments, isSell);
+    if (BattlePresenter* view = bm->Presenter()) view->RefreshEquip(list_equipments, isSell);
 }
 
 // -------------------------------------------------------------------------------------------------

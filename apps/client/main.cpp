@@ -1,5 +1,5 @@
 // The client: parses its options, sets up the engine services and runs the main loop.
-#include "battle/BattleScene.h"
+#include "battle_ui/BattleSceneView.h"
 #include "fighters/HeroMoveSets.h"
 #include "framework/net/SocketManager.h"
 #include "platform/assets/ComponentRegistry.h"
@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
     platform::files::setStreamingAssetsPath(options.streamingAssets);
     platform::assets::registerEngineComponents();
     platform::assets::addBundleSceneSource();
-    battlescene::Install();
+    battleview::Install();
     HeroMoveSets::setFolder(CLIENT_DEFAULT_MOVE_SETS);
     SocketManager::Instance().SetLobbyHost(options.lobbyHost);
     SocketManager::Instance().Port = options.lobbyPort;

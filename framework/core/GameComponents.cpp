@@ -1,6 +1,6 @@
 #include "framework/core/GameComponents.h"
 
-#include "battle/BattleScene.h"
+#include "battle_ui/BattleSceneView.h"
 #include "fighters/HeroComponents.h"
 #include "framework/core/AvoidPunctuation.h"
 #include "framework/core/InterfaceHelpers.h"
@@ -41,6 +41,6 @@ void registerGameComponents() {
     ComponentRegistry::define<ImportShaders>("ImportShaders");
     ComponentRegistry::define<ButtonColor>("ButtonColor").field("color", &ButtonColor::color);
     // The battle's and the fighters' own.
-    battlescene::RegisterTypes();
+    battleview::RegisterTypes();
     registerFighterComponents();
 }

@@ -1,9 +1,10 @@
 #include "BattleFixture.h"
 
-#include "battle/BattleScene.h"
+#include "battle/ControllerSystem.h"
 #include "battle_ui/BattleInterface.h"
+#include "battle_ui/BattleSceneView.h"
+#include "battle_ui/BattleView.h"
 #include "battle_ui/ControllerInput.h"
-#include "battle_ui/ControllerSystem.h"
 #include "battle_ui/ReplayControl.h"
 #include "framework/assets/AssetBundleLoader.h"
 #include "platform/assets/AssetBundle.h"
@@ -88,7 +89,7 @@ TEST(BattleSceneData, TheBuiltArenaGetsItsManagerAndWidgets) {
     platform::LogCapture log(true);
     platform::assets::registerEngineComponents();
     platform::assets::addBundleSceneSource();
-    battlescene::Install();
+    battleview::Install();
     BattlePlayersInfo::Instance()->PlayersCount = 0;
     const auto built = std::filesystem::path(CLIENT_BINARY_DIR) / "StreamingAssets" / "scene" / "battlescene_solo";
     auto bundle = platform::assets::AssetBundle::loadFromFile(built);
@@ -104,16 +105,20 @@ TEST(BattleSceneData, TheBuiltArenaGetsItsManagerAndWidgets) {
     EXPECT_TRUE(cam->getComponent<Tutorial>());
     EXPECT_TRUE(bm->LeftBarrack);
     EXPECT_TRUE(bm->RightBarrack);
-    EXPECT_TRUE(bm->canvas);
-    for (const TextRef* t : {&bm->gameInfo, &bm->gameMode, &bm->gameStartCD, &bm->rebornTime, &bm->text_coin})
+    auto* view = cam->getComponent<BattleView>();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(bm->Presenter(), view);
+    EXPECT_TRUE(view->canvas);
+    for (const BattleView::TextRef* t : {&view->gameInfo, &view->gameMode, &view->gameStartCD, &view->rebornTime,
+                                         &view->text_coin})
         EXPECT_TRUE(*t);
-    for (const ObjectRef* o : {&bm->Controller, &bm->BloodBarLayer, &bm->replayControl, &bm->returnLobby,
-                               &bm->gameStartBar, &bm->mapNameBar})
+    for (const BattleView::ObjectRef* o : {&view->Controller, &view->BloodBarLayer, &view->replayControl,
+                                           &view->returnLobby, &view->gameStartBar, &view->mapNameBar})
         EXPECT_TRUE(*o);
-    EXPECT_TRUE(bm->HeroKillBar);
-    EXPECT_TRUE(bm->scoreTimeBar);
-    EXPECT_EQ(bm->mapNameBar->transform().find("Text")->sceneObject().getComponent<platform::Text>()->text(), "竞技场");
-    EXPECT_FALSE(bm->replayControl->isActive());
+    EXPECT_TRUE(view->HeroKillBar);
+    EXPECT_TRUE(view->scoreTimeBar);
+    EXPECT_EQ(view->mapNameBar->transform().find("Text")->sceneObject().getComponent<platform::Text>()->text(), "竞技场");
+    EXPECT_FALSE(view->replayControl->isActive());
     platform::Engine::resetForTests();
     platform::assets::AssetBundle::unloadAllAssetBundles(true);
     BattlePlayersInfo::ReleaseInstance();

@@ -1,6 +1,7 @@
 #include "BattleFixture.h"
 
 #include "battle_ui/BattleInterface.h"
+#include "battle_ui/BattleView.h"
 #include "platform/ui/Graphics.h"
 
 #include <limits>
@@ -64,9 +65,10 @@ TEST_F(LogicFrame, DeadUnitsAreRemovedByKind) {
 TEST_F(LogicFrame, CountdownThenReadyShowsTheControls) {
     auto* controller = platform::SceneObject::create("Controller");
     controller->setActive(false);
-    bm->Controller = controller;
+    auto* view = bm->sceneObject().addComponent<BattleView>();
+    view->Controller = controller;
     auto* cd = platform::SceneObject::create("GameStartCD")->addComponent<platform::Text>();
-    bm->gameStartCD = cd;
+    view->gameStartCD = cd;
     bm->ReadyTime = 5.0f;
     bm->battleCDTime = 60.0f;
     bm->FrameUpdate();
@@ -90,7 +92,7 @@ TEST_F(LogicFrame, ReplayStartsWithoutControls) {
     bpi().isReplay = true;
     auto* controller = platform::SceneObject::create("Controller");
     controller->setActive(false);
-    bm->Controller = controller;
+    bm->sceneObject().addComponent<BattleView>()->Controller = controller;
     bm->FrameUpdate();
     EXPECT_TRUE(bm->isReady);
     EXPECT_FALSE(controller->isActive());
@@ -151,7 +153,7 @@ TEST_F(LogicFrame, ChecksumOfValuesBeyondInt32IsDefined) {
 
 TEST_F(LogicFrame, KillFeedStepsOncePerLogicFrame) {
     auto* kills = platform::SceneObject::create("HeroKillBar")->addComponent<Bar_HeroKill>();
-    bm->HeroKillBar = kills;
+    bm->sceneObject().addComponent<BattleView>()->HeroKillBar = kills;
     bpi().isReplay = true;
     bpi().AddFrameData(0, {0});
     bm->StepRenderedFrame(3 * MyTimer::fixedDeltaTime + 0.001f);
