@@ -29,18 +29,6 @@ MapName MapOfMode(GameMode mode) noexcept {
     }
 }
 
-PlayerHeroInfo::PlayerHeroInfo() {
-    ColorCode = Random::range(0, 4);
-    for (auto& s : hero_skin) s = "0_" + std::to_string(Random::range(0, 4));
-}
-
-void PlayerHeroInfo::AddWheelHero(UnitName un) {
-    if (List_wheelHeros.size() == maxWheelHeroes) return;
-    for (const auto& w : List_wheelHeros)
-        if (w.name == un) return;
-    List_wheelHeros.emplace_back(un);
-}
-
 PlayerHeroInfo* RosterMap::find(int uid) {
     for (auto& [k, v] : entries)
         if (k == uid) return &v;

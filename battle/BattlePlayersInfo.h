@@ -2,14 +2,15 @@
 // The process-wide match state: mode, room key, online or offline, replay, the roster of participants
 // by battle position and by player id, the input-frame store and the last battle's results. It lives
 // across the lobby, loading and battle scenes.
-#include "battle/GameMode.h"
+#include "framework/rules/GameMode.h"
 #include "battle/ReplayFile.h"
 #include "battle/Unit.h"
 #include "framework/core/Singleton.h"
 #include "framework/data/AdventureManager.h"
 #include "framework/core/UnitName.h"
+#include "framework/data/PlayerHeroInfo.h"
 #include "framework/net/BattleMessages.h"
-#include "lobby/ComboRewardSingleton.h"
+#include "framework/data/ComboRewardSingleton.h"
 #include "platform/core/Math.h"
 
 #include <array>
@@ -27,13 +28,6 @@ class SocketManager;
 // The outcome of a battle.
 enum class GameResult : int { noResult = 0, leftWin = 1, rightWin = 2, draw = 3 };
 
-enum class ClientState : int {
-    ClientState_offline = 0, ClientState_idle = 1, ClientState_gameing = 2, ClientState_Ready = 3,
-    ClientState_matching = 4,
-};
-
-enum class AI_Level : int { normal = 0, rookie = 1, superman = 2 };
-
 // The six battle scenes; the name of each is its scene's name.
 enum class MapName : int {
     BattleScene_Ball = 0, BattleScene_Wagon = 1, BattleScene_Solo = 2, BattleScene_Duo = 3,
@@ -50,50 +44,6 @@ inline constexpr std::array<std::string_view, 6> mapNameNames = {
 }
 // The battle scene of a mode.
 [[nodiscard]] MapName MapOfMode(GameMode mode) noexcept;
-
-// One hero of a rotation line-up.
-struct WheelHero {
-    UnitName name = UnitName::SwordMaster;
-    int skin = 0;
-    int color = 0;
-    WheelHero() = default;
-    explicit WheelHero(UnitName un) : name(un) {}
-};
-
-// One participant of a battle.
-class PlayerHeroInfo {
-public:
-    // Draws 16 numbers from the shared generator: the colour first, then one per hero skin.
-    PlayerHeroInfo();
-
-    bool isTrySkin = false;
-    bool isLeader = false;
-    AI_Level ai_Level = AI_Level::normal;
-    bool isCpu = false;
-    int UID = 0;
-    int pos = 0;
-    int rank = 0;
-    std::string PlayerName;
-    std::string pveStr;
-    UnitName HeroName = UnitName::SwordMaster;
-    int SkinCode = 0;
-    int ColorCode = 0;
-    eCamp Camp = eCamp::leftCamp;
-    int score = 0;
-    int kill = 0, assi = 0, combo = 0, dps = 0, post = 0, guard = 0, die = 0;
-    int lv = 0;
-    int vip = 0;
-    int pve_locks = 0;
-    ClientState state = ClientState::ClientState_offline;
-    std::vector<WheelHero> List_wheelHeros;
-    int wheel_HP = 0;
-    float wheel_SEN_Count = 0.0f;
-    float wheel_SEN = 0.0f;
-    std::array<std::string, unitNameCount> hero_skin;
-
-    static constexpr std::size_t maxWheelHeroes = 3;
-    void AddWheelHero(UnitName un);
-};
 
 // A map that keeps its entries in insertion order; every walk over the roster goes in that order.
 class RosterMap {

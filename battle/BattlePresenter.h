@@ -2,7 +2,7 @@
 // What the battle tells its screens. The view on the battle's camera implements it and reads the
 // manager's state at these points; a battle without one (headless runs) steps the same and makes no
 // widgets. Every call does nothing unless overridden.
-#include "fighters/Equipment.h"
+#include "framework/data/Equipment.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 // A battle run without the lobby and without a window: the battle scene loaded from the built
 // bundles, the match set up offline (or from a replay file) and the battle loop stepped one fixed
 // step per rendered frame. Used by the battle runner, the determinism tests and the benchmark.
-#include "battle/GameMode.h"
+#include "framework/rules/GameMode.h"
 #include "framework/core/UnitName.h"
 
 #include <cstdint>

@@ -5,8 +5,8 @@
 //
 // Codes come from peers and replay files, so the executor checks every code before it indexes
 // anything, and answers a bad one the same way on every client: ignored, with a log line.
-#include "fighters/EnumNames.h"
-#include "fighters/HeroEnums.h"
+#include "framework/core/EnumNameTable.h"
+#include "framework/rules/HeroEnums.h"
 #include "framework/core/UnitName.h"
 #include "platform/core/Math.h"
 
@@ -29,8 +29,9 @@ inline constexpr std::string_view inputNames[] = {
     "battle_selectWheelHero", "battle_buyEquipment", "battle_sellEquipment", "battle_mobaLvUp",
     "battle_rechallenge", "battle_randomBuff", "battle_emoji", "battle_adventure_changeHero",
 };
-inline constexpr auto inputEnum = makeEnumNames<eInput>(inputNames);
-[[nodiscard]] constexpr std::string_view toString(eInput e) noexcept { return inputEnum.toString(e); }
+template <>
+struct EnumNameTable<eInput> : GaplessEnumNames<eInput, std::size(inputNames), inputNames> {};
+[[nodiscard]] constexpr std::string_view toString(eInput e) noexcept { return enumName(e); }
 
 namespace inputcode {
 

@@ -2,10 +2,11 @@
 // The common base of every battlefield object that the battle loop steps as a unit and that attacks
 // are tested against. The base versions make a unit that cannot be hit, so buildings that only exist
 // to be stepped need no code for it. Also the hit feedback every unit kind shares.
-#include "battle/AttackAttribute.h"
-#include "fighters/Attributes.h"
-#include "fighters/HeroEnums.h"
+#include "framework/rules/AttackAttribute.h"
+#include "framework/rules/Attributes.h"
+#include "framework/rules/HeroEnums.h"
 #include "framework/core/MyBehaviour.h"
+#include "framework/rules/Camp.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
 
@@ -16,8 +17,6 @@ struct sAdventureLevel;
 class BattleManager;
 
 enum class eUnitType : int { hero = 0, tower = 1, soldier = 2, building = 3, chest = 4 };
-
-enum class eCamp : int { leftCamp = 1, rightCamp = -1, neutral = 2 };
 
 enum class OnHitResult : int { nohit = 0, hit = 1 };
 

@@ -3,7 +3,7 @@
 // and time bar, blood bars, the hero's ground circle, the camera follower and the tutorial. Each
 // keeps the state the battle gives it; their screens come with the battle screens.
 #include "battle/Unit.h"
-#include "fighters/Equipment.h"
+#include "framework/data/Equipment.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"

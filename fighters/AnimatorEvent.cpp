@@ -90,7 +90,7 @@ void AnimatorEvent::Event_Persistent(const std::string& str) {
     h->hasHitSoccer = false;
     const std::vector<std::string_view> parts = tables::split(str, ":");
     if (parts.size() == 2) {
-        const std::optional<PosturePlusType> t = posturePlusTypeEnum.parse(parts[0]);
+        const std::optional<PosturePlusType> t = enumFromName<PosturePlusType>(parts[0]);
         if (!t || *t == PosturePlusType::none) {
             platform::log("move set has no call " + std::string(parts[0]));
             return;
@@ -336,7 +336,7 @@ void AnimatorEvent::Event_ShadowTime(std::int32_t i) {
 
 // Unit effects come with the effect helpers; the name must still be a state's.
 void AnimatorEvent::Event_Particle(const std::string& str) {
-    if (!heroStateEnum.parse(str)) platform::log("no hero state " + str);
+    if (!enumFromName<HeroState>(str)) platform::log("no hero state " + str);
 }
 
 void AnimatorEvent::Event_RemoveParticle(const std::string& str) {

@@ -5,7 +5,7 @@
 //
 // Handlers that start or take hits (attacks, grabs, pistol shots) reach the hero's attack operations,
 // which do the least for now; the life-cycle and movement handlers are complete.
-#include "battle/AttackAttribute.h"
+#include "framework/rules/AttackAttribute.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Component.h"
 

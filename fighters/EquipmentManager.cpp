@@ -202,7 +202,7 @@ void EquipmentManager::SetRecommendSet(const std::vector<std::string>& equips) {
     for (const std::string& s : equips) {
         int n = -1;
         const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
-        if (ec != std::errc() || end != s.data() + s.size() || !equipmentEnum.fromInt(n) || n >= equipmentCount) {
+        if (ec != std::errc() || end != s.data() + s.size() || !enumFromInt<Equipment>(n) || n >= equipmentCount) {
             platform::log("build entry \"" + s + "\" names no item; skipped");
             continue;
         }

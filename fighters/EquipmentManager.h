@@ -6,7 +6,7 @@
 // Purchases and sales arrive as commands of executed input frames, so every client buys the same
 // items in the same step; nothing here may depend on what only one client knows, except the
 // suggestion (recommend_set is the local player's own choice).
-#include "fighters/Equipment.h"
+#include "framework/data/Equipment.h"
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"

@@ -148,7 +148,7 @@ std::string Hero::GetCurrentAttackState() const {
 }
 
 HeroState Hero::GetCurState() const {
-    const std::optional<HeroState> s = animator ? heroStateEnum.parse(animator->currentClipName()) : std::nullopt;
+    const std::optional<HeroState> s = animator ? enumFromName<HeroState>(animator->currentClipName()) : std::nullopt;
     return s.value_or(HeroState::idle);
 }
 

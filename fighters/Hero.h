@@ -9,13 +9,13 @@
 //
 // Index: [SECTION] Fields, [SECTION] Unit operations, [SECTION] Attributes, [SECTION] Controls,
 // [SECTION] Step parts, [SECTION] Death and rebirth, [SECTION] Attacks (least behaviour for now)
-#include "battle/AttackAttribute.h"
+#include "framework/rules/AttackAttribute.h"
 #include "battle/HeroSetup.h"
 #include "battle/Unit.h"
 #include "fighters/AllDirectionVec2.h"
-#include "fighters/Attributes.h"
-#include "fighters/Element.h"
-#include "fighters/HeroEnums.h"
+#include "framework/rules/Attributes.h"
+#include "framework/rules/Element.h"
+#include "framework/rules/HeroEnums.h"
 #include "framework/core/UnitName.h"
 #include "framework/data/HeroStrength.h"
 #include "platform/core/Math.h"

@@ -29,7 +29,7 @@ void Posture::onFirstFrame() {
 }
 
 bool Posture::Call(std::string_view type, const std::string& argument) {
-    const std::optional<PosturePlusType> t = posturePlusTypeEnum.parse(type);
+    const std::optional<PosturePlusType> t = enumFromName<PosturePlusType>(type);
     const auto it = t ? postureDict.find(*t) : postureDict.end();
     if (it == postureDict.end()) {
         platform::log("move set has no call " + std::string(type));

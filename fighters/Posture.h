@@ -3,8 +3,8 @@
 // and ultimate cooldowns, the steering flags of skill and ultimate, the jump-attack counter and the
 // table of calls that clip events reach through a move-set call string ("ab:N0P100H1S50").
 // Other code finds it by its base type; each hero kind has its own class.
-#include "battle/AttackAttribute.h"
-#include "fighters/EnumNames.h"
+#include "framework/rules/AttackAttribute.h"
+#include "framework/core/EnumNameTable.h"
 #include "framework/core/MyBehaviour.h"
 #include "framework/core/UnitName.h"
 
@@ -16,8 +16,9 @@
 
 inline constexpr std::string_view posturePlusTypeNames[] = {"none", "ab", "aab", "aaab", "aaa", "aaaa",
                                                             "aaaaa", "bb", "bbb", "s", "u"};
-inline constexpr auto posturePlusTypeEnum = makeEnumNames<PosturePlusType>(posturePlusTypeNames);
-[[nodiscard]] constexpr std::string_view toString(PosturePlusType e) noexcept { return posturePlusTypeEnum.toString(e); }
+template <>
+struct EnumNameTable<PosturePlusType> : GaplessEnumNames<PosturePlusType, 11, posturePlusTypeNames> {};
+[[nodiscard]] constexpr std::string_view toString(PosturePlusType e) noexcept { return enumName(e); }
 
 class Hero;
 

@@ -1,6 +1,6 @@
 #pragma once
 // The lobby's game-mode screen. For now only its tutorial set-up, which other screens call.
-#include "battle/GameMode.h"
+#include "framework/rules/GameMode.h"
 #include "framework/core/UnitName.h"
 #include "platform/core/Component.h"
 

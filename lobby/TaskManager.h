@@ -1,7 +1,7 @@
 #pragma once
 // The player's four daily tasks and the five PvE challenge flags, as the end of a battle moves them
 // and reports them to the lobby (message 10096).
-#include "battle/GameMode.h"
+#include "framework/rules/GameMode.h"
 #include "framework/core/Singleton.h"
 #include "framework/core/UnitName.h"
 

@@ -1,7 +1,7 @@
 // The headless battle runner: one battle of the client's battle code without the lobby, for tests,
 // benchmarks and determinism checks. Prints "frame <n> checksum <c>" for every checksum frame and
 // "final frame <n> checksum <c>"; exits 1 with a message on any error, 2 on bad options.
-#include "battle/GameMode.h"
+#include "framework/rules/GameMode.h"
 #include "battle/HeadlessBattle.h"
 #include "framework/core/EnumNameTable.h"
 #include "framework/core/UnitName.h"

@@ -1,6 +1,8 @@
 #pragma once
 // The fifteen heroes. A hero's scene object, its templates, its skin bundles and several preference
 // keys bear the value's name, so the names are part of the contract; `count` stands for none.
+#include "framework/core/EnumNameTable.h"
+
 #include <array>
 #include <optional>
 #include <string_view>
@@ -31,15 +33,15 @@ inline constexpr std::array<std::string_view, unitNameCount + 1> unitNameNames =
     "Sickle", "Hammer", "Spear", "DrillMaster", "Tachi", "Viking", "Fencer", "count",
 };
 
-// The value's name; "" for a number that names no value.
-[[nodiscard]] constexpr std::string_view toString(UnitName un) noexcept {
-    const auto i = static_cast<std::size_t>(un);
-    return i < unitNameNames.size() ? unitNameNames[i] : std::string_view{};
-}
+template <>
+struct EnumNameTable<UnitName> : GaplessEnumNames<UnitName, unitNameCount, unitNameNames> {};
 
-// The value of a name, spelled exactly; nullopt for any other text.
+// The value's name ("count" for `count`); "" for a number that names no value.
+[[nodiscard]] constexpr std::string_view toString(UnitName un) noexcept { return enumName(un); }
+
+// The value of a name, spelled exactly ("count" reads back as `count`, no hero); nullopt for any other
+// text.
 [[nodiscard]] constexpr std::optional<UnitName> parseUnitName(std::string_view name) noexcept {
-    for (std::size_t i = 0; i < unitNameNames.size(); ++i)
-        if (unitNameNames[i] == name) return static_cast<UnitName>(i);
-    return std::nullopt;
+    if (name == unitNameNames[unitNameCount]) return UnitName::count;
+    return enumFromName<UnitName>(name);
 }

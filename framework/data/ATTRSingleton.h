@@ -2,7 +2,8 @@
 // Display names of the attribute keys in five languages, from the table "ATTR" (cell 0 the key,
 // cells 1 to 5 chs, cht, jpn, kor, eng). Read once when the holder is made; the language is chosen at
 // each lookup, so it never reloads.
-#include "framework/data/FighterEnumTables.h"
+#include "framework/core/UnitName.h"
+#include "framework/rules/HeroEnums.h"
 #include "framework/core/Singleton.h"
 
 #include <map>

@@ -2,7 +2,7 @@
 // Name and description of each game mode, from the table "gamemode": cell 0 the mode, cell 1 its name
 // (one column for all languages), cells 2 to 6 its description for languages 0 to 4. Reads again only
 // when the language changed since the last load.
-#include "battle/GameMode.h"
+#include "framework/rules/GameMode.h"
 #include "framework/core/Singleton.h"
 
 #include <map>

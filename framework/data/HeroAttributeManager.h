@@ -2,7 +2,8 @@
 // Base values of each hero, from the table "attribute": cell 0 the hero, then the twelve values in
 // field order. The first row of a hero wins; later rows are still converted, so a bad cell in one of
 // them stops the load.
-#include "framework/data/FighterEnumTables.h"
+#include "framework/core/UnitName.h"
+#include "framework/rules/HeroEnums.h"
 #include "framework/core/Singleton.h"
 
 #include <map>

@@ -3,7 +3,8 @@
 // cell 1 the posture text in simplified Chinese, cell 2 the posture text for every other language,
 // then for language L cells 5L+3 to 5L+7: nick name, real name, talent, skill, ultimate. Rows replace
 // earlier entries in place (the last row of a hero wins). Reads again only after a language change.
-#include "framework/data/FighterEnumTables.h"
+#include "framework/core/UnitName.h"
+#include "framework/rules/HeroEnums.h"
 #include "framework/core/Singleton.h"
 
 #include <map>

@@ -4,7 +4,7 @@
 #include "framework/data/HeadManager.h"
 #include "framework/data/RecordTables.h"
 #include "framework/data/TextTable.h"
-#include "lobby/SkinManager.h"
+#include "framework/data/SkinManager.h"
 #include "platform/core/Log.h"
 
 #include <charconv>

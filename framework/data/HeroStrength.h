@@ -4,8 +4,8 @@
 // (tables "ad_hero_level_req", "ad_equip_level_req").
 #include "framework/core/Singleton.h"
 #include "framework/core/UnitName.h"
-#include "fighters/Element.h"
-#include "fighters/Equipment.h"
+#include "framework/rules/Element.h"
+#include "framework/data/Equipment.h"
 
 #include <array>
 #include <map>

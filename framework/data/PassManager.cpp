@@ -2,7 +2,7 @@
 
 #include "framework/data/PlayerInfo.h"
 #include "framework/data/RecordTables.h"
-#include "lobby/SkinManager.h"
+#include "framework/data/SkinManager.h"
 #include "platform/core/Log.h"
 
 PassManager::PassManager() { LoadTable(records::fetchTable("pass")); }

@@ -2,7 +2,8 @@
 // The fifteen PvE talent points, from the table "pvepoint": exactly rows 1 to 15, cell 0 the talent,
 // cells 1 to 5 its value at talent levels 1 to 5, cell 6 the title, cell 7 the description (shown as
 // written, one language). Read once when the holder is made.
-#include "framework/data/FighterEnumTables.h"
+#include "framework/core/UnitName.h"
+#include "framework/rules/HeroEnums.h"
 #include "framework/core/Singleton.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #include "framework/data/ShowPlayerInfo.h"
 
-#include "battle/BattlePlayersInfo.h"
+#include "framework/data/PlayerHeroInfo.h"
 
 #include <algorithm>
 

@@ -1,13 +1,14 @@
 #include "framework/data/TableCatalog.h"
 
-#include "battle/GameMode.h"
-#include "fighters/Equipment.h"
+#include "framework/rules/GameMode.h"
+#include "framework/data/Equipment.h"
 #include "framework/data/AdventureManager.h"
-#include "framework/data/FighterEnumTables.h"
+#include "framework/core/UnitName.h"
+#include "framework/rules/HeroEnums.h"
 #include "framework/data/HeadManager.h"
 #include "framework/data/PvePointSingleton.h"
 #include "framework/data/TextTable.h"
-#include "lobby/ComboRewardSingleton.h"
+#include "framework/data/ComboRewardSingleton.h"
 
 #include <map>
 #include <set>

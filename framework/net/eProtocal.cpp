@@ -1,139 +1,82 @@
 #include "framework/net/eProtocal.h"
 
+#include "framework/core/EnumNameTable.h"
+
+template <>
+struct EnumNameTable<eProtocal> {
+    static constexpr std::pair<eProtocal, std::string_view> entries[] = {
+        {eProtocal::ack_battleRUDP, "ack_battleRUDP"}, {eProtocal::battleRUDP, "battleRUDP"},
+        {eProtocal::battleInput, "battleInput"}, {eProtocal::pvpKeepAlive, "pvpKeepAlive"},
+        {eProtocal::frameData, "frameData"}, {eProtocal::resendFrameData, "resendFrameData"},
+        {eProtocal::lostFrameData, "lostFrameData"}, {eProtocal::playerReturnGame, "playerReturnGame"},
+        {eProtocal::returnGameInfo, "returnGameInfo"}, {eProtocal::playerSyn, "playerSyn"},
+        {eProtocal::roomOver, "roomOver"}, {eProtocal::frameData2, "frameData2"},
+        {eProtocal::frameData3, "frameData3"}, {eProtocal::returnGameInfo_new, "returnGameInfo_new"},
+        {eProtocal::sc_binary_login, "sc_binary_login"}, {eProtocal::sc_protobuf_login, "sc_protobuf_login"},
+        {eProtocal::loginSucceed, "loginSucceed"}, {eProtocal::loginGameIsPlaying, "loginGameIsPlaying"},
+        {eProtocal::returnPlayingGame, "returnPlayingGame"}, {eProtocal::returnGameSucceed, "returnGameSucceed"},
+        {eProtocal::returnGameFailed, "returnGameFailed"}, {eProtocal::loginRepeat, "loginRepeat"},
+        {eProtocal::loginSuccessfulNoName, "loginSuccessfulNoName"}, {eProtocal::loginFailed, "loginFailed"},
+        {eProtocal::loginRequest, "loginRequest"}, {eProtocal::resetSocketLifeTime, "resetSocketLifeTime"},
+        {eProtocal::findGame, "findGame"}, {eProtocal::findGameWaiting, "findGameWaiting"},
+        {eProtocal::findGameSucceed, "findGameSucceed"}, {eProtocal::gameOver, "gameOver"},
+        {eProtocal::gameRoomCancel, "gameRoomCancel"}, {eProtocal::cancelFindGame, "cancelFindGame"},
+        {eProtocal::cancelFindGameSuccessful, "cancelFindGameSuccessful"},
+        {eProtocal::createPlayerName, "createPlayerName"},
+        {eProtocal::createPlayerNameSuccessful, "createPlayerNameSuccessful"},
+        {eProtocal::createPlayerNameFailed, "createPlayerNameFailed"}, {eProtocal::repeatLogin, "repeatLogin"},
+        {eProtocal::returnSoloGameData, "returnSoloGameData"}, {eProtocal::keepSocketAlive, "keepSocketAlive"},
+        {eProtocal::getFriendList, "getFriendList"}, {eProtocal::friendListResult, "friendListResult"},
+        {eProtocal::inviteFriend, "inviteFriend"}, {eProtocal::inviteFriendConfirm, "inviteFriendConfirm"},
+        {eProtocal::teamInfo, "teamInfo"}, {eProtocal::teamCancel, "teamCancel"},
+        {eProtocal::teamMemberLeft, "teamMemberLeft"}, {eProtocal::addFriend, "addFriend"},
+        {eProtocal::addFriendFailed, "addFriendFailed"}, {eProtocal::reciveFriendAdd, "reciveFriendAdd"},
+        {eProtocal::confirmFriendRequest, "confirmFriendRequest"},
+        {eProtocal::confirmFriendRequestFail, "confirmFriendRequestFail"},
+        {eProtocal::deleteFriend, "deleteFriend"}, {eProtocal::deleteFriendFail, "deleteFriendFail"},
+        {eProtocal::friendOnline, "friendOnline"}, {eProtocal::friendOffline, "friendOffline"},
+        {eProtocal::teammateIsReady, "teammateIsReady"}, {eProtocal::teammateCancelReady, "teammateCancelReady"},
+        {eProtocal::refreshPlayerInfo, "refreshPlayerInfo"}, {eProtocal::praisePlayer, "praisePlayer"},
+        {eProtocal::selectHero, "selectHero"}, {eProtocal::inviteFriendRefuse, "inviteFriendRefuse"},
+        {eProtocal::recommendClub, "recommendClub"}, {eProtocal::findClub, "findClub"},
+        {eProtocal::createClub, "createClub"}, {eProtocal::enterClub, "enterClub"},
+        {eProtocal::enterClubFailed, "enterClubFailed"}, {eProtocal::leaveClub, "leaveClub"},
+        {eProtocal::findClubByName, "findClubByName"}, {eProtocal::findClubNoName, "findClubNoName"},
+        {eProtocal::createClubFailed, "createClubFailed"}, {eProtocal::buyCoin, "buyCoin"},
+        {eProtocal::buyGem, "buyGem"}, {eProtocal::buyPass, "buyPass"}, {eProtocal::buyPassLv, "buyPassLv"},
+        {eProtocal::buyVIP, "buyVIP"}, {eProtocal::buySkin, "buySkin"}, {eProtocal::taskInfo, "taskInfo"},
+        {eProtocal::updateTaskProccess, "updateTaskProccess"}, {eProtocal::skinInfo, "skinInfo"},
+        {eProtocal::getPersonalRank, "getPersonalRank"}, {eProtocal::getClanRank, "getClanRank"},
+        {eProtocal::rapidChat, "rapidChat"}, {eProtocal::chat, "chat"}, {eProtocal::gameSynError, "gameSynError"},
+        {eProtocal::deleteAccount, "deleteAccount"}, {eProtocal::openChest, "openChest"},
+        {eProtocal::getMail, "getMail"}, {eProtocal::getMailReward, "getMailReward"},
+        {eProtocal::deleteMail, "deleteMail"}, {eProtocal::headInfo, "headInfo"}, {eProtocal::buyHead, "buyHead"},
+        {eProtocal::changeHead, "changeHead"}, {eProtocal::logout, "logout"}, {eProtocal::inviteCode, "inviteCode"},
+        {eProtocal::refreshInviteReward, "refreshInviteReward"}, {eProtocal::getInviteReward, "getInviteReward"},
+        {eProtocal::refreshGrowUpReward, "refreshGrowUpReward"}, {eProtocal::getGrowUpReward, "getGrowUpReward"},
+        {eProtocal::refresh7DayReward, "refresh7DayReward"}, {eProtocal::get7DayReward, "get7DayReward"},
+        {eProtocal::refreshRMB6Reward, "refreshRMB6Reward"}, {eProtocal::getRMB6Reward, "getRMB6Reward"},
+        {eProtocal::playOffline, "playOffline"}, {eProtocal::offlineGameResult, "offlineGameResult"},
+        {eProtocal::createRoom, "createRoom"}, {eProtocal::enterRoom, "enterRoom"},
+        {eProtocal::leaveRoom, "leaveRoom"}, {eProtocal::roomInfo, "roomInfo"},
+        {eProtocal::startMyGame, "startMyGame"}, {eProtocal::inviteToRoom, "inviteToRoom"},
+        {eProtocal::changeRoomPos, "changeRoomPos"}, {eProtocal::confirmChangeRoomPos, "confirmChangeRoomPos"},
+        {eProtocal::updateTaskProccess_new, "updateTaskProccess_new"}, {eProtocal::taskInfo_new, "taskInfo_new"},
+        {eProtocal::teammateIsReady_new, "teammateIsReady_new"}, {eProtocal::getRollSkinInfo, "getRollSkinInfo"},
+        {eProtocal::rollSkin, "rollSkin"}, {eProtocal::buyHeadFrame, "buyHeadFrame"},
+        {eProtocal::changeHeadFrame, "changeHeadFrame"}, {eProtocal::buyBarbg, "buyBarbg"},
+        {eProtocal::changeBarBg, "changeBarBg"}, {eProtocal::itemInfo, "itemInfo"},
+        {eProtocal::adventure_result, "adventure_result"}, {eProtocal::adventure_info, "adventure_info"},
+        {eProtocal::rollPiece, "rollPiece"}, {eProtocal::optionalPiece, "optionalPiece"},
+        {eProtocal::upHeroStar, "upHeroStar"}, {eProtocal::upHeroLv, "upHeroLv"},
+        {eProtocal::upEquipStar, "upEquipStar"}, {eProtocal::upEquipLv, "upEquipLv"},
+    };
+};
+
+// The names are literals, so the views end in a terminating zero.
 const char* ProtocalName(eProtocal id) noexcept {
-    switch (id) {
-    case eProtocal::ack_battleRUDP: return "ack_battleRUDP";
-    case eProtocal::battleRUDP: return "battleRUDP";
-    case eProtocal::battleInput: return "battleInput";
-    case eProtocal::pvpKeepAlive: return "pvpKeepAlive";
-    case eProtocal::frameData: return "frameData";
-    case eProtocal::resendFrameData: return "resendFrameData";
-    case eProtocal::lostFrameData: return "lostFrameData";
-    case eProtocal::playerReturnGame: return "playerReturnGame";
-    case eProtocal::returnGameInfo: return "returnGameInfo";
-    case eProtocal::playerSyn: return "playerSyn";
-    case eProtocal::roomOver: return "roomOver";
-    case eProtocal::frameData2: return "frameData2";
-    case eProtocal::frameData3: return "frameData3";
-    case eProtocal::returnGameInfo_new: return "returnGameInfo_new";
-    case eProtocal::sc_binary_login: return "sc_binary_login";
-    case eProtocal::sc_protobuf_login: return "sc_protobuf_login";
-    case eProtocal::loginSucceed: return "loginSucceed";
-    case eProtocal::loginGameIsPlaying: return "loginGameIsPlaying";
-    case eProtocal::returnPlayingGame: return "returnPlayingGame";
-    case eProtocal::returnGameSucceed: return "returnGameSucceed";
-    case eProtocal::returnGameFailed: return "returnGameFailed";
-    case eProtocal::loginRepeat: return "loginRepeat";
-    case eProtocal::loginSuccessfulNoName: return "loginSuccessfulNoName";
-    case eProtocal::loginFailed: return "loginFailed";
-    case eProtocal::loginRequest: return "loginRequest";
-    case eProtocal::resetSocketLifeTime: return "resetSocketLifeTime";
-    case eProtocal::findGame: return "findGame";
-    case eProtocal::findGameWaiting: return "findGameWaiting";
-    case eProtocal::findGameSucceed: return "findGameSucceed";
-    case eProtocal::gameOver: return "gameOver";
-    case eProtocal::gameRoomCancel: return "gameRoomCancel";
-    case eProtocal::cancelFindGame: return "cancelFindGame";
-    case eProtocal::cancelFindGameSuccessful: return "cancelFindGameSuccessful";
-    case eProtocal::createPlayerName: return "createPlayerName";
-    case eProtocal::createPlayerNameSuccessful: return "createPlayerNameSuccessful";
-    case eProtocal::createPlayerNameFailed: return "createPlayerNameFailed";
-    case eProtocal::repeatLogin: return "repeatLogin";
-    case eProtocal::returnSoloGameData: return "returnSoloGameData";
-    case eProtocal::keepSocketAlive: return "keepSocketAlive";
-    case eProtocal::getFriendList: return "getFriendList";
-    case eProtocal::friendListResult: return "friendListResult";
-    case eProtocal::inviteFriend: return "inviteFriend";
-    case eProtocal::inviteFriendConfirm: return "inviteFriendConfirm";
-    case eProtocal::teamInfo: return "teamInfo";
-    case eProtocal::teamCancel: return "teamCancel";
-    case eProtocal::teamMemberLeft: return "teamMemberLeft";
-    case eProtocal::addFriend: return "addFriend";
-    case eProtocal::addFriendFailed: return "addFriendFailed";
-    case eProtocal::reciveFriendAdd: return "reciveFriendAdd";
-    case eProtocal::confirmFriendRequest: return "confirmFriendRequest";
-    case eProtocal::confirmFriendRequestFail: return "confirmFriendRequestFail";
-    case eProtocal::deleteFriend: return "deleteFriend";
-    case eProtocal::deleteFriendFail: return "deleteFriendFail";
-    case eProtocal::friendOnline: return "friendOnline";
-    case eProtocal::friendOffline: return "friendOffline";
-    case eProtocal::teammateIsReady: return "teammateIsReady";
-    case eProtocal::teammateCancelReady: return "teammateCancelReady";
-    case eProtocal::refreshPlayerInfo: return "refreshPlayerInfo";
-    case eProtocal::praisePlayer: return "praisePlayer";
-    case eProtocal::selectHero: return "selectHero";
-    case eProtocal::inviteFriendRefuse: return "inviteFriendRefuse";
-    case eProtocal::recommendClub: return "recommendClub";
-    case eProtocal::findClub: return "findClub";
-    case eProtocal::createClub: return "createClub";
-    case eProtocal::enterClub: return "enterClub";
-    case eProtocal::enterClubFailed: return "enterClubFailed";
-    case eProtocal::leaveClub: return "leaveClub";
-    case eProtocal::findClubByName: return "findClubByName";
-    case eProtocal::findClubNoName: return "findClubNoName";
-    case eProtocal::createClubFailed: return "createClubFailed";
-    case eProtocal::buyCoin: return "buyCoin";
-    case eProtocal::buyGem: return "buyGem";
-    case eProtocal::buyPass: return "buyPass";
-    case eProtocal::buyPassLv: return "buyPassLv";
-    case eProtocal::buyVIP: return "buyVIP";
-    case eProtocal::buySkin: return "buySkin";
-    case eProtocal::taskInfo: return "taskInfo";
-    case eProtocal::updateTaskProccess: return "updateTaskProccess";
-    case eProtocal::skinInfo: return "skinInfo";
-    case eProtocal::getPersonalRank: return "getPersonalRank";
-    case eProtocal::getClanRank: return "getClanRank";
-    case eProtocal::rapidChat: return "rapidChat";
-    case eProtocal::chat: return "chat";
-    case eProtocal::gameSynError: return "gameSynError";
-    case eProtocal::deleteAccount: return "deleteAccount";
-    case eProtocal::openChest: return "openChest";
-    case eProtocal::getMail: return "getMail";
-    case eProtocal::getMailReward: return "getMailReward";
-    case eProtocal::deleteMail: return "deleteMail";
-    case eProtocal::headInfo: return "headInfo";
-    case eProtocal::buyHead: return "buyHead";
-    case eProtocal::changeHead: return "changeHead";
-    case eProtocal::logout: return "logout";
-    case eProtocal::inviteCode: return "inviteCode";
-    case eProtocal::refreshInviteReward: return "refreshInviteReward";
-    case eProtocal::getInviteReward: return "getInviteReward";
-    case eProtocal::refreshGrowUpReward: return "refreshGrowUpReward";
-    case eProtocal::getGrowUpReward: return "getGrowUpReward";
-    case eProtocal::refresh7DayReward: return "refresh7DayReward";
-    case eProtocal::get7DayReward: return "get7DayReward";
-    case eProtocal::refreshRMB6Reward: return "refreshRMB6Reward";
-    case eProtocal::getRMB6Reward: return "getRMB6Reward";
-    case eProtocal::playOffline: return "playOffline";
-    case eProtocal::offlineGameResult: return "offlineGameResult";
-    case eProtocal::createRoom: return "createRoom";
-    case eProtocal::enterRoom: return "enterRoom";
-    case eProtocal::leaveRoom: return "leaveRoom";
-    case eProtocal::roomInfo: return "roomInfo";
-    case eProtocal::startMyGame: return "startMyGame";
-    case eProtocal::inviteToRoom: return "inviteToRoom";
-    case eProtocal::changeRoomPos: return "changeRoomPos";
-    case eProtocal::confirmChangeRoomPos: return "confirmChangeRoomPos";
-    case eProtocal::updateTaskProccess_new: return "updateTaskProccess_new";
-    case eProtocal::taskInfo_new: return "taskInfo_new";
-    case eProtocal::teammateIsReady_new: return "teammateIsReady_new";
-    case eProtocal::getRollSkinInfo: return "getRollSkinInfo";
-    case eProtocal::rollSkin: return "rollSkin";
-    case eProtocal::buyHeadFrame: return "buyHeadFrame";
-    case eProtocal::changeHeadFrame: return "changeHeadFrame";
-    case eProtocal::buyBarbg: return "buyBarbg";
-    case eProtocal::changeBarBg: return "changeBarBg";
-    case eProtocal::itemInfo: return "itemInfo";
-    case eProtocal::adventure_result: return "adventure_result";
-    case eProtocal::adventure_info: return "adventure_info";
-    case eProtocal::rollPiece: return "rollPiece";
-    case eProtocal::optionalPiece: return "optionalPiece";
-    case eProtocal::upHeroStar: return "upHeroStar";
-    case eProtocal::upHeroLv: return "upHeroLv";
-    case eProtocal::upEquipStar: return "upEquipStar";
-    case eProtocal::upEquipLv: return "upEquipLv";
-    }
-    return nullptr;
+    const std::string_view name = enumName(id);
+    return name.empty() ? nullptr : name.data();
 }
 
 std::string ProtocalText(eProtocal id) {

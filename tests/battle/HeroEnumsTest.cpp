@@ -1,5 +1,5 @@
 #include "battle/InputCommand.h"
-#include "fighters/HeroEnums.h"
+#include "framework/rules/HeroEnums.h"
 
 #include <gtest/gtest.h>
 
@@ -9,25 +9,25 @@
 namespace {
 
 // Every name maps back to its own value, and no two values share a name.
-template <class E, std::size_t N>
-void expectRoundTrip(const EnumNames<E, N>& names, const char* what) {
+template <class E>
+void expectRoundTrip(const char* what) {
     std::set<std::string_view> seen;
-    for (std::size_t i = 0; i < N; ++i) {
+    for (std::size_t i = 0; i < enumCount<E>(); ++i) {
         const E e = static_cast<E>(i);
-        const std::string_view name = names.toString(e);
+        const std::string_view name = enumName(e);
         EXPECT_FALSE(name.empty()) << what << " " << i;
         EXPECT_TRUE(seen.insert(name).second) << what << " repeats " << name;
-        EXPECT_EQ(names.parse(name), e) << what << " " << name;
+        EXPECT_EQ(enumFromName<E>(name), e) << what << " " << name;
     }
 }
 
 TEST(HeroEnums, EveryNameRoundTrips) {
-    expectRoundTrip(attrEnum, "ATTR");
-    expectRoundTrip(heroStateEnum, "HeroState");
-    expectRoundTrip(bossTypeEnum, "eBossType");
-    expectRoundTrip(pvePointEnum, "ePvePoint");
-    expectRoundTrip(allTriggerEnum, "AllTrigger");
-    expectRoundTrip(inputEnum, "eInput");
+    expectRoundTrip<ATTR>("ATTR");
+    expectRoundTrip<HeroState>("HeroState");
+    expectRoundTrip<eBossType>("eBossType");
+    expectRoundTrip<ePvePoint>("ePvePoint");
+    expectRoundTrip<AllTrigger>("AllTrigger");
+    expectRoundTrip<eInput>("eInput");
 }
 
 struct NamedValue { std::string_view name; int value; };
@@ -38,27 +38,29 @@ TEST(HeroEnums, NamesSitAtTheirValues) {
                                 {"SLOW", 50}, {"Reborn", 92}, {"VIP", 104}, {"moba_lv_a", 111},
                                 {"moba_lv_rest", 117}, {"equip_sickle3_perDMG", 118},
                                 {"equip_boots3_spd", 143}, {"PVE_BuffPoint_Count", 144},
-                                {"PvePoint_HP", 146}, {"PvePoint_Tower", 160}, {"count", 161}};
-    for (const NamedValue& c : attrs) EXPECT_EQ(attrEnum.parse(c.name), static_cast<ATTR>(c.value)) << c.name;
+                                {"PvePoint_HP", 146}, {"PvePoint_Tower", 160}};
+    for (const NamedValue& c : attrs) EXPECT_EQ(enumFromName<ATTR>(c.name), static_cast<ATTR>(c.value)) << c.name;
     const NamedValue states[] = {{"Hulk_ab", 0}, {"idle", 3}, {"die", 4}, {"run", 18}, {"a", 22},
                                  {"aaaaa", 26}, {"aaab", 29}, {"bbb", 32}, {"ultimate", 38},
                                  {"jumpa", 43}, {"fallOver", 46}};
-    for (const NamedValue& c : states) EXPECT_EQ(heroStateEnum.parse(c.name), static_cast<HeroState>(c.value));
+    for (const NamedValue& c : states) EXPECT_EQ(enumFromName<HeroState>(c.name), static_cast<HeroState>(c.value));
     EXPECT_EQ(toString(AllTrigger::Trigger_grabMiss), "Trigger_grabMiss");
     EXPECT_EQ(toString(eInput::battle_adventure_changeHero), "battle_adventure_changeHero");
     EXPECT_EQ(pvePointAttr(ePvePoint::PvePoint_Tower), ATTR::PvePoint_Tower);
 }
 
 TEST(HeroEnums, OutsideTextAndNumbersAreRefused) {
-    for (std::string_view bad : {"", "hp", "HP ", "Idle", "count ", "PvePoint_hp"}) {
-        EXPECT_FALSE(attrEnum.parse(bad).has_value()) << bad;
-        EXPECT_FALSE(heroStateEnum.parse(bad).has_value()) << bad;
+    // The bound prints as "count" but names no attribute.
+    EXPECT_EQ(toString(ATTR::count), "count");
+    for (std::string_view bad : {"", "hp", "HP ", "Idle", "count", "count ", "PvePoint_hp"}) {
+        EXPECT_FALSE(enumFromName<ATTR>(bad).has_value()) << bad;
+        EXPECT_FALSE(enumFromName<HeroState>(bad).has_value()) << bad;
     }
     EXPECT_EQ(toString(static_cast<ATTR>(162)), "");
     EXPECT_EQ(toString(static_cast<HeroState>(-1)), "");
-    EXPECT_FALSE(heroStateEnum.fromInt(47).has_value());
-    EXPECT_FALSE(attrEnum.fromInt(-1).has_value());
-    EXPECT_EQ(attrEnum.fromInt(161), ATTR::count);
+    EXPECT_FALSE(enumFromInt<HeroState>(47).has_value());
+    EXPECT_FALSE(enumFromInt<ATTR>(-1).has_value());
+    EXPECT_FALSE(enumFromInt<ATTR>(161).has_value());
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // Arbitrary text as every table the game reads and as the localization table: each reader either
 // fills its holder or stops with a TableError, never anything worse (the record holders and the item
 // table stop with a log line instead).
-#include "fighters/Equipment.h"
+#include "framework/data/Equipment.h"
 #include "framework/assets/AssetBundleLoader.h"
 #include "framework/data/ATTRSingleton.h"
 #include "framework/data/AdventureManager.h"

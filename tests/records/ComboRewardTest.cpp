@@ -1,7 +1,7 @@
 // Kept apart from the records fixture: the match state in its headers has a combo reward type of its
 // own.
 #include "framework/assets/AssetBundleLoader.h"
-#include "lobby/ComboRewardSingleton.h"
+#include "framework/data/ComboRewardSingleton.h"
 #include "platform/assets/AssetBundle.h"
 #include "platform/core/Files.h"
 

@@ -7,7 +7,7 @@
 #include "framework/data/MailManager.h"
 #include "framework/data/PassManager.h"
 #include "framework/data/PlayerInfo.h"
-#include "lobby/SkinManager.h"
+#include "framework/data/SkinManager.h"
 #include "platform/assets/AssetBundle.h"
 #include "platform/core/Files.h"
 #include "platform/secrets/CredentialStore.h"

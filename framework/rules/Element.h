@@ -1,7 +1,7 @@
 #pragma once
 // The five elements that adventure skill and ultimate hits lay on heroes. The value names are also
 // reaction names and, behind "element_", the names of the icon sprites.
-#include "fighters/EnumNames.h"
+#include "framework/core/EnumNameTable.h"
 
 #include <string_view>
 
@@ -9,5 +9,6 @@ enum class Element { fire = 0, water = 1, metal = 2, wood = 3, earth = 4, count 
 inline constexpr int elementCount = 5;
 
 inline constexpr std::string_view elementNames[] = {"fire", "water", "metal", "wood", "earth", "count"};
-inline constexpr auto elementEnum = makeEnumNames<Element>(elementNames);
-[[nodiscard]] constexpr std::string_view toString(Element e) noexcept { return elementEnum.toString(e); }
+template <>
+struct EnumNameTable<Element> : GaplessEnumNames<Element, elementCount, elementNames> {};
+[[nodiscard]] constexpr std::string_view toString(Element e) noexcept { return enumName(e); }

@@ -1,4 +1,4 @@
-#include "fighters/Attributes.h"
+#include "framework/rules/Attributes.h"
 
 #include "framework/core/MyFloat.h"
 #include "platform/core/Log.h"

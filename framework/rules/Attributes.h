@@ -7,7 +7,7 @@
 // one additive write path with its clamps (SafeChangeAttribute). What that path does to other units
 // (the attacker's special energy, the hero's death) goes through SafeChangeEffects, which the hero
 // implements.
-#include "fighters/HeroEnums.h"
+#include "framework/rules/HeroEnums.h"
 
 #include <array>
 #include <bitset>

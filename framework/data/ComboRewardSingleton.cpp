@@ -1,4 +1,4 @@
-#include "lobby/ComboRewardSingleton.h"
+#include "framework/data/ComboRewardSingleton.h"
 
 #include "framework/data/TextTable.h"
 

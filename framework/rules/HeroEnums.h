@@ -3,7 +3,7 @@
 // animation states, the boss kinds, the talent points and the action triggers. Every name is the
 // value's name elsewhere too (table cells, state and clip names, trigger names), so it is spelled
 // exactly; the value order is binding (callers loop over numeric ranges of ATTR).
-#include "fighters/EnumNames.h"
+#include "framework/core/EnumNameTable.h"
 
 #include <string_view>
 
@@ -74,7 +74,8 @@ inline constexpr std::string_view attrNames[] = {
     "PvePoint_Nohit", "PvePoint_Coin", "PvePoint_Shield", "PvePoint_Cola", "PvePoint_Chicken",
     "PvePoint_Soldier", "PvePoint_Crown", "PvePoint_BuffPoint", "PvePoint_Tower", "count",
 };
-inline constexpr auto attrEnum = makeEnumNames<ATTR>(attrNames);
+template <>
+struct EnumNameTable<ATTR> : GaplessEnumNames<ATTR, attrCount, attrNames> {};
 
 // Animation states of a hero: the state machine's state name, its clip name and the key of the
 // per-state particle effects.
@@ -96,12 +97,14 @@ inline constexpr std::string_view heroStateNames[] = {
     "dodgeF", "dodgeB", "block", "blockB", "skill", "ultimate", "chargeB", "jumpUp", "jumpDown", "jumpOver",
     "jumpa", "grabMiss", "fall", "fallOver",
 };
-inline constexpr auto heroStateEnum = makeEnumNames<HeroState>(heroStateNames);
+template <>
+struct EnumNameTable<HeroState> : GaplessEnumNames<HeroState, heroStateCount, heroStateNames> {};
 
 enum class eBossType { none = 0, crown = 1, mode_pve = 2, mode_moba = 3, adventure = 4 };
 
 inline constexpr std::string_view bossTypeNames[] = {"none", "crown", "mode_pve", "mode_moba", "adventure"};
-inline constexpr auto bossTypeEnum = makeEnumNames<eBossType>(bossTypeNames);
+template <>
+struct EnumNameTable<eBossType> : GaplessEnumNames<eBossType, 5, bossTypeNames> {};
 
 // The fifteen PvE talent points; talent point n feeds the attribute PvePoint_HP + n.
 enum class ePvePoint {
@@ -118,7 +121,8 @@ inline constexpr std::string_view pvePointNames[] = {
     "PvePoint_Nohit", "PvePoint_Coin", "PvePoint_Shield", "PvePoint_Cola", "PvePoint_Chicken",
     "PvePoint_Soldier", "PvePoint_Crown", "PvePoint_BuffPoint", "PvePoint_Tower", "count",
 };
-inline constexpr auto pvePointEnum = makeEnumNames<ePvePoint>(pvePointNames);
+template <>
+struct EnumNameTable<ePvePoint> : GaplessEnumNames<ePvePoint, pvePointCount, pvePointNames> {};
 
 [[nodiscard]] constexpr ATTR pvePointAttr(ePvePoint p) noexcept {
     return static_cast<ATTR>(static_cast<int>(ATTR::PvePoint_HP) + static_cast<int>(p));
@@ -134,13 +138,14 @@ inline constexpr std::string_view allTriggerNames[] = {
     "Trigger_a", "Trigger_b", "Trigger_skill", "Trigger_ultimate", "Trigger_dodgeF",
     "Trigger_dodgeB", "Trigger_jump", "TriggerCount", "Trigger_grabMiss",
 };
-inline constexpr auto allTriggerEnum = makeEnumNames<AllTrigger>(allTriggerNames);
+template <>
+struct EnumNameTable<AllTrigger> : GaplessEnumNames<AllTrigger, 9, allTriggerNames> {};
 
-[[nodiscard]] constexpr std::string_view toString(ATTR e) noexcept { return attrEnum.toString(e); }
-[[nodiscard]] constexpr std::string_view toString(HeroState e) noexcept { return heroStateEnum.toString(e); }
-[[nodiscard]] constexpr std::string_view toString(eBossType e) noexcept { return bossTypeEnum.toString(e); }
-[[nodiscard]] constexpr std::string_view toString(ePvePoint e) noexcept { return pvePointEnum.toString(e); }
-[[nodiscard]] constexpr std::string_view toString(AllTrigger e) noexcept { return allTriggerEnum.toString(e); }
+[[nodiscard]] constexpr std::string_view toString(ATTR e) noexcept { return enumName(e); }
+[[nodiscard]] constexpr std::string_view toString(HeroState e) noexcept { return enumName(e); }
+[[nodiscard]] constexpr std::string_view toString(eBossType e) noexcept { return enumName(e); }
+[[nodiscard]] constexpr std::string_view toString(ePvePoint e) noexcept { return enumName(e); }
+[[nodiscard]] constexpr std::string_view toString(AllTrigger e) noexcept { return enumName(e); }
 
 static_assert(static_cast<int>(ATTR::PvePoint_Tower) == 160);
 static_assert(static_cast<int>(ATTR::moba_lv_a) == 111 && static_cast<int>(ATTR::moba_lv_g) == 116);

@@ -1,4 +1,4 @@
-#include "fighters/Equipment.h"
+#include "framework/data/Equipment.h"
 
 #include "framework/data/ATTRSingleton.h"
 #include "framework/data/TableHolder.h"

@@ -3,8 +3,7 @@
 // up), and their table "equipment": one row per item with its attribute changes, its components, its
 // price, its tier, its display name and its kind. Higher items are built from lower ones, so a holder
 // that owns the components pays only the difference (EquipmentManager).
-#include "fighters/EnumNames.h"
-#include "fighters/HeroEnums.h"
+#include "framework/rules/HeroEnums.h"
 #include "framework/core/EnumNameTable.h"
 #include "framework/core/Singleton.h"
 
@@ -35,21 +34,16 @@ inline constexpr std::string_view equipmentNames[] = {
     "shield3_dmg", "shield3_en", "shield3_sen", "armor1", "armor2", "armor3_combo", "armor3_rise",
     "armor3_honor", "boots1", "boots2", "boots3_dodgeDEF", "boots3_dodgeDMG", "boots3_jump", "count",
 };
-inline constexpr auto equipmentEnum = makeEnumNames<Equipment>(equipmentNames);
-[[nodiscard]] constexpr std::string_view toString(Equipment e) noexcept { return equipmentEnum.toString(e); }
+template <>
+struct EnumNameTable<Equipment> : GaplessEnumNames<Equipment, equipmentCount, equipmentNames> {};
+[[nodiscard]] constexpr std::string_view toString(Equipment e) noexcept { return enumName(e); }
 
 // The shop filters by it; adventure progress keeps one carrier table per kind but `all`.
 enum class EquipmentType { all = 0, attack = 1, defend = 2, move = 3 };
 inline constexpr std::string_view equipmentTypeNames[] = {"all", "attack", "defend", "move"};
 
 template <>
-struct EnumNameTable<Equipment> {
-    static constexpr auto entries = contiguousEnum<Equipment, std::size_t(equipmentCount)>(equipmentNames);
-};
-template <>
-struct EnumNameTable<EquipmentType> {
-    static constexpr auto entries = contiguousEnum<EquipmentType, 4>(equipmentTypeNames);
-};
+struct EnumNameTable<EquipmentType> : GaplessEnumNames<EquipmentType, 4, equipmentTypeNames> {};
 
 // The pools the computer build draws from, in their order.
 inline constexpr std::array<Equipment, 3> bootsPool = {Equipment::boots3_dodgeDEF, Equipment::boots3_dodgeDMG,
