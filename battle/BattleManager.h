@@ -20,6 +20,7 @@
 class BattleNet;
 class BattlePresenter;
 class BattleModeRules;
+class HeroSetup;
 class InputCommandTarget;
 
 using ObjectRef = platform::Ref<platform::SceneObject>;
@@ -178,6 +179,8 @@ protected:
     void onFrame() override;
 
 private:
+    // Puts a new hero into its camp's lists and on its start point (a lane boss on its point).
+    void PlaceHero(platform::SceneObject& hero, HeroSetup* setup, eCamp camp, int boss);
     bool runPendingEmptyFrames();
     void ExecuteLocalInput(int code);
     [[nodiscard]] InputCommandTarget* commandTarget() const;
