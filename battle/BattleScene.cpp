@@ -6,10 +6,7 @@
 #include "battle/FieldObjects.h"
 #include "battle/SoundSource.h"
 #include "platform/assets/ComponentRegistry.h"
-#include "platform/core/Camera.h"
-#include "platform/core/Log.h"
 
-using platform::SceneObject;
 using platform::assets::ComponentRegistry;
 
 namespace battlescene {
@@ -30,27 +27,6 @@ void RegisterTypes() {
     ComponentRegistry::define<ChestItem>("ChestItem");
 }
 
-SceneObject* BattleCamera(platform::Scene& scene) {
-    if (!scene.name().starts_with("BattleScene_")) return nullptr;
-    for (SceneObject* o : scene.rootObjects())
-        if (o->hasTag("MainCamera") && o->getComponent<platform::Camera>()) return o;
-    platform::log("battle scene " + scene.name() + " has no main camera");
-    return nullptr;
-}
-
-bool Compose(platform::Scene& scene) {
-    SceneObject* camera = BattleCamera(scene);
-    if (!camera) return false;
-    if (camera->getComponent<BattleManager>()) return true;  // the data carried it already
-    camera->getOrAddComponent<SoundSource>()->loop = true;
-    camera->getOrAddComponent<ControllerSystem>();
-    camera->addComponent<BattleManager>();
-    return true;
-}
-
-void Install() {
-    RegisterTypes();
-    platform::Scenes::addLoadedListener([](platform::Scene& scene) { Compose(scene); });
-}
+void Install() { RegisterTypes(); }
 
 } // namespace battlescene

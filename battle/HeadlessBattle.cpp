@@ -109,9 +109,15 @@ std::variant<std::vector<int>, std::string> ReadInputFile(const std::filesystem:
 }
 
 std::variant<Result, std::string> Run(const Options& o, const std::function<void(const std::string&)>& line) {
+    // A headless battle makes no widgets: its scene is read without its presentation. Every way out
+    // leaves nothing alive behind.
     struct Finish {
-        ~Finish() { finish(); }
-    } atEnd;  // every way out leaves nothing alive behind
+        Finish() { platform::assets::ComponentRegistry::setSkipPresentation(true); }
+        ~Finish() {
+            finish();
+            platform::assets::ComponentRegistry::setSkipPresentation(false);
+        }
+    } atEnd;
     BattlePlayersInfo& bpi = StartEngine(o.moveSets);
     PlayerInfo::Instance()->UID = localUid;
     // Tables first: the computer players' names are checked against the word list.

@@ -1,17 +1,12 @@
 #pragma once
-// The screens of the battle scenes: when a battle scene loads, the widgets of its "Canvas", the
-// controls and the view go on its objects, and then the battle's own components (battle/BattleScene.h),
-// so that the manager finds its view when it is made. The client installs this; a headless battle
-// installs only the battle's part.
-#include "platform/core/Scene.h"
-
+// The component types of the battle scenes' screens: the view, the controls and the widgets of the
+// heads-up display, all presentation (a battle run headless reads its scene without them). The scene
+// data puts them on the main camera and on the "Canvas" objects, with their references by path.
 namespace battleview {
 
 // Registers the screens' component types (and the battle's) with the component registry.
 void RegisterTypes();
-// Makes every battle scene that loads from now on get its screens and its battle components.
+// The registration a battle with its screens needs before its scene loads.
 void Install();
-// Composes `scene` now when it is a battle scene; true if it was.
-bool Compose(platform::Scene& scene);
 
 } // namespace battleview

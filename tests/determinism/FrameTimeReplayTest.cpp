@@ -6,6 +6,8 @@
 #include "battle/HeadlessBattle.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Graphics.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +67,27 @@ std::vector<std::string> run(headless::Options o, std::uint32_t frameSeed) {
     auto result = headless::Run(o, [&](const std::string& l) { lines.push_back(l); });
     if (auto* error = std::get_if<std::string>(&result)) ADD_FAILURE() << *error;
     return lines;
+}
+
+TEST(FrameTimeReplay, AHeadlessBattleReadsItsSceneWithoutWidgets) {
+    headless::Options o;
+    o.streamingAssets = fs::path(CLIENT_BINARY_DIR) / "StreamingAssets";
+    o.moveSets = fs::path(CLIENT_SOURCE_DIR) / "content" / "heroes";
+    o.frames = 3;
+    o.randomInputs = 1;
+    bool checked = false;
+    o.prepare = [&checked](BattleManager& bm) {
+        checked = true;
+        EXPECT_EQ(bm.Presenter(), nullptr);
+        const platform::SceneObject* canvas = platform::SceneObject::find("Canvas");
+        ASSERT_NE(canvas, nullptr);  // the objects are there, their widgets are not
+        EXPECT_EQ(canvas->getComponentInChildren<platform::Text>(true), nullptr);
+        EXPECT_EQ(canvas->getComponentInChildren<platform::Button>(true), nullptr);
+    };
+    platform::LogCapture quiet(true);
+    auto result = headless::Run(o, [](const std::string&) {});
+    EXPECT_TRUE(std::holds_alternative<headless::Result>(result));
+    EXPECT_TRUE(checked);
 }
 
 TEST(FrameTimeReplay, RandomFrameTimesAndMidBattleCreationsReplayTheSame) {
