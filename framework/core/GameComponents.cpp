@@ -1,5 +1,6 @@
 #include "framework/core/GameComponents.h"
 
+#include "battle/LoadingSceneCamera.h"
 #include "battle_ui/BattleSceneView.h"
 #include "fighters/HeroComponents.h"
 #include "framework/core/AvoidPunctuation.h"
@@ -42,5 +43,6 @@ void registerGameComponents() {
     ComponentRegistry::define<ButtonColor>("ButtonColor").field("color", &ButtonColor::color);
     // The battle's and the fighters' own.
     battleview::RegisterTypes();
+    loadingscene::RegisterTypes();
     registerFighterComponents();
 }
