@@ -108,21 +108,10 @@ std::variant<std::vector<int>, std::string> ReadInputFile(const std::filesystem:
     return codes;
 }
 
-std::variant<Result, std::string> Run(const Options& o, const std::function<void(const std::string&)>& line) {
-    // A headless battle makes no widgets: its scene is read without its presentation. Every way out
-    // leaves nothing alive behind.
-    struct Finish {
-        Finish() { platform::assets::ComponentRegistry::setSkipPresentation(true); }
-        ~Finish() {
-            finish();
-            platform::assets::ComponentRegistry::setSkipPresentation(false);
-        }
-    } atEnd;
-    BattlePlayersInfo& bpi = StartEngine(o.moveSets);
-    PlayerInfo::Instance()->UID = localUid;
-    // Tables first: the computer players' names are checked against the word list.
-    if (auto error = LoadBundles(o.streamingAssets, {"res/prefabs", "res/texts"})) return *error;
+namespace {
 
+// The match of the run: the replay's, or an offline one of the options' heroes; the error says why not.
+std::optional<std::string> SetUpMatch(const Options& o, BattlePlayersInfo& bpi) {
     if (!o.replay.empty()) {
         const ReplayManager::Loaded loaded = ReplayManager::Instance()->LoadReplay(o.replay, appVersion, resVersion);
         switch (loaded.status) {
@@ -139,6 +128,27 @@ std::variant<Result, std::string> Run(const Options& o, const std::function<void
         if (static_cast<int>(o.heroes.size()) > BattlePlayersInfo::maxPlayers) return std::string("too many heroes");
         bpi.SetUpOffline(o.mode, o.heroes, o.seed, localUid, "Player");
     }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::variant<Result, std::string> Run(const Options& o, const std::function<void(const std::string&)>& line) {
+    // A headless battle makes no widgets: its scene is read without its presentation. Every way out
+    // leaves nothing alive behind.
+    struct Finish {
+        Finish() { platform::assets::ComponentRegistry::setSkipPresentation(true); }
+        ~Finish() {
+            finish();
+            platform::assets::ComponentRegistry::setSkipPresentation(false);
+        }
+    } atEnd;
+    BattlePlayersInfo& bpi = StartEngine(o.moveSets);
+    PlayerInfo::Instance()->UID = localUid;
+    // Tables first: the computer players' names are checked against the word list.
+    if (auto error = LoadBundles(o.streamingAssets, {"res/prefabs", "res/texts"})) return *error;
+
+    if (auto error = SetUpMatch(o, bpi)) return *error;
     const int frames = o.frames.value_or(o.replay.empty() ? 0 : static_cast<int>(bpi.Dic_Frame_Data.size()));
     if (frames < 0) return std::string("negative frame count");
     if (o.replay.empty() && !o.randomInputs && static_cast<int>(o.inputCodes.size()) < frames)
