@@ -2,18 +2,18 @@
 
 #include "battle/BattleModeRules.h"
 #include "battle/BattleNet.h"
+#include "battle/BattlePresenter.h"
 #include "battle/FieldObjects.h"
 #include "battle/HeroSetup.h"
 #include "battle/SoundSource.h"
-#include "battle_ui/BattleInterface.h"
-#include "battle_ui/InputCode.h"
 #include "fighters/HeroComponents.h"
 #include "framework/assets/AssetBundleLoader.h"
 #include "framework/core/MyFloat.h"
 #include "framework/core/MyTimer.h"
 #include "framework/core/PlayerPrefsManager.h"
-#include "framework/data/GameModeManager.h"
 #include "framework/data/PlayerInfo.h"
+#include "framework/net/MessageCenter.h"
+#include "framework/net/SocketManager.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -29,20 +29,6 @@ using platform::Vec3;
 namespace {
 
 SceneObject* findObject(std::string_view name) { return SceneObject::find(name); }
-
-void setShown(const ObjectRef& o, bool shown) {
-    if (auto* p = o.get()) p->setActive(shown);
-}
-
-template <class W>
-void setShown(const platform::Ref<W>& w, bool shown) {
-    if (auto* p = w.get()) p->sceneObject().setActive(shown);
-}
-
-void eraseFrom(ObjectList& list, const SceneObject* o) {
-    list.erase(std::remove_if(list.begin(), list.end(), [&](const ObjectRef& r) { return r.get() == o; }),
-               list.end());
-}
 
 // Parses "skin_colour" of a hero_skin entry; false (values untouched) for a text that is not two
 // decimal integers.
@@ -91,11 +77,6 @@ void BattleManager::onCreate() {
     overlapTransparent = PlayerPrefsManager::GetInt(PlayerPrefsType::OverlapTransparent, 0);
     lessHitParticle = PlayerPrefsManager::GetInt(PlayerPrefsType::LessHitParticle, 0);
     MyTimer::isSlow = false;
-    canvas = findObject("Canvas");
-    setShown(bar_coin, false);
-    setShown(lvPoint, false);
-    if (auto* bar = mapNameBar.get())
-        if (auto* text = bar->getComponentInChildren<platform::Text>(true)) text->setText(bpi.GetMapName());
     platform::Time::setTimeScale(0.0f);
     platform::Random::initState(bpi.roomKey);
     RandomBGM();
@@ -105,7 +86,6 @@ void BattleManager::onCreate() {
     ReadyTime = 5.0f;
     if (auto* music = musicSource(*this))
         music->volume = PlayerPrefsManager::GetFloat(PlayerPrefsType::Music, 1.0f) * 0.4f;
-    ShowReturnLobby();
     for (ObjectList* l : {&leftCampHero, &rightCampHero, &leftCampUnit, &rightCampUnit, &leftSoldiers,
                           &rightSoldiers, &leftTowers, &rightTowers, &allUnit, &allHero, &removeUnits,
                           &neutralSoldiers, &moba_chests, &bosses, &barracks, &BuffPointList})
@@ -137,11 +117,8 @@ void BattleManager::onCreate() {
     if (auto* hero = MyHero.get())
         if (!hero->getComponent<SoundListener>()) hero->addComponent<SoundListener>();
     if (!isTutorialMode(mode)) SetAI();
-    if (mode == GameMode::Solo_Wheel || mode == GameMode::Solo_Wheel_Random) {
-        if (auto* c = canvas.get()) {
-            layer_wheel_selecthero = AssetBundleLoader::Instance()->GetPrefabPosZero("Layer_Wheel_SelectHero", &c->transform());
-        }
-    }
+    // The screens' part: the map name, the coin bar, the return button and the wheel's layer.
+    if (BattlePresenter* view = Presenter()) view->BattleCreated(*this);
 }
 
 void BattleManager::onEnable() {
@@ -149,14 +126,21 @@ void BattleManager::onEnable() {
     // the end of battle is built.
 }
 
-void BattleManager::onDisable() { AssetBundleLoader::Instance()->ClearHeroBundle(); }
+void BattleManager::onDisable() {
+    // The loading scene registered the resent-frame handler for this battle; it ends with the battle.
+    if (MessageCenter* mc = MessageCenter::Existing()) BattlePlayersInfo::RemoveResendFrameHandler(*mc);
+    AssetBundleLoader::Instance()->ClearHeroBundle();
+}
+
+void BattleManager::SendPing() {
+    const BattlePlayersInfo& bpi = *BattlePlayersInfo::Instance();
+    if (!bpi.isBattleOnline) return;
+    ping = std::make_shared<platform::net::Ping>(bpi.Sockets().PvpSeverIP);
+}
 
 void BattleManager::onFirstFrame() {
     BattlePlayersInfo& bpi = *BattlePlayersInfo::Instance();
-    if (auto* c = canvas.get()) {
-        layer_GameResult = AssetBundleLoader::Instance()->GetPrefabPosZero("Layer_GameResult", &c->transform());
-        setShown(layer_GameResult, false);
-    }
+    SendPing();
     if (auto* flag = findObject("BattleFlag")) {
         battleFlag = flag->getComponent<BattleFlag>();
         flag->setActive(false);
@@ -166,13 +150,8 @@ void BattleManager::onFirstFrame() {
         for (const char* n : {"BuffPoint1", "BuffPoint2", "BuffPoint3", "BuffPoint4"})
             if (auto* p = findObject(n)) BuffPointList.emplace_back(p);
     }
-    setShown(btn_mobaInfo, false);
-    setShown(Controller, false);
-    setShown(gameInfo, true);
-    if (auto* t = getComponent<Tutorial>()) {
-        setShown(t->board, false);
-        t->setEnabled(false);
-    }
+    // The result layer, the hidden controls and the tutorial's board.
+    if (BattlePresenter* view = Presenter()) view->BattleFirstFrame(*this);
     switch (bpi.gameMode) {
     case GameMode::Solo:
     case GameMode::Solo_Wheel_Random:
@@ -188,9 +167,14 @@ void BattleManager::onFirstFrame() {
 }
 
 void BattleManager::ShowReturnLobby() {
-    const BattlePlayersInfo& bpi = *BattlePlayersInfo::Instance();
-    setShown(returnLobby, isTutorialMode(bpi.gameMode) || bpi.isReplay);
-    setShown(replayControl, bpi.isReplay);
+    if (BattlePresenter* view = Presenter()) view->ShowReturnLobby(*this);
+}
+
+BattlePresenter* BattleManager::Presenter() const {
+    const SceneObject& o = sceneObject();
+    for (std::size_t i = 0; i < o.componentCount(); ++i)
+        if (auto* p = dynamic_cast<BattlePresenter*>(o.componentAt(i))) return p;
+    return nullptr;
 }
 
 ObjectList BattleManager::GetMyCampHero() const {
@@ -272,21 +256,34 @@ SceneObject* BattleManager::CreateHero(PlayerHeroInfo& phi, bool isWheel, int bo
     } else if (auto* u = hero->getComponent<Unit>()) {
         u->camp = phi.Camp;
     }
+    PlaceHero(*hero, setup, phi.Camp, boss);
+    allHero.emplace_back(hero);
+    allUnit.emplace_back(hero);
+    if (isPveMode(bpi.gameMode) && phi.Camp == eCamp::leftCamp && setup) setup->SetPvePoint(phi.pveStr, phi.vip);
+    if (phi.UID == PlayerInfo::Instance()->UID) MyHero = hero;
+    // The blood bar and the camera's follow.
+    if (BattlePresenter* view = Presenter()) view->HeroCreated(*this, *hero, phi);
+    CreateHeroCircle(hero);
+    if (phi.Camp != MyHeroCamp && setup) setup->SetRedOutline();
+    return hero;
+}
+
+void BattleManager::PlaceHero(SceneObject& hero, HeroSetup* setup, eCamp camp, int boss) {
     auto place = [&](const ObjectRef& at) {
         Vec3 p{0.0f, 0.0f, 0.0f};
         if (auto* o = at.get()) p = Vec3{o->transform().position().x, 0.0f, o->transform().position().z};
         if (setup) setup->PlaceAt(p);
-        else hero->transform().setPosition(p);
+        else hero.transform().setPosition(p);
     };
-    if (phi.Camp == eCamp::rightCamp) {
-        rightCampHero.emplace_back(hero);
-        rightCampUnit.emplace_back(hero);
+    if (camp == eCamp::rightCamp) {
+        rightCampHero.emplace_back(&hero);
+        rightCampUnit.emplace_back(&hero);
         place(RightBarrack);
-    } else if (phi.Camp == eCamp::leftCamp) {
-        leftCampHero.emplace_back(hero);
-        leftCampUnit.emplace_back(hero);
+    } else if (camp == eCamp::leftCamp) {
+        leftCampHero.emplace_back(&hero);
+        leftCampUnit.emplace_back(&hero);
         place(LeftBarrack);
-    } else if (phi.Camp == eCamp::neutral) {
+    } else if (camp == eCamp::neutral) {
         const ObjectRef& point = boss == 1 ? boss_point1 : boss_point2;
         if ((boss == 1 || boss == 2) && point) {
             place(point);
@@ -297,61 +294,10 @@ SceneObject* BattleManager::CreateHero(PlayerHeroInfo& phi, bool isWheel, int bo
             place(ObjectRef{});
         }
     }
-    allHero.emplace_back(hero);
-    allUnit.emplace_back(hero);
-    const GameMode mode = bpi.gameMode;
-    if (SceneObject* barObject = AssetBundleLoader::Instance()->GetPrefab("BloodBar_Hero")) {
-        if (auto* layer = BloodBarLayer.get()) barObject->transform().setParent(&layer->transform(), false);
-        if (auto* bar = barObject->getComponent<BloodBar_Hero>()) {
-            bar->SetUnit(hero->getComponent<Unit>(), eUnitType::hero);
-            bar->SetPlayerName(phi.PlayerName);
-            bar->HideGem();
-            if (isPveMode(mode)) {
-                bar->ShowLevel();
-                if (phi.Camp == eCamp::leftCamp && setup) setup->SetPvePoint(phi.pveStr, phi.vip);
-            }
-            if (mode == GameMode::Moba) bar->ShowLevel();
-        }
-    }
-    if (phi.UID == PlayerInfo::Instance()->UID) {
-        MyHero = hero;
-        if (auto* cam = platform::Camera::main())
-            if (auto* follow = cam->getComponent<CameraFollowHero>()) follow->Follow(hero);
-    }
-    CreateHeroCircle(hero);
-    if (phi.Camp != MyHeroCamp && setup) setup->SetRedOutline();
-    return hero;
 }
 
 void BattleManager::CreateHeroCircle(SceneObject* hero) {
-    SceneObject* circleObject = AssetBundleLoader::Instance()->GetPrefab("HeroCircle");
-    Unit* unit = hero->getComponent<Unit>();
-    const eCamp c = unit ? unit->camp : eCamp::neutral;
-    platform::Color barColor{1.0f, 0.0f, 0.0f, 1.0f};
-    platform::Color circleColor{1.0f, 0.0f, 0.0f, 0.5f};
-    bool big = false;
-    if (c != eCamp::neutral && static_cast<int>(c) * static_cast<int>(MyHeroCamp) > 0) {
-        barColor = {0.0f, 1.0f, 1.0f, 1.0f};
-        circleColor = {0.0f, 1.0f, 1.0f, 0.5f};
-    }
-    if (MyHero.get() == hero) {
-        barColor = {0.0f, 1.0f, 0.0f, 1.0f};
-        circleColor = {0.0f, 1.0f, 0.0f, 1.0f};
-        big = true;
-    }
-    if (c == eCamp::leftCamp && BattlePlayersInfo::Instance()->gameMode == GameMode::Adventure) {
-        barColor = {0.0f, 1.0f, 0.0f, 1.0f};
-        circleColor = {0.0f, 1.0f, 0.0f, 1.0f};
-    }
-    if (unit && unit->bloodbar)
-        if (auto* bar = unit->bloodbar->getComponent<BloodBar_Unit>()) bar->SetColor(barColor);
-    if (!circleObject) return;
-    circleObject->setName("HeroCircle");
-    if (auto* circle = circleObject->getComponent<HeroCircle>()) circle->SetHero(hero);
-    if (auto* image = circleObject->getComponentInChildren<platform::Image>(true)) image->color = circleColor;
-    if (big)
-        if (auto* bigCircle = circleObject->transform().find("BigCircle")) bigCircle->sceneObject().setActive(true);
-    if (auto* setup = dynamic_cast<HeroSetup*>(unit)) setup->SetBottomCircle(circleObject);
+    if (BattlePresenter* view = Presenter(); view && hero) view->CreateHeroCircle(*this, *hero);
 }
 
 SceneObject* BattleManager::CreateChest(ChestItemType type) {
@@ -409,7 +355,7 @@ void BattleManager::CreateBuffTower(SceneObject* hero) {
         const Vec3 base = LeftBarrack ? LeftBarrack->transform().position() : Vec3{};
         if (o) o->transform().setPosition(base + Vec3{dx, 0.0f, dz});
     };
-    const int towerCount = static_cast<int>(unit->attribute.get(ATTR::PVE_Tower_Count));
+    const int towerCount = MyFloat::truncateToInt32(unit->attribute.get(ATTR::PVE_Tower_Count));
     for (int i = 0; i < towerCount; ++i) {
         SceneObject* tower = AssetBundleLoader::Instance()->GetPrefab("PVE_Tower", heroPos, platform::Quat{});
         if (tower) {
@@ -422,7 +368,7 @@ void BattleManager::CreateBuffTower(SceneObject* hero) {
         }
         nearLeftBase(tower);
     }
-    const int points = static_cast<int>(unit->attribute.get(ATTR::PVE_BuffPoint_Count));
+    const int points = MyFloat::truncateToInt32(unit->attribute.get(ATTR::PVE_BuffPoint_Count));
     for (int i = 0; i < points; ++i) {
         SceneObject* point = AssetBundleLoader::Instance()->GetPrefab("BuffPoint", heroPos, platform::Quat{});
         if (point) BuffPointList.emplace_back(point);
@@ -457,289 +403,4 @@ void BattleManager::DestroyUnitAndBlood(SceneObject* go) {
     if (!go) return;
     if (auto* unit = go->getComponent<Unit>(); unit && unit->bloodbar) SceneObject::destroy(unit->bloodbar.get());
     SceneObject::destroy(go);
-}
-
-//-----------------------------------------------------------------------------
-// Frame loop
-//-----------------------------------------------------------------------------
-
-void BattleManager::onFrame() { StepRenderedFrame(platform::Time::unscaledDeltaTime()); }
-
-void BattleManager::StepRenderedFrame(float unscaledDt) {
-    BattlePlayersInfo& bpi = *BattlePlayersInfo::Instance();
-    if (rules) rules->RefreshStatus(*this);
-    if (isGameOver) {
-        GameOverStepping(unscaledDt);
-    } else if (bpi.isReplay) {
-        ReplayStepping(unscaledDt);
-    } else if (bpi.isBattleOnline) {
-        ChechLostFrame(unscaledDt);
-        KeepPvpAlive(unscaledDt);
-        OnlineStepping(unscaledDt);
-    } else if (!isPaused) {
-        OfflineStepping(unscaledDt);
-    }
-}
-
-bool BattleManager::runPendingEmptyFrames() {
-    // Runs the empty frames still due; false when a creation stopped it.
-    while (addFrame >= 1) {
-        addFrame -= 1;
-        FrameUpdate();
-        if (isCreateNeedNextUpdate) return false;
-    }
-    return true;
-}
-
-void BattleManager::OnlineStepping(float unscaledDt) {
-    const BattlePlayersInfo& bpi = *BattlePlayersInfo::Instance();
-    if (isFirstUpdate) {
-        isFirstUpdate = false;
-        return;
-    }
-    isCreateNeedNextUpdate = false;
-    onlineRealTime += unscaledDt;
-    while (onlineRealTime >= MyTimer::fixedDeltaTime && !isCreateNeedNextUpdate) {
-        onlineRealTime -= MyTimer::fixedDeltaTime;
-        // Pending empty frames: more than one in this step only while the next input frame is here.
-        bool stepEnds = false;
-        while (addFrame >= 1) {
-            addFrame -= 1;
-            FrameUpdate();
-            if (!(bpi.GetFrameData(frameNum) && addFrame >= 1 && !isCreateNeedNextUpdate)) {
-                stepEnds = isCreateNeedNextUpdate;
-                break;
-            }
-        }
-        if (stepEnds || addFrame > 0) continue;
-        int n = 0;
-        while (bpi.GetFrameData(frameNum) && n < forwardFrameCountMax && !isCreateNeedNextUpdate) {
-            ExecuteBattleMsg(bpi.GetFrameData(frameNum));
-            FrameUpdate();
-            if (frameNum % 30 == 1) SendSynCode(frameNum, CheckSum());
-            frameNum += 1;
-            addFrame = 2;
-            n += 1;
-            if (bpi.GetFrameData(frameNum) && !isCreateNeedNextUpdate) {
-                if (!runPendingEmptyFrames()) break;
-            } else {
-                break;
-            }
-        }
-    }
-}
-
-void BattleManager::OfflineStepping(float unscaledDt) {
-    BattlePlayersInfo& bpi = *BattlePlayersInfo::Instance();
-    if (frameNum == 0) bpi.AddFrameData(0, {0});
-    realTime += unscaledDt;
-    while (realTime >= MyTimer::fixedDeltaTime) {
-        realTime -= MyTimer::fixedDeltaTime;
-        if (addFrame != 0) {
-            addFrame -= 1;
-        } else {
-            ExecuteLocalInput(offLineInput);
-            bpi.AddFrameData(frameNum, {static_cast<int>(offLineInput)});
-            if (frameNum % 30 == 1 && onChecksumFrame) pendingChecksumFrame = frameNum;
-            addFrame = 2;
-            offLineInput = 0;
-            frameNum += 1;
-        }
-        FrameUpdate();
-        if (pendingChecksumFrame >= 0) {
-            onChecksumFrame(pendingChecksumFrame, CheckSum());
-            pendingChecksumFrame = -1;
-        }
-    }
-}
-
-void BattleManager::ReplayStepping(float unscaledDt) {
-    const BattlePlayersInfo& bpi = *BattlePlayersInfo::Instance();
-    isCreateNeedNextUpdate = false;
-    realTime += std::min(unscaledDt, 0.5f);
-    while (realTime >= MyTimer::fixedDeltaTime) {
-        realTime -= MyTimer::fixedDeltaTime;
-        for (int i = 0; i < ReplayFastForward; ++i) {
-            if (addFrame >= 1) {
-                addFrame -= 1;
-                FrameUpdate();
-            } else if (const std::vector<int>* msg = bpi.GetFrameData(frameNum)) {
-                ExecuteBattleMsg(msg);
-                FrameUpdate();
-                if (frameNum % 30 == 1 && onChecksumFrame) onChecksumFrame(frameNum, CheckSum());
-                addFrame = 2;
-                frameNum += 1;
-            }
-            if (isCreateNeedNextUpdate) return;
-        }
-    }
-}
-
-void BattleManager::GameOverStepping(float unscaledDt) {
-    setShown(Controller, false);
-    if (GameOverSlowFrameCount > 0) {
-        realTime += unscaledDt;
-        while (realTime >= MyTimer::deltaTime()) {
-            GameOverSlowFrameCount -= 1;
-            realTime -= 0.01667f;
-            MyTimer::isSlow = true;
-            FrameUpdate();
-            MyTimer::isSlow = false;
-        }
-    } else {
-        if (rules) rules->ShowBestPlayer(*this);
-        BattlePlayersInfo::Instance()->Dic_Frame_Data.clear();
-    }
-}
-
-void BattleManager::FrameUpdate() {
-    ReadyToStart();
-    const float dt = MyTimer::deltaTime();
-    if (isReady) {
-        gameTime += dt;
-        levelTime += dt;
-        battleCDTime -= dt;
-        if (battleCDTime <= 0.0f) battleCDTime = 0.0f;
-    }
-    if (!isGameOver && rules) rules->FrameRules(*this);
-    if (auto* kills = HeroKillBar.get()) kills->OnUpdate();
-    removeUnits.clear();
-    for (int i = static_cast<int>(allUnit.size()) - 1; i >= 0; --i) {
-        // A unit's step may remove units from the list; an index past the end is skipped.
-        if (i >= static_cast<int>(allUnit.size())) continue;
-        const ObjectRef ref = allUnit[static_cast<std::size_t>(i)];
-        SceneObject* o = ref.get();
-        Unit* unit = o ? o->getComponent<Unit>() : nullptr;
-        if (!unit) continue;
-        unit->OnUpdate();
-        if (unit->isDead) removeUnits.push_back(ref);
-    }
-    const GameMode mode = BattlePlayersInfo::Instance()->gameMode;
-    for (int i = static_cast<int>(removeUnits.size()) - 1; i >= 0; --i) {
-        SceneObject* o = removeUnits[static_cast<std::size_t>(i)].get();
-        Unit* unit = o ? o->getComponent<Unit>() : nullptr;
-        if (!unit) continue;
-        switch (unit->unitType) {
-        case eUnitType::hero:
-            if (mode == GameMode::Adventure && unit->camp == eCamp::rightCamp) {
-                for (ObjectList* l : {&allUnit, &allHero, &rightCampUnit, &rightCampHero}) eraseFrom(*l, o);
-                DestroyHero(o);
-            }
-            break;
-        case eUnitType::tower:
-            if (rules) rules->DestroyProjectiles(*this, *unit);
-            break;
-        case eUnitType::soldier:
-            for (ObjectList* l : {&allUnit, &neutralSoldiers, &leftCampUnit, &rightCampUnit, &leftSoldiers, &rightSoldiers})
-                eraseFrom(*l, o);
-            if (rules) rules->DestroyProjectiles(*this, *unit);
-            DestroyUnitAndBlood(o);
-            break;
-        case eUnitType::chest:
-            eraseFrom(allUnit, o);
-            eraseFrom(moba_chests, o);
-            DestroyUnitAndBlood(o);
-            break;
-        case eUnitType::building: break;
-        }
-    }
-}
-
-void BattleManager::ReadyToStart() {
-    const BattlePlayersInfo& bpi = *BattlePlayersInfo::Instance();
-    if (ReadyTime > 0.0f) {
-        setShown(gameInfo, false);
-        setShown(gameStartBar, true);
-        setShown(mapNameBar, true);
-        if (auto* t = gameMode.get()) {
-            t->fontSize = 100;
-            const auto& modes = GameModeManager::Instance()->dic_mode_info;
-            auto it = modes.find(bpi.gameMode);
-            t->setText(it == modes.end() ? std::string{} : it->second.gname);
-        }
-        if (auto* t = gameStartCD.get()) {
-            const float f = ReadyTime - static_cast<float>(static_cast<int>(ReadyTime));
-            t->fontSize = f > 0.8f ? static_cast<int>(f * 500.0f - 260.0f) : 140;
-            t->setText(std::to_string(static_cast<int>(ReadyTime + 1.0f)));
-        }
-        ReadyTime -= MyTimer::deltaTime();
-    } else if (!isReady) {
-        isReady = true;
-        setShown(gameInfo, false);
-        setShown(gameStartBar, false);
-        setShown(mapNameBar, false);
-        if (rules) rules->RoundStart(*this);
-        if (!bpi.isReplay && bpi.gameMode != GameMode::HeroTutor) setShown(Controller, true);
-    }
-}
-
-bool BattleManager::ExecuteBattleMsg(const std::vector<int>* msg) {
-    if (!msg) return false;
-    const BattlePlayersInfo& bpi = *BattlePlayersInfo::Instance();
-    InputCommandTarget* target = commandTarget();
-    for (int k = 0; k < bpi.NoAIPlayersCount; ++k) {
-        // A frame shorter than the human count, or a position list shorter than it, has no code for
-        // the rest: those players get no input in this frame.
-        if (k >= static_cast<int>(msg->size()) || k >= static_cast<int>(bpi.list_frameHeroPos.size())) break;
-        if (target) ProcessInputCommand((*msg)[static_cast<std::size_t>(k)], bpi.list_frameHeroPos[static_cast<std::size_t>(k)], *target);
-    }
-    return true;
-}
-
-void BattleManager::ExecuteLocalInput(int code) {
-    if (InputCommandTarget* target = commandTarget()) ProcessInputCommand(code, 0, *target);
-}
-
-InputCommandTarget* BattleManager::commandTarget() const {
-    if (commandOverride) return commandOverride;
-    auto* cam = platform::Camera::main();
-    if (!cam) return nullptr;
-    SceneObject& o = cam->sceneObject();
-    for (std::size_t i = 0; i < o.componentCount(); ++i)
-        if (auto* t = dynamic_cast<InputCommandTarget*>(o.componentAt(i))) return t;
-    return nullptr;
-}
-
-std::int32_t BattleManager::CheckSum() const {
-    const BattlePlayersInfo& bpi = *BattlePlayersInfo::Instance();
-    std::uint32_t sum = 0;
-    auto add = [&](float v) { sum += static_cast<std::uint32_t>(static_cast<std::int32_t>(v)); };
-    for (int j = 0; j < bpi.PlayersCount && j < static_cast<int>(allHero.size()); ++j) {
-        SceneObject* hero = allHero[static_cast<std::size_t>(j)].get();
-        if (!hero) continue;
-        const Unit* unit = hero->getComponent<Unit>();
-        const Vec3 p = hero->transform().localPosition();
-        const auto* setup = dynamic_cast<const HeroSetup*>(unit);
-        add(p.x * 100.0f);
-        add(p.z * 100.0f);
-        add((setup ? setup->GetDPSCount() : 0.0f) * 10.0f);
-        add((unit ? unit->attribute.get(ATTR::HP) : 0.0f) * 100.0f);
-        add((unit ? unit->attribute.get(ATTR::EN) : 0.0f) * 100.0f);
-    }
-    return static_cast<std::int32_t>(sum);
-}
-
-void BattleManager::SendSynCode(int frame, std::int32_t code) {
-    Net().SendSynCode(frame, code);
-    if (onChecksumFrame) onChecksumFrame(frame, code);
-}
-
-void BattleManager::KeepPvpAlive(float unscaledDt) {
-    if (isGameOver) return;
-    pvpAliveDeltaTime += unscaledDt;
-    if (pvpAliveDeltaTime >= 1.0f) {
-        pvpAliveDeltaTime = 0.0f;
-        Net().SendKeepAlive();
-    }
-}
-
-void BattleManager::ChechLostFrame(float unscaledDt) {
-    lostFrameCheckTime += unscaledDt;
-    if (lostFrameCheckTime < 0.5f) return;
-    lostFrameCheckTime = 0.0f;
-    const auto& lost = BattlePlayersInfo::Instance()->List_LostFrameNum;
-    if (lost.empty()) return;
-    platform::log("lostFrameCount " + std::to_string(lost.size()));
-    const std::size_t n = std::min(lost.size(), static_cast<std::size_t>(std::max(0, resendLostFrameCountMax)));
-    Net().SendLostFrames(std::vector<int>(lost.begin(), lost.begin() + static_cast<std::ptrdiff_t>(n)));
 }

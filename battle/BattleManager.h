@@ -1,8 +1,8 @@
 #pragma once
 // The component that drives a battle scene; it sits on the scene's main camera. It owns the state of
 // one battle: the mode's timers and scores, the lists of all units by kind and camp, the counters of
-// the lockstep frame loop and references to the scene's widgets. Other battle code finds it through
-// the main camera.
+// the lockstep frame loop. Its screens are a BattlePresenter on the same object, told at fixed points
+// (none in a headless run). Other battle code finds it through the main camera.
 #include "battle/BattlePlayersInfo.h"
 #include "battle/FieldObjects.h"
 #include "battle/Unit.h"
@@ -10,8 +10,6 @@
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
 #include "platform/net/Ping.h"
-#include "platform/ui/Controls.h"
-#include "platform/ui/Graphics.h"
 
 #include <cstdint>
 #include <functional>
@@ -19,15 +17,14 @@
 #include <string>
 #include <vector>
 
-class Bar_HeroKill;
-class BattleScoreTimeBar;
 class BattleNet;
+class BattlePresenter;
 class BattleModeRules;
+class HeroSetup;
 class InputCommandTarget;
 
 using ObjectRef = platform::Ref<platform::SceneObject>;
 using ObjectList = std::vector<ObjectRef>;
-using TextRef = platform::Ref<platform::Text>;
 
 class BattleManager : public platform::Component {
 public:
@@ -37,7 +34,6 @@ public:
 
     // [SECTION] State, in the battle's field order
     ObjectRef mobaBigChestPoint;  // the point's object; its transform is the point
-    platform::Ref<platform::Button> btn_mobaInfo;
     float MaxGameTime = 0.0f;
     std::vector<platform::Ref<BattleChest>> chests;
     std::vector<platform::Ref<BattleGrass>> grass;
@@ -62,29 +58,12 @@ public:
     ObjectList bosses;
     ObjectList barracks;
     ObjectList removeUnits;
-    ObjectRef ActiveBuffBar, PassiveBuffBar;
-    platform::Ref<Bar_HeroKill> HeroKillBar;
-    ObjectRef canvas;
     ObjectList BuffPointList;
     platform::Ref<BattleFlag> battleFlag;
     eCamp MyHeroCamp = eCamp::leftCamp;
-    ObjectRef layer_wheel_selecthero;
-    ObjectRef bar_coin, lvPoint;
-    TextRef text_coin;
-    ObjectRef layer_roguelikeSelect, layer_rechallenge;
-    ObjectRef layer_mobaEquipment, layer_mobaInfo;
-    ObjectRef replayControl;
-    ObjectRef Controller;
-    ObjectRef BloodBarLayer;
-    platform::Ref<BattleScoreTimeBar> scoreTimeBar;
-    TextRef rebornTime;
-    TextRef PingText, Txt_FrameRate, Txt_LossPackage;
-    platform::Ref<platform::Image> PingImage;
     float gameTime = 0.0f;
     float levelTime = 0.0f;
     float battleCDTime = 0.0f;
-    ObjectRef layer_GameResult;
-    platform::Ref<UI_Bar_Combo> bar_combo;
     int frameNum = 0;
     int LeftScore = 0, RightScore = 0;
     int Round = 0;
@@ -98,11 +77,6 @@ public:
     int GameOverSlowFrameCount = 120;
     std::shared_ptr<platform::net::Ping> ping;
     float pingDeltaTime = 0.0f;
-    ObjectRef returnLobby;
-    TextRef gameInfo;
-    TextRef gameMode;
-    TextRef gameStartCD;
-    ObjectRef gameStartBar, mapNameBar;
     int PVE_Round_Coin = 300;
     int RoundTime_PVE = 30;
     int ReadyTime_PVE = 15;
@@ -151,6 +125,8 @@ public:
     void RandomBGM();
     void ChangeBossBGM(bool b);
     void ShowReturnLobby();
+    // Online: a new ping to the battle server in `ping`.
+    void SendPing();
     [[nodiscard]] ObjectList GetMyCampHero() const;
 
     // [SECTION] Units
@@ -192,6 +168,8 @@ public:
     std::function<void(int frame, std::int32_t checksum)> onChecksumFrame;
     // Executes the input codes on this target instead of the main camera's controls (tests).
     InputCommandTarget* commandOverride = nullptr;
+    // The screens on this object, or nullptr (headless).
+    [[nodiscard]] BattlePresenter* Presenter() const;
 
 protected:
     void onCreate() override;
@@ -201,6 +179,8 @@ protected:
     void onFrame() override;
 
 private:
+    // Puts a new hero into its camp's lists and on its start point (a lane boss on its point).
+    void PlaceHero(platform::SceneObject& hero, HeroSetup* setup, eCamp camp, int boss);
     bool runPendingEmptyFrames();
     void ExecuteLocalInput(int code);
     [[nodiscard]] InputCommandTarget* commandTarget() const;

@@ -210,6 +210,8 @@ public:
     // registers (1005, 1004, 1011, 1012, in that order). Each finds the match state when it runs.
     static void RegisterLobbyHandlers(MessageCenter& mc);
     static void RegisterFrameHandlers(MessageCenter& mc);
+    // Removes the resent-frame handler (1005) that RegisterFrameHandlers made.
+    static void RemoveResendFrameHandler(MessageCenter& mc);
 
     void ResetFrameData();
     void ProcessFrameData(const Bytes& msg);        // 1004

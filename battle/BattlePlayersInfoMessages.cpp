@@ -3,6 +3,7 @@
 #include "battle/BattlePlayersInfo.h"
 
 #include "battle/LoadingSceneCamera.h"
+#include "framework/core/MyFloat.h"
 #include "framework/core/PlayerPrefsManager.h"
 #include "framework/data/AdventureManager.h"
 #include "framework/data/PlayerInfo.h"
@@ -63,6 +64,11 @@ void BattlePlayersInfo::RegisterFrameHandlers(MessageCenter& mc) {
     observe(mc, eProtocal::frameData, &BattlePlayersInfo::ProcessFrameData);
     observe(mc, eProtocal::frameData2, &BattlePlayersInfo::ProcessFrameData2);
     observe(mc, eProtocal::frameData3, &BattlePlayersInfo::ProcessFrameData3);
+}
+
+void BattlePlayersInfo::RemoveResendFrameHandler(MessageCenter& mc) {
+    mc.removeObserver(eProtocal::resendFrameData,
+                      Callback_NetMessage_Handle::Bind(CurrentMatch{}, &BattlePlayersInfo::ProcessResendFrameData));
 }
 
 //-----------------------------------------------------------------------------
@@ -300,7 +306,7 @@ void BattlePlayersInfo::Send_RUDP_ConnectPVP_new() {
 
 void BattlePlayersInfo::Send_RUDP_Loading() {
     LoadingSceneCamera* lc = loadingDriver();
-    const int p = lc ? static_cast<int>(lc->targetValue * 100.0f) : 0;
+    const int p = lc ? MyFloat::truncateToInt32(lc->targetValue * 100.0f) : 0;
     log("load is" + std::to_string(p));
     if (p < 100 || !lc) return;
     sendReliable(*this, RUDP_Protocal::battlePre_loading, BattleMessages::LoadingReport{p});
@@ -343,8 +349,8 @@ BattleMessages::ResultFields BattlePlayersInfo::ResultFieldsOf(GameResult result
 }
 
 void BattlePlayersInfo::SendGameResult(GameResult result, float battleTime) {
-    gameTime = static_cast<int>(battleTime);
-    GameEXP = 2 * static_cast<int>(static_cast<float>(gameTime) * 0.25f);
+    gameTime = MyFloat::truncateToInt32(battleTime);
+    GameEXP = 2 * MyFloat::truncateToInt32(static_cast<float>(gameTime) * 0.25f);
     const PlayerHeroInfo* me = dic_UID_PlayerHeroInfo.find(PlayerInfo::Instance()->UID);
     MyScore = me ? ShowPlayerInfo::Instance()->GetScore(*me) : 0;
     if (gameMode == GameMode::Adventure) SendResult_Adventure(result);

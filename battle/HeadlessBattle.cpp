@@ -5,7 +5,7 @@
 #include "battle/BattleScene.h"
 #include "battle/ReplayFile.h"
 #include "battle/ReplayManager.h"
-#include "battle_ui/InputCode.h"
+#include "battle/InputCommand.h"
 #include "fighters/HeroComponents.h"
 #include "fighters/HeroMoveSets.h"
 #include "framework/assets/AssetBundleLoader.h"
@@ -26,6 +26,37 @@ namespace headless {
 namespace {
 
 constexpr int localUid = 1;
+
+// A headless battle makes no widgets: while it runs, scenes and templates are read without their
+// presentation.
+class WithoutPresentation {
+public:
+    WithoutPresentation() { platform::assets::ComponentRegistry::setSkipPresentation(true); }
+    ~WithoutPresentation() { platform::assets::ComponentRegistry::setSkipPresentation(false); }
+    WithoutPresentation(const WithoutPresentation&) = delete;
+    WithoutPresentation& operator=(const WithoutPresentation&) = delete;
+};
+
+// The match of the run: the replay's, or an offline one of the options' heroes; the error says why not.
+std::optional<std::string> SetUpMatch(const Options& o, BattlePlayersInfo& bpi) {
+    if (!o.replay.empty()) {
+        const ReplayManager::Loaded loaded = ReplayManager::Instance()->LoadReplay(o.replay, appVersion, resVersion);
+        switch (loaded.status) {
+        case ReplayManager::LoadStatus::ok: break;
+        case ReplayManager::LoadStatus::cannotOpen: return "cannot open replay " + o.replay.string();
+        case ReplayManager::LoadStatus::oldVersion: return "replay " + o.replay.string() + " is of another version";
+        case ReplayManager::LoadStatus::damaged: return "replay " + o.replay.string() + " is damaged";
+        }
+        bpi.LoadReplay(loaded.file);
+        bpi.isReplay = true;
+        bpi.isBattleOnline = false;
+    } else {
+        if (o.heroes.empty()) return std::string("no heroes");
+        if (static_cast<int>(o.heroes.size()) > BattlePlayersInfo::maxPlayers) return std::string("too many heroes");
+        bpi.SetUpOffline(o.mode, o.heroes, o.seed, localUid, "Player");
+    }
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -97,33 +128,19 @@ std::variant<std::vector<int>, std::string> ReadInputFile(const std::filesystem:
     return codes;
 }
 
-Battle::Battle(Options options, Line line) : o(std::move(options)), line(std::move(line)) {}
+Battle::Battle(Options options, Line out) : o(std::move(options)), line(std::move(out)) {}
 
 BattleManager* Battle::manager() { return battle.get(); }
 
 std::optional<std::string> Battle::Start() {
     const GameWorld::Scope in(game);
+    const WithoutPresentation headless;
     BattlePlayersInfo& bpi = StartEngine(o.moveSets);
     PlayerInfo::Instance()->UID = localUid;
     // Tables first: the computer players' names are checked against the word list.
     if (auto error = LoadBundles(o.streamingAssets, {"res/prefabs", "res/texts"})) return *error;
 
-    if (!o.replay.empty()) {
-        const ReplayManager::Loaded loaded = ReplayManager::Instance()->LoadReplay(o.replay, appVersion, resVersion);
-        switch (loaded.status) {
-        case ReplayManager::LoadStatus::ok: break;
-        case ReplayManager::LoadStatus::cannotOpen: return "cannot open replay " + o.replay.string();
-        case ReplayManager::LoadStatus::oldVersion: return "replay " + o.replay.string() + " is of another version";
-        case ReplayManager::LoadStatus::damaged: return "replay " + o.replay.string() + " is damaged";
-        }
-        bpi.LoadReplay(loaded.file);
-        bpi.isReplay = true;
-        bpi.isBattleOnline = false;
-    } else {
-        if (o.heroes.empty()) return std::string("no heroes");
-        if (static_cast<int>(o.heroes.size()) > BattlePlayersInfo::maxPlayers) return std::string("too many heroes");
-        bpi.SetUpOffline(o.mode, o.heroes, o.seed, localUid, "Player");
-    }
+    if (auto error = SetUpMatch(o, bpi)) return *error;
     frames = o.frames.value_or(o.replay.empty() ? 0 : static_cast<int>(bpi.Dic_Frame_Data.size()));
     if (frames < 0) return std::string("negative frame count");
     if (o.replay.empty() && !o.randomInputs && static_cast<int>(o.inputCodes.size()) < frames)
@@ -137,13 +154,16 @@ std::optional<std::string> Battle::Start() {
     if (!bm) return "scene " + sceneName + " has no battle manager";
     battle = platform::Ref<BattleManager>(bm);
     bm->onChecksumFrame = [this](int frame, std::int32_t c) { line(ChecksumLine("frame ", frame, c)); };
+    if (o.prepare) o.prepare(*bm);
     if (o.randomInputs) random.emplace(*o.randomInputs);
-    frameCap = 3 * static_cast<std::int64_t>(frames) + 600;
+    // Rendered frames shorter than the fixed step run fewer logic frames each; 1 ms is the shortest.
+    frameCap = (3 * static_cast<std::int64_t>(frames) + 600) * (o.frameTime ? 20 : 1);
     return std::nullopt;
 }
 
 bool Battle::StepFrame() {
     const GameWorld::Scope in(game);
+    const WithoutPresentation headless;
     if (failure || rendered >= frameCap) return false;
     BattleManager* bm = manager();
     if (!bm) {
@@ -159,7 +179,7 @@ bool Battle::StepFrame() {
         if (k == 0) code = 0;
         bm->offLineInput = static_cast<std::uint16_t>(code);
     }
-    platform::Engine::step(MyTimer::fixedDeltaTime);
+    platform::Engine::step(o.frameTime ? o.frameTime() : MyTimer::fixedDeltaTime);
     ++rendered;
     ++result.logicFrames;
     return true;

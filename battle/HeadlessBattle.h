@@ -33,6 +33,10 @@ struct Options {
     std::filesystem::path replay;       // play this replay instead of an offline battle
     std::filesystem::path streamingAssets;
     std::filesystem::path moveSets;     // the heroes' move-set files
+    // The unscaled time of each rendered frame, in seconds; one fixed step when empty.
+    std::function<float()> frameTime;
+    // Called once the battle scene is loaded, before the first rendered frame (tests add to the battle).
+    std::function<void(BattleManager&)> prepare;
 };
 
 struct Result {

@@ -1,7 +1,6 @@
 #include "battle/LoadingSceneCamera.h"
 
 #include "battle/BattlePlayersInfo.h"
-#include "battle/SceneComposition.h"
 #include "framework/core/PlayerPrefsManager.h"
 #include "framework/data/PlayerInfo.h"
 #include "framework/assets/AssetBundleLoader.h"
@@ -176,66 +175,37 @@ void LoadingEarth::onFrame() {
 }
 
 //-----------------------------------------------------------------------------
-// Scene composition
+// Component types
 //-----------------------------------------------------------------------------
 
 namespace loadingscene {
 
-using scenecomposition::childOf;
-using scenecomposition::ensure;
-
-bool Compose(platform::Scene& scene) {
-    if (scene.name() != "LoadingScene") return false;
-    SceneObject* camera = nullptr;
-    SceneObject* canvas = nullptr;
-    for (SceneObject* o : scene.rootObjects()) {
-        if (o->hasTag("MainCamera") && o->getComponent<platform::Camera>()) camera = o;
-        if (o->name() == "Canvas") canvas = o;
-    }
-    if (!camera) {
-        platform::log("loading scene has no main camera");
-        return false;
-    }
-    if (camera->getComponent<LoadingSceneCamera>()) return true;
-    const bool wasActive = camera->isActive();
-    camera->setActive(false);
-    auto* lc = camera->addComponent<LoadingSceneCamera>();
-    auto card = [&](const char* path) {
-        SceneObject* o = childOf(canvas, path);
-        auto* c = ensure<UI_Loading_Hero>(o);
-        if (c) {
-            c->loadingBar = ensure<platform::Image>(childOf(o, "LoadingBar"));
-            c->playerName = ensure<platform::Text>(childOf(o, "Name"));
-            c->playerRank = ensure<platform::Text>(childOf(o, "Rank"));
-            c->playerLevel = ensure<platform::Text>(childOf(o, "Level"));
-        }
-        return platform::Ref<UI_Loading_Hero>(c);
-    };
-    lc->L_1 = card("Players/pvp/L_1");
-    lc->L_2 = card("Players/pvp/L_2");
-    lc->L_3 = card("Players/pvp/L_3");
-    lc->R_1 = card("Players/pvp/R_1");
-    lc->R_2 = card("Players/pvp/R_2");
-    lc->R_3 = card("Players/pvp/R_3");
-    lc->AD_1 = card("Players/pve/AD_1");
-    lc->AD_2 = card("Players/pve/AD_2");
-    lc->AD_3 = card("Players/pve/AD_3");
-    lc->pvp = platform::Ref<SceneObject>(childOf(canvas, "Players/pvp"));
-    lc->pve = platform::Ref<SceneObject>(childOf(canvas, "Players/pve"));
-    lc->boss = platform::Ref<SceneObject>(childOf(canvas, "Players/boss"));
-    lc->bg = platform::Ref<SceneObject>(childOf(canvas, "bg"));
-    lc->tips = ensure<platform::Text>(childOf(canvas, "Text_Tip"));
-    if (SceneObject* earth = childOf(canvas, "Earth")) ensure<LoadingEarth>(earth);
-    camera->setActive(wasActive);
-    return true;
+void RegisterTypes() {
+    using platform::assets::ComponentRegistry;
+    ComponentRegistry::define<LoadingSceneCamera>("LoadingSceneCamera")
+        .field("loadingTimeWait", &LoadingSceneCamera::loadingTimeWait)
+        .field("L_1", &LoadingSceneCamera::L_1)
+        .field("L_2", &LoadingSceneCamera::L_2)
+        .field("L_3", &LoadingSceneCamera::L_3)
+        .field("R_1", &LoadingSceneCamera::R_1)
+        .field("R_2", &LoadingSceneCamera::R_2)
+        .field("R_3", &LoadingSceneCamera::R_3)
+        .field("AD_1", &LoadingSceneCamera::AD_1)
+        .field("AD_2", &LoadingSceneCamera::AD_2)
+        .field("AD_3", &LoadingSceneCamera::AD_3)
+        .field("boss", &LoadingSceneCamera::boss)
+        .field("bg", &LoadingSceneCamera::bg)
+        .field("pvp", &LoadingSceneCamera::pvp)
+        .field("pve", &LoadingSceneCamera::pve)
+        .field("tips", &LoadingSceneCamera::tips);
+    ComponentRegistry::define<UI_Loading_Hero>("UI_Loading_Hero")
+        .field("loadingBar", &UI_Loading_Hero::loadingBar)
+        .field("playerName", &UI_Loading_Hero::playerName)
+        .field("playerRank", &UI_Loading_Hero::playerRank)
+        .field("playerLevel", &UI_Loading_Hero::playerLevel);
+    ComponentRegistry::define<LoadingEarth>("LoadingEarth").field("Speed", &LoadingEarth::Speed);
 }
 
-void Install() {
-    platform::assets::ComponentRegistry::define<LoadingSceneCamera>("LoadingSceneCamera")
-        .field("loadingTimeWait", &LoadingSceneCamera::loadingTimeWait);
-    platform::assets::ComponentRegistry::define<UI_Loading_Hero>("UI_Loading_Hero");
-    platform::assets::ComponentRegistry::define<LoadingEarth>("LoadingEarth").field("Speed", &LoadingEarth::Speed);
-    platform::Scenes::addLoadedListener([](platform::Scene& scene) { Compose(scene); });
-}
+void Install() { RegisterTypes(); }
 
 } // namespace loadingscene

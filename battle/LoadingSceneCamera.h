@@ -71,8 +71,8 @@ protected:
 };
 
 namespace loadingscene {
-// Makes every "LoadingScene" that loads from now on get its components. Once per engine start.
+// Registers the loading scene's component types; its scene data carries them with their references.
+void RegisterTypes();
+// The registration the loading scene needs before it loads.
 void Install();
-// Puts the components on `scene` now when it is the loading scene; true if it was.
-bool Compose(platform::Scene& scene);
 } // namespace loadingscene

@@ -4,6 +4,7 @@
 #include "battle/Effects.h"
 #include "battle/SoundSource.h"
 #include "framework/assets/AssetBundleLoader.h"
+#include "framework/core/MyFloat.h"
 #include "framework/core/MyTimer.h"
 #include "framework/core/PlayerPrefsManager.h"
 #include "framework/core/UnitName.h"
@@ -52,7 +53,7 @@ void Unit::UpdateHitShake(platform::Transform& child) {
     child.setLocalPosition(Vec3{0.0f, 0.0f, 0.0f});
     if (hitShakeTime > 0.0f) {
         hitShakeTime -= MyTimer::deltaTime();
-        const int k = static_cast<int>(hitShakeTime * 30.0f);
+        const int k = MyFloat::truncateToInt32(hitShakeTime * 30.0f);
         child.setLocalPosition(Vec3{HitShakeOffset(k), 0.0f, 0.0f});
     }
 }

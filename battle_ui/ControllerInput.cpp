@@ -21,13 +21,14 @@ void ControllerInput::onFrame() {
 void ControllerInput::FrameSend(BattleManager& bm) {
     const BattlePlayersInfo& bpi = *BattlePlayersInfo::Instance();
     if (!bm.isReady && !alwaysLive(bpi.gameMode)) return;
-    const int front = slots.FrontCode;
-    const int back = slots.BackCode;
     const std::uint16_t code = slots.build();
     if (code != 0 && !bpi.isReplay) {
+        // Offline merges the code that online would send, so a release forced by releaseJoy (36100)
+        // reaches the battle as it does online.
         if (bpi.isBattleOnline) bm.Net().SendInput(code);
         else
-            bm.offLineInput = static_cast<std::uint16_t>(inputcode::MergeOfflineInput(bm.offLineInput, front, back));
+            bm.offLineInput = static_cast<std::uint16_t>(inputcode::MergeOfflineInput(
+                bm.offLineInput, inputcode::argumentOf(code), inputcode::commandOf(code)));
     }
     slots.clear();
 }

@@ -1,8 +1,9 @@
 #include "fighters/EquipmentManager.h"
 
 #include "battle/BattleManager.h"
-#include "battle_ui/BattleInterface.h"
+#include "battle/BattlePresenter.h"
 #include "fighters/Hero.h"
+#include "framework/core/MyFloat.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 
@@ -71,7 +72,7 @@ bool EquipmentManager::removeOne(Equipment eq) {
 
 int EquipmentManager::coin() const {
     const Hero* h = unit.get();
-    return h ? static_cast<int>(h->attribute.get(ATTR::Coin)) : 0;
+    return h ? MyFloat::truncateToInt32(h->attribute.get(ATTR::Coin)) : 0;
 }
 
 // -------------------------------------------------------------------------------------------------
@@ -158,8 +159,7 @@ void EquipmentManager::refreshShop(bool isSell) const {
     const Hero* h = unit.get();
     const BattleManager* bm = h ? h->bm.get() : nullptr;
     if (!bm || bm->MyHero.get() != &h->sceneObject()) return;  // only the player's own hero has the shop
-    platform::SceneObject* layer = bm->layer_mobaEquipment.get();
-    if (auto* shop = layer ? layer->getComponent<Layer_MobaEquipment>() : nullptr) shop->RefreshEquip(list_equipments, isSell);
+    if (BattlePresenter* view = bm->Presenter()) view->RefreshEquip(list_equipments, isSell);
 }
 
 // -------------------------------------------------------------------------------------------------

@@ -3,7 +3,7 @@
 
 #include "battle/BattleManager.h"
 #include "battle/BattlePlayersInfo.h"
-#include "battle_ui/ControllerSystem.h"
+#include "battle/ControllerSystem.h"
 #include "fighters/HeroCompanions.h"
 #include "fighters/Posture.h"
 #include "framework/core/MyFloat.h"

@@ -1,6 +1,7 @@
 #include "game/GameComponents.h"
 
-#include "battle/BattleScene.h"
+#include "battle/LoadingSceneCamera.h"
+#include "battle_ui/BattleSceneView.h"
 #include "fighters/HeroComponents.h"
 #include "framework/core/FrameworkComponents.h"
 #include "lobby/LobbyWidgets.h"
@@ -9,6 +10,7 @@
 void registerGameComponents() {
     registerFrameworkComponents();
     platform::assets::ComponentRegistry::define<ButtonColor>("ButtonColor").field("color", &ButtonColor::color);
-    battlescene::RegisterTypes();
+    battleview::RegisterTypes();
+    loadingscene::RegisterTypes();
     registerFighterComponents();
 }

@@ -12,6 +12,7 @@
 #include "framework/data/PlayerInfo.h"
 #include "framework/net/MessageCenter.h"
 #include "framework/net/SocketManager.h"
+#include "lobby/MatchStart.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Files.h"
 #include "platform/core/Preferences.h"
@@ -19,11 +20,11 @@
 #include "platform/net/Socket.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <system_error>
 #include <thread>
-#include <unistd.h>
 
 namespace online {
 
@@ -31,25 +32,126 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The preferences of this run live in a folder of its own, removed at the end.
-class TempData {
+// One logic step of real time: the runner steps as a client at its normal frame rate does.
+const auto realStep =
+    std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(MyTimer::fixedDeltaTime));
+
+// The preferences of this run: the given folder, or a fresh temporary one removed at the end.
+class DataFolder {
 public:
-    TempData() {
-        path = std::filesystem::temp_directory_path() / ("battle-runner-" + std::to_string(::getpid()));
-        std::error_code ec;
-        std::filesystem::create_directories(path, ec);
+    explicit DataFolder(const std::filesystem::path& given) {
+        if (given.empty()) {
+            std::string pattern = (std::filesystem::temp_directory_path() / "battle-runner-XXXXXX").string();
+            if (::mkdtemp(pattern.data())) made = path = pattern;
+        } else {
+            path = given;
+            std::error_code ec;
+            std::filesystem::create_directories(path, ec);
+        }
         platform::files::setPersistentDataPath(path);
         platform::Preferences::reload();
     }
-    ~TempData() {
+    ~DataFolder() {
         std::error_code ec;
-        std::filesystem::remove_all(path, ec);
+        if (!made.empty()) std::filesystem::remove_all(made, ec);
     }
-    TempData(const TempData&) = delete;
-    TempData& operator=(const TempData&) = delete;
+    DataFolder(const DataFolder&) = delete;
+    DataFolder& operator=(const DataFolder&) = delete;
 
 private:
-    std::filesystem::path path;
+    std::filesystem::path path, made;
+};
+
+// The local player of `position`: one id per position, so that every runner of a room is its own player.
+void SetUpLocalPlayer(const headless::Options& b, int position) {
+    PlayerInfo& me = *PlayerInfo::Instance();
+    me.UID = position + 1;
+    me.name = "Player" + std::to_string(position + 1);
+    me.lv = 1;
+    PlayerPrefsManager::SetInt(PlayerPrefsType::SelectHero, static_cast<int>(b.heroes[static_cast<std::size_t>(position)]));
+}
+
+// The battle stepped in real time, with the runner's controls, until its frames ran or it ended.
+class Stepper {
+public:
+    Stepper(const headless::Options& battle, const Options& online, const std::function<void(const std::string&)>& out)
+        : b(battle), o(online), line(out), frames(battle.frames.value_or(0)) {
+        if (b.randomInputs) random.emplace(*b.randomInputs + static_cast<std::uint32_t>(o.position));
+    }
+
+    // The manager at the end, or the error.
+    std::variant<BattleManager*, std::string> Run(headless::Result& result) {
+        const auto deadline = start + std::chrono::milliseconds(static_cast<int>(o.timeoutSeconds * 1000.0f));
+        while (true) {
+            Step();
+            ++result.logicFrames;
+            ResendReturn();
+            BattleManager* bm = manager.get();
+            if (!bm && !hooked) bm = Hook();
+            if (hooked && !bm) return std::string("the battle manager was destroyed");
+            if (!bm) {
+                if (Clock::now() > deadline) return std::string("the battle did not start in time");
+                continue;
+            }
+            SendControls(*bm);
+            if (bm->frameNum >= frames && bm->addFrame == 0) return bm;
+            if (bm->isGameOver && bm->GameOverSlowFrameCount <= 0) return bm;
+            if (Clock::now() > deadline + std::chrono::seconds(frames / 20 + 30))
+                return "stopped at input frame " + std::to_string(bm->frameNum) + " of " + std::to_string(frames);
+        }
+    }
+
+    // One rendered frame at the pace of the real clock.
+    void Step() {
+        std::this_thread::sleep_until(next);
+        next += realStep;
+        platform::Engine::step(MyTimer::fixedDeltaTime);
+    }
+
+    const Clock::time_point start = Clock::now();
+
+private:
+    // The return is a plain message: asked again every second until the answer comes.
+    void ResendReturn() {
+        BattlePlayersInfo& bpi = *BattlePlayersInfo::Instance();
+        if (!o.rejoin || !bpi.isReturningGame) return;
+        rejoinResend += MyTimer::fixedDeltaTime;
+        if (rejoinResend < 1.0f) return;
+        rejoinResend = 0.0f;
+        bpi.Send_UDP_ReturnGame();
+    }
+
+    BattleManager* Hook() {
+        BattleManager* bm = BattleManager::Find();
+        if (!bm) return nullptr;
+        hooked = true;
+        manager = platform::Ref<BattleManager>(bm);
+        BattlePlayersInfo& bpi = *BattlePlayersInfo::Instance();
+        if (const PlayerHeroInfo* mine = bpi.GetPHIbyUID(PlayerInfo::Instance()->UID); mine && mine->pos != o.position)
+            std::fprintf(stderr, "battle-runner: the relay gave position %d, not %d\n", mine->pos, o.position);
+        bm->onChecksumFrame = [this](int frame, std::int32_t c) { line(headless::ChecksumLine("frame ", frame, c)); };
+        return bm;
+    }
+
+    // The controls: one code per input frame, sent when not empty.
+    void SendControls(const BattleManager& bm) {
+        if (!random || bm.frameNum == lastInputFrame || bm.frameNum >= frames) return;
+        lastInputFrame = bm.frameNum;
+        const int code = random->next();
+        if (code != 0) net.SendInput(static_cast<std::uint16_t>(code));
+    }
+
+    const headless::Options& b;
+    const Options& o;
+    const std::function<void(const std::string&)>& line;
+    const int frames;
+    std::optional<headless::RandomInputs> random;
+    SocketBattleNet net;
+    Clock::time_point next = start;
+    float rejoinResend = 0.0f;
+    int lastInputFrame = -1;
+    bool hooked = false;
+    platform::Ref<BattleManager> manager;
 };
 
 } // namespace
@@ -72,8 +174,7 @@ std::variant<headless::Result, std::string> Run(const headless::Options& b, cons
                                                 const std::function<void(const std::string&)>& line) {
     if (o.position < 0 || o.position >= static_cast<int>(b.heroes.size()))
         return "--position " + std::to_string(o.position) + " has no hero in --heroes";
-    const int frames = b.frames.value_or(0);
-    TempData data;
+    DataFolder data(o.dataFolder);
     GameWorld game;  // every way out tears the battle down with it
     const GameWorld::Scope inGame(game);
     BattlePlayersInfo& bpi = headless::StartEngine(b.moveSets);
@@ -82,108 +183,30 @@ std::variant<headless::Result, std::string> Run(const headless::Options& b, cons
     if (auto error = headless::LoadBundles(b.streamingAssets, {"res/prefabs", "res/texts", "scene/loadingscene",
                                                                 headless::SceneBundle(map)}))
         return *error;
-
-    // The local player: one id per position, so that every runner of a room is its own player.
-    PlayerInfo& me = *PlayerInfo::Instance();
-    me.UID = o.position + 1;
-    me.name = "Player" + std::to_string(o.position + 1);
-    me.lv = 1;
-    PlayerPrefsManager::SetInt(PlayerPrefsType::SelectHero, static_cast<int>(b.heroes[static_cast<std::size_t>(o.position)]));
-
-    // What the lobby does when the match is found (or the return is granted).
+    SetUpLocalPlayer(b, o.position);
     platform::Scenes::createScene("Runner");
-    MessageCenter& mc = *MessageCenter::Instance();
-    BattlePlayersInfo::RegisterLobbyHandlers(mc);
-    bpi.gameMode = b.mode;
-    bpi.roomKey = b.seed;
-    bpi.ip = o.relayHost;
-    bpi.port = o.relayPort;
-    bpi.isBattleOnline = true;
-    bpi.isReplay = false;
-    bpi.frameLimit = frames;
-    bpi.ClearMatch();
-    SocketManager& sm = SocketManager::Instance();
-    sm.SetUdpIPEndPoint(o.relayHost, o.relayPort);
-    if (o.rejoin) {
-        bpi.Send_UDP_ReturnGame();
-    } else {
-        sm.InitRUDP();
-        sm.dic_int_MSG.clear();
-        bpi.Send_RUDP_ConnectPVP_new();
-    }
+    matchstart::EnterOnlineBattle({.mode = b.mode, .roomKey = b.seed, .relayHost = o.relayHost,
+                                   .relayPort = o.relayPort, .frameLimit = b.frames.value_or(0), .rejoin = o.rejoin},
+                                  *MessageCenter::Instance());
 
-    std::optional<headless::RandomInputs> random;
-    if (b.randomInputs) random.emplace(*b.randomInputs + static_cast<std::uint32_t>(o.position));
-    SocketBattleNet net;
+    Stepper stepper(b, o, line);
     headless::Result result;
-    const auto start = Clock::now();
-    auto next = start;
-    const auto step = std::chrono::microseconds(16'670);
-    const auto deadline = start + std::chrono::milliseconds(static_cast<int>(o.timeoutSeconds * 1000.0f));
-    float rejoinResend = 0.0f;
-    int lastInputFrame = -1;
-    bool hooked = false;
-    platform::Ref<BattleManager> manager;
-    while (true) {
-        std::this_thread::sleep_until(next);
-        next += step;
-        platform::Engine::step(MyTimer::fixedDeltaTime);
-        ++result.logicFrames;
-        if (o.rejoin && bpi.isReturningGame) {
-            // The return is a plain message: asked again until the answer comes.
-            rejoinResend += MyTimer::fixedDeltaTime;
-            if (rejoinResend >= 1.0f) {
-                rejoinResend = 0.0f;
-                bpi.Send_UDP_ReturnGame();
-            }
-        }
-        BattleManager* bm = manager.get();
-        if (!bm && !hooked) {
-            if ((bm = BattleManager::Find())) {
-                hooked = true;
-                manager = platform::Ref<BattleManager>(bm);
-                if (const PlayerHeroInfo* mine = bpi.GetPHIbyUID(me.UID); mine && mine->pos != o.position)
-                    std::fprintf(stderr, "battle-runner: the relay gave position %d, not %d\n", mine->pos, o.position);
-                bm->onChecksumFrame = [&line](int frame, std::int32_t c) {
-                    line(headless::ChecksumLine("frame ", frame, c));
-                };
-            }
-        }
-        if (hooked && !bm) return std::string("the battle manager was destroyed");
-        if (!bm) {
-            if (Clock::now() > deadline) return std::string("the battle did not start in time");
-            continue;
-        }
-        // The controls: one code per input frame, sent when not empty.
-        if (random && bm->frameNum != lastInputFrame && bm->frameNum < frames) {
-            lastInputFrame = bm->frameNum;
-            const int code = random->next();
-            if (code != 0) net.SendInput(static_cast<std::uint16_t>(code));
-        }
-        if (bm->frameNum >= frames && bm->addFrame == 0) break;
-        if (bm->isGameOver && bm->GameOverSlowFrameCount <= 0) break;
-        if (Clock::now() > deadline + std::chrono::seconds(frames / 20 + 30))
-            return "stopped at input frame " + std::to_string(bm->frameNum) + " of " + std::to_string(frames);
-    }
-    result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    BattleManager* bm = manager.get();
-    result.inputFrames = bm->frameNum;
-    result.finalChecksum = bm->CheckSum();
-    line(headless::ChecksumLine("final frame ", bm->frameNum, result.finalChecksum));
-
+    auto ended = stepper.Run(result);
+    if (auto* error = std::get_if<std::string>(&ended)) return *error;
+    BattleManager& bm = *std::get<BattleManager*>(ended);
+    result.seconds = std::chrono::duration<double>(Clock::now() - stepper.start).count();
+    result.inputFrames = bm.frameNum;
+    result.finalChecksum = bm.CheckSum();
+    line(headless::ChecksumLine("final frame ", bm.frameNum, result.finalChecksum));
     if (!b.record.empty()) {
         const ReplayFile file = bpi.ToReplayFile(ReplayManager::LocalNow());
         if (!platform::files::writeAtomically(b.record, replayfile::write(file)))
             return "cannot write replay " + b.record.string();
     }
     // The result, sent reliably: a short while for its acknowledgement.
-    bpi.SendGameResult(GameResult::draw, bm->gameTime);
+    bpi.SendGameResult(GameResult::draw, bm.gameTime);
     const auto until = Clock::now() + std::chrono::seconds(3);
-    while (!sm.dic_int_MSG.empty() && Clock::now() < until) {
-        std::this_thread::sleep_until(next);
-        next += step;
-        platform::Engine::step(MyTimer::fixedDeltaTime);
-    }
+    while (!bpi.Sockets().dic_int_MSG.empty() && Clock::now() < until) stepper.Step();
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include "battle/HeadlessBattle.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <variant>
@@ -15,6 +16,7 @@ struct Options {
     int position = 0;     // the battle position asked for; the relay gives positions in connect order
     bool rejoin = false;  // return to the running battle of the room (1007) instead of connecting
     float timeoutSeconds = 60.0f;  // give up when the battle has not started by then
+    std::filesystem::path dataFolder;  // the preferences' folder; a fresh temporary one when empty
 };
 
 // Parses "host:port"; the error says what is wrong.

@@ -1,5 +1,5 @@
 // The client: parses its options, sets up the engine services and runs the main loop.
-#include "battle/BattleScene.h"
+#include "battle_ui/BattleSceneView.h"
 #include "fighters/HeroMoveSets.h"
 #include "framework/core/CommandLine.h"
 #include "framework/core/GameWorld.h"
@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     const GameWorld::Scope inGame(game);
     platform::assets::registerEngineComponents();
     platform::assets::addBundleSceneSource();
-    battlescene::Install();
+    battleview::Install();
     HeroMoveSets::setFolder(CLIENT_DEFAULT_MOVE_SETS);
     SocketManager::Instance().SetLobbyHost(options.lobbyHost);
     SocketManager::Instance().Port = options.lobbyPort;

@@ -40,6 +40,9 @@ public:
         return known().instance.get();
     }
 
+    // The instance when one is known, without making one (for code that runs at teardown).
+    [[nodiscard]] static T* Existing() { return s_debugDestroy ? nullptr : known().instance.get(); }
+
     static void CreateInstance() {
         Known& k = known();
         if (k.created) return;

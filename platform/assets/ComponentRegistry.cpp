@@ -78,4 +78,12 @@ const ComponentRegistry::Type* ComponentRegistry::find(std::string_view name) {
     return it == types().end() ? nullptr : &it->second;
 }
 
+namespace {
+bool skipPresentation = false;
+} // namespace
+
+bool detail::presentationSkipped() noexcept { return skipPresentation; }
+
+void ComponentRegistry::setSkipPresentation(bool skip) noexcept { skipPresentation = skip; }
+
 } // namespace platform::assets

@@ -42,6 +42,7 @@ struct FieldContext {
 };
 
 namespace detail {
+bool presentationSkipped() noexcept;
 void readField(const nlohmann::json& v, bool& out, const FieldContext& c);
 void readField(const nlohmann::json& v, int& out, const FieldContext& c);
 void readField(const nlohmann::json& v, float& out, const FieldContext& c);
@@ -68,7 +69,9 @@ void readField(const nlohmann::json& v, Ref<T>& out, const FieldContext& c) {
         out = Ref<T>(object);
     } else {
         T* component = object ? object->getComponent<T>() : nullptr;
-        if (object && !component) throw ReadError(c.where + ": the object has no component of the field's type");
+        // A component left out of a read without presentation reads as absent.
+        if (object && !component && !presentationSkipped())
+            throw ReadError(c.where + ": the object has no component of the field's type");
         out = Ref<T>(component);
     }
 }
@@ -81,12 +84,17 @@ public:
         std::string name;
         std::function<std::unique_ptr<Component>()> make;
         std::map<std::string, Setter, std::less<>> fields;
+        bool presentation = false;  // only drawn or worked by the player: widgets, screens, controls
     };
 
     template <class T>
     class Definition {
     public:
         explicit Definition(Type& defined) : type(defined) {}
+        Definition& presentation() {
+            type.presentation = true;
+            return *this;
+        }
         template <class M>
         Definition& field(std::string name, M T::*member) {
             type.fields[std::move(name)] = [member](Component& c, const nlohmann::json& v, const FieldContext& ctx) {
@@ -113,6 +121,11 @@ public:
     }
 
     [[nodiscard]] static const Type* find(std::string_view name);
+
+    // While set, templates and scenes are read without their presentation components, and without
+    // component types nobody registered (a battle run headless registers only what it steps; the
+    // bundler, which never skips, has checked every type of the content).
+    static void setSkipPresentation(bool skip) noexcept;
 
 private:
     static std::map<std::string, Type, std::less<>>& types();

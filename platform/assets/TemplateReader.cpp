@@ -115,6 +115,7 @@ struct Reader {
                 fail(path, "a component needs a \"type\"");
             const std::string typeName = entry["type"].get<std::string>();
             const ComponentRegistry::Type* type = ComponentRegistry::find(typeName);
+            if (detail::presentationSkipped() && (!type || type->presentation)) continue;
             if (!type) fail(path, "unknown component type \"" + typeName + "\"");
             std::unique_ptr<Component> component = type->make();
             Component& c = *component;

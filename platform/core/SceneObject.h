@@ -13,6 +13,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
 
+#include <concepts>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -105,6 +106,10 @@ public:
     // Components. Lookups by type accept base types and return the first match in order.
     template <class T, class... Args>
     T* addComponent(Args&&... args);
+    // Describe, then create: `describe` sets the new T's fields before the T hears of its creation.
+    template <class T, class Describe>
+        requires std::invocable<Describe&, T&>
+    T* addComponent(Describe&& describe);
     template <class T>
     [[nodiscard]] T* getComponent() const;
     template <class T>
@@ -189,6 +194,17 @@ T* SceneObject::addComponent(Args&&... args) {
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = component.get();
     raw->copier = Component::copyFunctionOf<T>();
+    adoptComponent(std::move(component));
+    return raw;
+}
+
+template <class T, class Describe>
+    requires std::invocable<Describe&, T&>
+T* SceneObject::addComponent(Describe&& describe) {
+    auto component = std::make_unique<T>();
+    T* raw = component.get();
+    raw->copier = Component::copyFunctionOf<T>();
+    describe(*raw);
     adoptComponent(std::move(component));
     return raw;
 }

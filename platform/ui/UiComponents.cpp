@@ -17,14 +17,14 @@ M T::*as(M Base::*member) {
 
 template <class T>
 ComponentRegistry::Definition<T> graphic(std::string name) {
-    auto d = ComponentRegistry::define<T>(std::move(name));
+    auto d = ComponentRegistry::define<T>(std::move(name)).presentation();
     d.field("color", as<T>(&Graphic::color)).field("raycastTarget", as<T>(&Graphic::raycastTarget));
     return d;
 }
 
 template <class T>
 ComponentRegistry::Definition<T> selectable(std::string name) {
-    auto d = ComponentRegistry::define<T>(std::move(name));
+    auto d = ComponentRegistry::define<T>(std::move(name)).presentation();
     d.field("interactable", as<T>(&Selectable::interactable));
     return d;
 }

@@ -1,4 +1,4 @@
-#include "battle_ui/InputCode.h"
+#include "battle/InputCommand.h"
 #include "framework/rules/HeroEnums.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "battle/BattleNet.h"
 #include "battle/BattlePlayersInfo.h"
 #include "battle/HeroSetup.h"
-#include "battle_ui/InputCode.h"
+#include "battle/InputCommand.h"
 #include "framework/core/MyTimer.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
@@ -73,27 +73,6 @@ class PressRecorder : public InputCommandTarget {
 public:
     std::vector<int> pressA;
     void PressButtonA(int p) override { pressA.push_back(p); }
-    void PressButtonB(int) override {}
-    void ReleaseButtonB(int) override {}
-    void CancelButtonB(int) override {}
-    void PressButtonG(int) override {}
-    void ReleaseButtonG(int) override {}
-    void PressButtonJ(int) override {}
-    void PressButtonS(int) override {}
-    void PressButtonU(int) override {}
-    void PressButtonD(int) override {}
-    void SelectBuff(int, int) override {}
-    void LockBuff(int, int) override {}
-    void SelectWheelHero(int, UnitName) override {}
-    void BuyEquipment(int, int) override {}
-    void SellEquipment(int, int) override {}
-    void MobaLvUp(int, ATTR) override {}
-    void Rechallenge(int) override {}
-    void LuckyBuff(int) override {}
-    void Emoji(int, int) override {}
-    void AdventureChangeHero(int, int) override {}
-    void ReleaseJoyStick(int) override {}
-    void PushJoyStick(int, platform::Vec2) override {}
 };
 
 class BattleFixture : public GameTest {

@@ -1,9 +1,10 @@
 #include "BattleFixture.h"
 
-#include "battle/BattleScene.h"
+#include "battle/ControllerSystem.h"
 #include "battle_ui/BattleInterface.h"
+#include "battle_ui/BattleSceneView.h"
+#include "battle_ui/BattleView.h"
 #include "battle_ui/ControllerInput.h"
-#include "battle_ui/ControllerSystem.h"
 #include "battle_ui/ReplayControl.h"
 #include "framework/assets/AssetBundleLoader.h"
 #include "platform/assets/AssetBundle.h"
@@ -16,7 +17,7 @@ using Controls = BattleFixture;
 
 TEST_F(Controls, LocalCodeGoesOutOnlineOrMergesOfflineThenClears) {
     struct Case { bool online; bool replay; bool ready; GameMode mode; int front; int back; std::uint16_t pending;
-                  std::uint16_t merged; std::size_t sent; bool cleared; };
+                  std::uint16_t merged; std::size_t sent; bool cleared; bool releaseJoy = false; };
     const Case cases[] = {
         {false, false, true, GameMode::Solo, 90, 1, 0, 9001, 0, true},
         {false, false, true, GameMode::Solo, 0, 2, 9000, 2, 0, true},        // the new direction 0 replaces 90
@@ -27,6 +28,11 @@ TEST_F(Controls, LocalCodeGoesOutOnlineOrMergesOfflineThenClears) {
         {false, false, false, GameMode::Solo, 90, 1, 0, 0, 0, false},       // not ready: the slots wait
         {false, false, false, GameMode::PVE_2, 90, 1, 0, 9001, 0, true},    // PvE codes flow before the start
         {false, false, true, GameMode::Solo, 0, 0, 0, 0, 0, true},          // nothing to merge
+        // A release forced by releaseJoy merges as the 36100 that online sends, over a pending
+        // direction and beside a pending press.
+        {false, false, true, GameMode::Solo, 90, 1, 9001, 36100, 0, true, true},
+        {false, false, true, GameMode::Solo, 90, 1, 2, 36102, 0, true, true},
+        {true, false, true, GameMode::Solo, 90, 1, 0, 0, 1, true, true},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -39,9 +45,13 @@ TEST_F(Controls, LocalCodeGoesOutOnlineOrMergesOfflineThenClears) {
         auto* input = bm->sceneObject().addComponent<ControllerInput>();
         input->slots.FrontCode = c.front;
         input->slots.BackCode = c.back;
+        input->slots.releaseJoy = c.releaseJoy;
         input->FrameSend(*bm);
         EXPECT_EQ(bm->offLineInput, c.online ? c.pending : c.merged) << c.front << "/" << c.back << " on " << c.pending;
-        EXPECT_EQ(net->inputs.size(), c.sent);
+        ASSERT_EQ(net->inputs.size(), c.sent);
+        if (c.sent == 1) {
+            EXPECT_EQ(net->inputs[0], c.releaseJoy ? 36100 : inputcode::encode(c.back, c.front));
+        }
         EXPECT_EQ(input->slots.FrontCode == 0 && input->slots.BackCode == 0, c.cleared || (c.front == 0 && c.back == 0));
     }
 }
@@ -79,7 +89,7 @@ TEST_F(BattleSceneData, TheBuiltArenaGetsItsManagerAndWidgets) {
     platform::LogCapture log(true);
     platform::assets::registerEngineComponents();
     platform::assets::addBundleSceneSource();
-    battlescene::Install();
+    battleview::Install();
     BattlePlayersInfo::Instance()->PlayersCount = 0;
     auto bundle = platform::assets::AssetBundle::loadFromFile(builtBundles() / "scene" / "battlescene_solo");
     ASSERT_TRUE(bundle);
@@ -94,16 +104,20 @@ TEST_F(BattleSceneData, TheBuiltArenaGetsItsManagerAndWidgets) {
     EXPECT_TRUE(cam->getComponent<Tutorial>());
     EXPECT_TRUE(bm->LeftBarrack);
     EXPECT_TRUE(bm->RightBarrack);
-    EXPECT_TRUE(bm->canvas);
-    for (const TextRef* t : {&bm->gameInfo, &bm->gameMode, &bm->gameStartCD, &bm->rebornTime, &bm->text_coin})
+    auto* view = cam->getComponent<BattleView>();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(bm->Presenter(), view);
+    EXPECT_TRUE(view->canvas);
+    for (const BattleView::TextRef* t : {&view->gameInfo, &view->gameMode, &view->gameStartCD, &view->rebornTime,
+                                         &view->text_coin})
         EXPECT_TRUE(*t);
-    for (const ObjectRef* o : {&bm->Controller, &bm->BloodBarLayer, &bm->replayControl, &bm->returnLobby,
-                               &bm->gameStartBar, &bm->mapNameBar})
+    for (const BattleView::ObjectRef* o : {&view->Controller, &view->BloodBarLayer, &view->replayControl,
+                                           &view->returnLobby, &view->gameStartBar, &view->mapNameBar})
         EXPECT_TRUE(*o);
-    EXPECT_TRUE(bm->HeroKillBar);
-    EXPECT_TRUE(bm->scoreTimeBar);
-    EXPECT_EQ(bm->mapNameBar->transform().find("Text")->sceneObject().getComponent<platform::Text>()->text(), "竞技场");
-    EXPECT_FALSE(bm->replayControl->isActive());
+    EXPECT_TRUE(view->HeroKillBar);
+    EXPECT_TRUE(view->scoreTimeBar);
+    EXPECT_EQ(view->mapNameBar->transform().find("Text")->sceneObject().getComponent<platform::Text>()->text(), "竞技场");
+    EXPECT_FALSE(view->replayControl->isActive());
     game.reset();  // the scene's notices run while the preferences folder is there
 }
 

@@ -26,11 +26,11 @@ protected:
     }
 };
 
-TEST_F(OfflineLoop, FrameZeroIsRecordedAsNoInputButItsInputRuns) {
+TEST_F(OfflineLoop, FrameZeroRunsTheNoInputItIsRecordedAs) {
     Probe* p = addProbe();
-    bm->offLineInput = 2;  // press A on the very first step
+    bm->offLineInput = 2;  // press A on the very first step (modes whose codes flow before the start)
     bm->StepRenderedFrame(step);
-    EXPECT_EQ(recorder.pressA, std::vector<int>{0});
+    EXPECT_TRUE(recorder.pressA.empty());  // what runs is what the replay will run
     ASSERT_NE(bpi().GetFrameData(0), nullptr);
     EXPECT_EQ(*bpi().GetFrameData(0), std::vector<int>{0});
     EXPECT_EQ(bm->frameNum, 1);
@@ -55,12 +55,23 @@ TEST_F(OfflineLoop, EachInputFrameIsFollowedByTwoEmptyFramesAndRecorded) {
     EXPECT_EQ(recorder.pressA, (std::vector<int>{0, 0, 0}));
 }
 
-TEST_F(OfflineLoop, LongRenderedFrameRunsAllItsTimeAndCreationsDoNotStopIt) {
+TEST_F(OfflineLoop, LongRenderedFrameRunsAllItsTime) {
     Probe* p = addProbe();
-    p->onStep = [this](Probe&) { bm->isCreateNeedNextUpdate = true; };
     bm->StepRenderedFrame(2.0f);
     EXPECT_EQ(p->steps, stepsIn(2.0f));
     EXPECT_GE(p->steps, 119);
+}
+
+TEST_F(OfflineLoop, CreationEndsTheRenderedFrameAndItsTimeCarries) {
+    Probe* p = addProbe();
+    p->onStep = [this](Probe& self) {
+        if (self.steps == 2) bm->isCreateNeedNextUpdate = true;
+    };
+    bm->StepRenderedFrame(10.0f * step + step / 2.0f);
+    EXPECT_EQ(p->steps, 2);
+    EXPECT_FALSE(bm->realTime < 8.0f * step);  // the rest waits for the next rendered frame
+    bm->StepRenderedFrame(0.0f);
+    EXPECT_EQ(p->steps, 10);
 }
 
 TEST_F(OfflineLoop, PausedLoopCountsNoTime) {

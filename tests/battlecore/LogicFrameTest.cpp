@@ -1,7 +1,10 @@
 #include "BattleFixture.h"
 
 #include "battle_ui/BattleInterface.h"
+#include "battle_ui/BattleView.h"
 #include "platform/ui/Graphics.h"
+
+#include <limits>
 
 namespace {
 
@@ -62,9 +65,10 @@ TEST_F(LogicFrame, DeadUnitsAreRemovedByKind) {
 TEST_F(LogicFrame, CountdownThenReadyShowsTheControls) {
     auto* controller = platform::SceneObject::create("Controller");
     controller->setActive(false);
-    bm->Controller = controller;
+    auto* view = bm->sceneObject().addComponent<BattleView>();
+    view->Controller = controller;
     auto* cd = platform::SceneObject::create("GameStartCD")->addComponent<platform::Text>();
-    bm->gameStartCD = cd;
+    view->gameStartCD = cd;
     bm->ReadyTime = 5.0f;
     bm->battleCDTime = 60.0f;
     bm->FrameUpdate();
@@ -88,7 +92,7 @@ TEST_F(LogicFrame, ReplayStartsWithoutControls) {
     bpi().isReplay = true;
     auto* controller = platform::SceneObject::create("Controller");
     controller->setActive(false);
-    bm->Controller = controller;
+    bm->sceneObject().addComponent<BattleView>()->Controller = controller;
     bm->FrameUpdate();
     EXPECT_TRUE(bm->isReady);
     EXPECT_FALSE(controller->isActive());
@@ -125,9 +129,31 @@ TEST_F(LogicFrame, ChecksumWrapsInThirtyTwoBits) {
     EXPECT_EQ(bm->CheckSum(), static_cast<std::int32_t>(static_cast<std::uint32_t>(4000000000LL)));
 }
 
+TEST_F(LogicFrame, ChecksumOfValuesBeyondInt32IsDefined) {
+    // Each product is cut as MyFloat cuts: NaN counts 0, a product past the range its limit, either
+    // infinity INT32_MIN; the rest of the sum is the position, HP and EN of the hero (all 0).
+    struct Case { float dps; std::int32_t sum; };
+    const float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {std::numeric_limits<float>::quiet_NaN(), 0},
+        {3.0e9f, std::numeric_limits<std::int32_t>::max()},
+        {-3.0e9f, std::numeric_limits<std::int32_t>::min()},
+        {inf, std::numeric_limits<std::int32_t>::min()},
+        {-inf, std::numeric_limits<std::int32_t>::min()},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        bpi().PlayersCount = 1;
+        auto* h = platform::SceneObject::create("hero")->addComponent<SumHero>();
+        h->dps = c.dps;
+        bm->allHero.emplace_back(&h->sceneObject());
+        EXPECT_EQ(bm->CheckSum(), c.sum) << c.dps;
+    }
+}
+
 TEST_F(LogicFrame, KillFeedStepsOncePerLogicFrame) {
     auto* kills = platform::SceneObject::create("HeroKillBar")->addComponent<Bar_HeroKill>();
-    bm->HeroKillBar = kills;
+    bm->sceneObject().addComponent<BattleView>()->HeroKillBar = kills;
     bpi().isReplay = true;
     bpi().AddFrameData(0, {0});
     bm->StepRenderedFrame(3 * MyTimer::fixedDeltaTime + 0.001f);

@@ -1,6 +1,7 @@
 #include "BattleFixture.h"
 
-#include "battle/BattleScene.h"
+#include "battle_ui/BattleSceneView.h"
+#include "battle_ui/BattleView.h"
 #include "battle/SoundSource.h"
 #include "battle_ui/BattleInterface.h"
 #include "framework/assets/AssetBundleLoader.h"
@@ -20,7 +21,7 @@ class SetUpFixture : public GameTest {
 protected:
     void SetUp() override {
         game.reset();  // a table of cases calls SetUp again: every case starts from a fresh game
-        battlescene::RegisterTypes();
+        battleview::RegisterTypes();
         platform::assets::ComponentRegistry::define<SumHero>("SumHero");
         std::vector<platform::assets::AssetEntry> assets;
         auto add = [&](const std::string& name, const std::string& json) {
@@ -71,12 +72,14 @@ protected:
         bpi().AddPlayer(ai);
         bpi().AddListFrameHeroPos();
     }
-    BattleManager* makeManager() {
+    // The camera with the manager; with the screens' view before it unless `headless`.
+    BattleManager* makeManager(bool headless = false) {
         SceneObject* camera = SceneObject::create("Main Camera");
         camera->setTag("MainCamera");
         camera->addComponent<platform::Camera>();
         camera->addComponent<SoundSource>();
         follow = camera->addComponent<CameraFollowHero>();
+        if (!headless) camera->addComponent<BattleView>();
         return camera->addComponent<BattleManager>();
     }
 
@@ -118,6 +121,21 @@ TEST_F(SetUpFixture, CreationPutsTheRosterOnTheField) {
     ASSERT_TRUE(heroOf(bm->allHero[0])->circle);
     EXPECT_TRUE(heroOf(bm->allHero[0])->circle->transform().find("BigCircle")->sceneObject().isActive());
     EXPECT_FALSE(heroOf(bm->allHero[1])->circle->transform().find("BigCircle")->sceneObject().isActive());
+}
+
+TEST_F(SetUpFixture, WithoutAViewTheSameRosterMakesNoWidgets) {
+    roster(UnitName::Spear, UnitName::Boxer);
+    BattleManager* bm = makeManager(true);
+    ASSERT_EQ(bm->allHero.size(), 2u);
+    EXPECT_EQ(bm->MyHero, bm->allHero[0]);
+    EXPECT_EQ(bm->allHero[0]->transform().position(), (Vec3{-6.0f, 0.0f, 3.0f}));
+    for (const ObjectRef& hero : bm->allHero) {
+        EXPECT_FALSE(heroOf(hero)->bloodbar);
+        EXPECT_FALSE(heroOf(hero)->circle);
+    }
+    EXPECT_FALSE(follow->target);
+    EXPECT_FALSE(SceneObject::find("BloodBar_Hero"));
+    EXPECT_FALSE(SceneObject::find("HeroCircle"));
 }
 
 TEST_F(SetUpFixture, TutorialHandsNoComputerPlayerToABrain) {

@@ -3,6 +3,7 @@
 #include "HeroFixture.h"
 
 #include "battle_ui/BattleInterface.h"
+#include "battle_ui/BattleView.h"
 #include "fighters/EquipmentManager.h"
 #include "framework/data/ATTRSingleton.h"
 #include "framework/data/TextTable.h"
@@ -171,7 +172,7 @@ TEST_F(EquipmentTest, OnlyThePlayersOwnHeroRefreshesTheShop) {
     makeBattle();
     platform::SceneObject* layer = platform::SceneObject::create("Layer_MobaEquipment");
     Layer_MobaEquipment* shop = layer->addComponent<Layer_MobaEquipment>();
-    battle->layer_mobaEquipment = layer;
+    battle->sceneObject().addComponent<BattleView>()->layer_mobaEquipment = layer;
     EquipmentManager& mine = holder({}, 5000);
     EquipmentManager& other = holder({}, 5000);
     battle->MyHero = ObjectRef(&mine.sceneObject());

@@ -3,7 +3,7 @@
 // the authored move sets and their own preferences, stepped by hand as the battle loop steps them.
 #include "battle/BattleManager.h"
 #include "battle/BattlePlayersInfo.h"
-#include "battle_ui/ControllerSystem.h"
+#include "battle/ControllerSystem.h"
 #include "fighters/Hero.h"
 #include "fighters/HeroComponents.h"
 #include "fighters/HeroMoveSets.h"

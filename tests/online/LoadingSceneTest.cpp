@@ -26,11 +26,25 @@ protected:
             players->transform().setParent(&canvas->transform());
             SceneObject* pvp = s.createObject("pvp");
             pvp->transform().setParent(&players->transform());
-            for (const char* n : {"L_1", "L_2", "L_3", "R_1", "R_2", "R_3"})
-                s.createObject(n)->transform().setParent(&pvp->transform());
+            std::vector<platform::Ref<UI_Loading_Hero>> cards;
+            for (const char* n : {"L_1", "L_2", "L_3", "R_1", "R_2", "R_3"}) {
+                SceneObject* card = s.createObject(n);
+                card->transform().setParent(&pvp->transform());
+                cards.emplace_back(card->addComponent<UI_Loading_Hero>());
+            }
             SceneObject* bg = s.createObject("bg");
             bg->transform().setParent(&canvas->transform());
-            loadingscene::Compose(s);
+            // The driver is described with its references before it hears of its creation.
+            cam->addComponent<LoadingSceneCamera>([&](LoadingSceneCamera& lc) {
+                lc.L_1 = cards[0];
+                lc.L_2 = cards[1];
+                lc.L_3 = cards[2];
+                lc.R_1 = cards[3];
+                lc.R_2 = cards[4];
+                lc.R_3 = cards[5];
+                lc.pvp = pvp;
+                lc.bg = bg;
+            });
         });
         for (const char* n : {"BattleScene_Solo", "BattleScene_PVE", "BattleScene_Duo"})
             platform::Scenes::registerScene(n, [](platform::Scene& s) { s.createObject("Field"); });

@@ -200,3 +200,35 @@ TEST(Random, KnownFirstDraws) {
     }
     EXPECT_EQ(Random::range(5, 5), 5);
 }
+
+namespace {
+
+// Keeps what its fields were when it heard of its creation.
+class CreationWitness : public Component {
+public:
+    int value = 0;
+    int valueAtCreate = -1;
+    int creates = 0;
+
+protected:
+    void onCreate() override {
+        valueAtCreate = value;
+        ++creates;
+    }
+};
+
+} // namespace
+
+TEST_F(SceneTests, DescribedComponentHasItsFieldsBeforeItsCreation) {
+    SceneObject* active = SceneObject::create("active");
+    auto* now = active->addComponent<CreationWitness>([](CreationWitness& c) { c.value = 7; });
+    EXPECT_EQ(now->valueAtCreate, 7);
+    EXPECT_EQ(now->creates, 1);
+    SceneObject* inactive = SceneObject::create("inactive");
+    inactive->setActive(false);
+    auto* later = inactive->addComponent<CreationWitness>([](CreationWitness& c) { c.value = 3; });
+    EXPECT_EQ(later->creates, 0);  // an inactive object's components wait
+    inactive->setActive(true);
+    EXPECT_EQ(later->valueAtCreate, 3);
+    EXPECT_EQ(later->creates, 1);
+}

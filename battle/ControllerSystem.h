@@ -5,7 +5,7 @@
 // heroPos + changeHero_offset of the battle's hero list; the roguelike and re-challenge commands
 // act on the left camp's hero at heroPos. A position with no hero is ignored (logged), alike on
 // every client.
-#include "battle_ui/InputCode.h"
+#include "battle/InputCommand.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
@@ -29,7 +29,7 @@ public:
     void ProcessInputCommand(int cmdCode, int heroPos) { ::ProcessInputCommand(cmdCode, heroPos, *this); }
     // Moves the local control to another of the player's three adventure heroes; false when that
     // hero is knocked out (control stays where it was).
-    bool ChangeControlHero(int heroPos, int index);
+    bool ChangeControlHero(int heroPos, int index) override;
 
     [[nodiscard]] static platform::Vec2 DegreeToVector(int degree) noexcept { return inputcode::DegreeToVector(degree); }
     [[nodiscard]] static int VectorToDegree(platform::Vec2 v) noexcept { return inputcode::VectorToDegree(v); }

@@ -1,4 +1,4 @@
-#include "battle_ui/ControllerSystem.h"
+#include "battle/ControllerSystem.h"
 
 #include "battle/BattleManager.h"
 #include "fighters/EquipmentManager.h"

@@ -1,0 +1,39 @@
+#pragma once
+// What the battle tells its screens. The view on the battle's camera implements it and reads the
+// manager's state at these points; a battle without one (headless runs) steps the same and makes no
+// widgets. Every call does nothing unless overridden.
+#include "framework/data/Equipment.h"
+
+#include <vector>
+
+class BattleManager;
+class PlayerHeroInfo;
+
+namespace platform {
+class SceneObject;
+}
+
+class BattlePresenter {
+public:
+    virtual ~BattlePresenter() = default;
+    // The end of the manager's creation: the screens' own set-up.
+    virtual void BattleCreated(BattleManager&) {}
+    // The manager's first frame, before the mode's set-up.
+    virtual void BattleFirstFrame(BattleManager&) {}
+    // The return button in tutorials and replays, the replay controls in replays.
+    virtual void ShowReturnLobby(BattleManager&) {}
+    // A hero was made: its blood bar and, for the local player's, the camera.
+    virtual void HeroCreated(BattleManager&, platform::SceneObject&, const PlayerHeroInfo&) {}
+    // The hero's ground circle and its blood bar's colour.
+    virtual void CreateHeroCircle(BattleManager&, platform::SceneObject&) {}
+    // In the start countdown, each logic frame before the countdown moves on.
+    virtual void ShowCountdown(BattleManager&) {}
+    // The countdown ended and the battle started.
+    virtual void BattleStarted(BattleManager&) {}
+    // The end of each logic frame.
+    virtual void LogicFrameDone(BattleManager&) {}
+    // Each rendered frame after the game is over.
+    virtual void GameOverFrame(BattleManager&) {}
+    // The local hero's held items after a purchase (isSell false) or a sale (true).
+    virtual void RefreshEquip(const std::vector<Equipment>&, bool) {}
+};

@@ -1,0 +1,148 @@
+#include "battle_ui/BattleView.h"
+
+#include "battle/BattleManager.h"
+#include "battle/FieldObjects.h"
+#include "battle/HeroSetup.h"
+#include "battle_ui/BattleInterface.h"
+#include "framework/assets/AssetBundleLoader.h"
+#include "framework/core/MyFloat.h"
+#include "framework/data/GameModeManager.h"
+#include "platform/core/Camera.h"
+
+#include <string>
+
+using platform::SceneObject;
+
+namespace {
+
+void setShown(const BattleView::ObjectRef& o, bool shown) {
+    if (auto* p = o.get()) p->setActive(shown);
+}
+
+template <class W>
+void setShown(const platform::Ref<W>& w, bool shown) {
+    if (auto* p = w.get()) p->sceneObject().setActive(shown);
+}
+
+} // namespace
+
+BattleView* BattleView::Find() {
+    platform::Camera* cam = platform::Camera::main();
+    return cam ? cam->getComponent<BattleView>() : nullptr;
+}
+
+void BattleView::BattleCreated(BattleManager& bm) {
+    const BattlePlayersInfo& bpi = *BattlePlayersInfo::Instance();
+    if (!canvas) canvas = SceneObject::find("Canvas");
+    setShown(bar_coin, false);
+    setShown(lvPoint, false);
+    if (auto* bar = mapNameBar.get())
+        if (auto* text = bar->getComponentInChildren<platform::Text>(true)) text->setText(bpi.GetMapName());
+    ShowReturnLobby(bm);
+    if (bpi.gameMode == GameMode::Solo_Wheel || bpi.gameMode == GameMode::Solo_Wheel_Random) {
+        if (auto* c = canvas.get())
+            layer_wheel_selecthero = AssetBundleLoader::Instance()->GetPrefabPosZero("Layer_Wheel_SelectHero", &c->transform());
+    }
+}
+
+void BattleView::BattleFirstFrame(BattleManager&) {
+    if (auto* c = canvas.get()) {
+        layer_GameResult = AssetBundleLoader::Instance()->GetPrefabPosZero("Layer_GameResult", &c->transform());
+        setShown(layer_GameResult, false);
+    }
+    setShown(btn_mobaInfo, false);
+    setShown(Controller, false);
+    setShown(gameInfo, true);
+    if (auto* t = getComponent<Tutorial>()) {
+        setShown(t->board, false);
+        t->setEnabled(false);
+    }
+}
+
+void BattleView::ShowReturnLobby(BattleManager&) {
+    const BattlePlayersInfo& bpi = *BattlePlayersInfo::Instance();
+    setShown(returnLobby, isTutorialMode(bpi.gameMode) || bpi.isReplay);
+    setShown(replayControl, bpi.isReplay);
+}
+
+void BattleView::HeroCreated(BattleManager& bm, SceneObject& hero, const PlayerHeroInfo& phi) {
+    const GameMode mode = BattlePlayersInfo::Instance()->gameMode;
+    if (SceneObject* barObject = AssetBundleLoader::Instance()->GetPrefab("BloodBar_Hero")) {
+        if (auto* layer = BloodBarLayer.get()) barObject->transform().setParent(&layer->transform(), false);
+        if (auto* bar = barObject->getComponent<BloodBar_Hero>()) {
+            bar->SetUnit(hero.getComponent<Unit>(), eUnitType::hero);
+            bar->SetPlayerName(phi.PlayerName);
+            bar->HideGem();
+            if (isPveMode(mode) || mode == GameMode::Moba) bar->ShowLevel();
+        }
+    }
+    if (bm.MyHero.get() == &hero)
+        if (auto* follow = getComponent<CameraFollowHero>()) follow->Follow(&hero);
+}
+
+void BattleView::CreateHeroCircle(BattleManager& bm, SceneObject& hero) {
+    SceneObject* circleObject = AssetBundleLoader::Instance()->GetPrefab("HeroCircle");
+    Unit* unit = hero.getComponent<Unit>();
+    const eCamp c = unit ? unit->camp : eCamp::neutral;
+    platform::Color barColor{1.0f, 0.0f, 0.0f, 1.0f};
+    platform::Color circleColor{1.0f, 0.0f, 0.0f, 0.5f};
+    bool big = false;
+    if (c != eCamp::neutral && static_cast<int>(c) * static_cast<int>(bm.MyHeroCamp) > 0) {
+        barColor = {0.0f, 1.0f, 1.0f, 1.0f};
+        circleColor = {0.0f, 1.0f, 1.0f, 0.5f};
+    }
+    if (bm.MyHero.get() == &hero) {
+        barColor = {0.0f, 1.0f, 0.0f, 1.0f};
+        circleColor = {0.0f, 1.0f, 0.0f, 1.0f};
+        big = true;
+    }
+    if (c == eCamp::leftCamp && BattlePlayersInfo::Instance()->gameMode == GameMode::Adventure) {
+        barColor = {0.0f, 1.0f, 0.0f, 1.0f};
+        circleColor = {0.0f, 1.0f, 0.0f, 1.0f};
+    }
+    if (unit && unit->bloodbar)
+        if (auto* bar = unit->bloodbar->getComponent<BloodBar_Unit>()) bar->SetColor(barColor);
+    if (!circleObject) return;
+    circleObject->setName("HeroCircle");
+    if (auto* circle = circleObject->getComponent<HeroCircle>()) circle->SetHero(&hero);
+    if (auto* image = circleObject->getComponentInChildren<platform::Image>(true)) image->color = circleColor;
+    if (big)
+        if (auto* bigCircle = circleObject->transform().find("BigCircle")) bigCircle->sceneObject().setActive(true);
+    if (auto* setup = dynamic_cast<HeroSetup*>(unit)) setup->SetBottomCircle(circleObject);
+}
+
+void BattleView::ShowCountdown(BattleManager& bm) {
+    setShown(gameInfo, false);
+    setShown(gameStartBar, true);
+    setShown(mapNameBar, true);
+    if (auto* t = gameMode.get()) {
+        t->fontSize = 100;
+        const auto& modes = GameModeManager::Instance()->dic_mode_info;
+        auto it = modes.find(BattlePlayersInfo::Instance()->gameMode);
+        t->setText(it == modes.end() ? std::string{} : it->second.gname);
+    }
+    if (auto* t = gameStartCD.get()) {
+        const float f = bm.ReadyTime - static_cast<float>(MyFloat::truncateToInt32(bm.ReadyTime));
+        t->fontSize = f > 0.8f ? MyFloat::truncateToInt32(f * 500.0f - 260.0f) : 140;
+        t->setText(std::to_string(MyFloat::truncateToInt32(bm.ReadyTime + 1.0f)));
+    }
+}
+
+void BattleView::BattleStarted(BattleManager&) {
+    const BattlePlayersInfo& bpi = *BattlePlayersInfo::Instance();
+    setShown(gameInfo, false);
+    setShown(gameStartBar, false);
+    setShown(mapNameBar, false);
+    if (!bpi.isReplay && bpi.gameMode != GameMode::HeroTutor) setShown(Controller, true);
+}
+
+void BattleView::LogicFrameDone(BattleManager&) {
+    if (auto* kills = HeroKillBar.get()) kills->OnUpdate();
+}
+
+void BattleView::GameOverFrame(BattleManager&) { setShown(Controller, false); }
+
+void BattleView::RefreshEquip(const std::vector<Equipment>& eqs, bool isSell) {
+    SceneObject* layer = layer_mobaEquipment.get();
+    if (auto* shop = layer ? layer->getComponent<Layer_MobaEquipment>() : nullptr) shop->RefreshEquip(eqs, isSell);
+}
