@@ -97,7 +97,7 @@ std::variant<std::vector<int>, std::string> ReadInputFile(const std::filesystem:
     return codes;
 }
 
-Battle::Battle(Options options, Line line) : o(std::move(options)), line(std::move(line)) {}
+Battle::Battle(Options options, Line onLine) : o(std::move(options)), line(std::move(onLine)) {}
 
 BattleManager* Battle::manager() { return battle.get(); }
 
