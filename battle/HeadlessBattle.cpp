@@ -128,7 +128,7 @@ std::variant<std::vector<int>, std::string> ReadInputFile(const std::filesystem:
     return codes;
 }
 
-Battle::Battle(Options options, Line out) : o(std::move(options)), line(std::move(out)) {}
+Battle::Battle(Options options, Line onLine) : o(std::move(options)), line(std::move(onLine)) {}
 
 BattleManager* Battle::manager() { return battle.get(); }
 

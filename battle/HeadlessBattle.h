@@ -83,8 +83,8 @@ BattlePlayersInfo& StartEngine(const std::filesystem::path& moveSets);
 class Battle {
 public:
     using Line = std::function<void(const std::string&)>;
-    // `line` gets "frame <n> checksum <c>" for every checksum frame and the final line.
-    Battle(Options options, Line line);
+    // `onLine` gets "frame <n> checksum <c>" for every checksum frame and the final line.
+    Battle(Options options, Line onLine);
 
     // Sets up the match (offline or from the replay) and loads its scene; the error says what went wrong.
     [[nodiscard]] std::optional<std::string> Start();

@@ -353,7 +353,7 @@ struct NavMesh::Impl {
     }
 };
 
-NavMesh::NavMesh(std::unique_ptr<Impl> impl) : impl(std::move(impl)) {}
+NavMesh::NavMesh(std::unique_ptr<Impl> built) : impl(std::move(built)) {}
 NavMesh::~NavMesh() = default;
 NavMesh::NavMesh(NavMesh&&) noexcept = default;
 NavMesh& NavMesh::operator=(NavMesh&&) noexcept = default;

@@ -15,15 +15,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int inputFrames = 1500;
+constexpr int inputFrames = 1200;
 
-headless::Options solo(std::uint32_t inputs) {
+// The ten-hero battle of the baseline runs: many heroes, agents and hits in every logic frame.
+headless::Options moba(std::uint32_t inputs) {
     headless::Options o;
     o.streamingAssets = fs::path(CLIENT_BINARY_DIR) / "StreamingAssets";
     o.moveSets = fs::path(CLIENT_SOURCE_DIR) / "content" / "heroes";
-    o.mode = GameMode::Solo;
-    o.heroes = {UnitName::SwordMaster, UnitName::Spear};
-    o.seed = 99;
+    o.mode = GameMode::Moba;
+    o.heroes = {UnitName::SwordMaster, UnitName::Hunter, UnitName::Captain, UnitName::Boxer, UnitName::Assassin,
+                UnitName::Alita, UnitName::Monk, UnitName::Hulk, UnitName::Sickle, UnitName::Hammer};
+    o.seed = 5;
     o.frames = inputFrames;
     o.randomInputs = inputs;
     return o;
@@ -41,8 +43,8 @@ struct Trace {
 
 TEST(SideBySide, TheSameInputsGiveTheSameChecksumAtEveryFrame) {
     const platform::LogCapture quiet(true);
-    headless::Battle a(solo(7), ignore);
-    headless::Battle b(solo(7), ignore);
+    headless::Battle a(moba(9), ignore);
+    headless::Battle b(moba(9), ignore);
     ASSERT_EQ(a.Start(), std::nullopt);
     ASSERT_EQ(b.Start(), std::nullopt);
     int rendered = 0;
@@ -59,7 +61,7 @@ TEST(SideBySide, TheSameInputsGiveTheSameChecksumAtEveryFrame) {
     EXPECT_GE(a.InputFrame(), inputFrames);
 
     // Neither disturbed the other: the same battle run alone ends on the same checksum.
-    const auto alone = headless::Run(solo(7), ignore);
+    const auto alone = headless::Run(moba(9), ignore);
     ASSERT_TRUE(std::holds_alternative<headless::Result>(alone)) << std::get<std::string>(alone);
     EXPECT_EQ(std::get<headless::Result>(alone).finalChecksum, a.Checksum());
     const auto endA = a.Finish(0.0);
@@ -71,8 +73,8 @@ TEST(SideBySide, TheSameInputsGiveTheSameChecksumAtEveryFrame) {
 
 TEST(SideBySide, DifferentInputsDiverge) {
     const platform::LogCapture quiet(true);
-    headless::Battle a(solo(7), ignore);
-    headless::Battle b(solo(8), ignore);
+    headless::Battle a(moba(9), ignore);
+    headless::Battle b(moba(10), ignore);
     ASSERT_EQ(a.Start(), std::nullopt);
     ASSERT_EQ(b.Start(), std::nullopt);
     Trace ta, tb;
