@@ -14,6 +14,7 @@
 #include "platform/secrets/CredentialStore.h"
 
 #include "support/GameFixture.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -22,10 +23,6 @@
 class RecordsTest : public GameTest {
 protected:
     void SetUp() override {
-        folder = std::filesystem::temp_directory_path() /
-                 ("records-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder);
         platform::files::setPersistentDataPath(folder);
         platform::CredentialStore::setUseSecretService(false);
         ASSERT_TRUE(loadBundle("res/texts"));
@@ -36,7 +33,6 @@ protected:
         SetLobbySender({});
         SetLobbyConnector({});
         GameTest::TearDown();
-        std::filesystem::remove_all(folder);
     }
     // Sends the login request for what the player typed, from a client of the given versions.
     static void login(LoginMethod method, const std::string& account, const std::string& pwd,
@@ -49,7 +45,8 @@ protected:
         BattlePlayersInfo::Instance()->resVer = resVer;
         p.LoginServer();
     }
-    std::filesystem::path folder;
+    TempFolder temp{"records"};
+    const std::filesystem::path& folder = temp.path;
     std::vector<std::pair<int, std::vector<std::uint8_t>>> sent;
     int connects = 0;
 };
