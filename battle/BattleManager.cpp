@@ -355,8 +355,8 @@ void BattleManager::CreateBuffTower(SceneObject* hero) {
         const Vec3 base = LeftBarrack ? LeftBarrack->transform().position() : Vec3{};
         if (o) o->transform().setPosition(base + Vec3{dx, 0.0f, dz});
     };
-    const int towers = MyFloat::truncateToInt32(unit->attribute.get(ATTR::PVE_Tower_Count));
-    for (int i = 0; i < towers; ++i) {
+    const int towerCount = MyFloat::truncateToInt32(unit->attribute.get(ATTR::PVE_Tower_Count));
+    for (int i = 0; i < towerCount; ++i) {
         SceneObject* tower = AssetBundleLoader::Instance()->GetPrefab("PVE_Tower", heroPos, platform::Quat{});
         if (tower) {
             if (auto* t = tower->getComponent<Unit>()) {

@@ -1,6 +1,7 @@
 #include "battle/BattlePlayersInfo.h"
 
 #include "framework/assets/AssetBundleLoader.h"
+#include "framework/data/ClientVersions.h"
 #include "framework/data/SensitiveWords.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -27,6 +28,11 @@ MapName MapOfMode(GameMode mode) noexcept {
         return MapName::BattleScene_PVE;
     default: return MapName::BattleScene_Solo;
     }
+}
+
+ClientVersions CurrentClientVersions() {
+    const BattlePlayersInfo& bpi = *BattlePlayersInfo::Instance();
+    return {bpi.localAppVer, bpi.resVer};
 }
 
 PlayerHeroInfo* RosterMap::find(int uid) {

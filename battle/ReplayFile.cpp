@@ -34,7 +34,7 @@ public:
 // Reads forward; the first failure sticks and names what could not be read and where.
 class Reader {
 public:
-    explicit Reader(std::span<const std::uint8_t> bytes) : bytes(bytes) {}
+    explicit Reader(std::span<const std::uint8_t> input) : bytes(input) {}
 
     std::int32_t i32(const char* what) {
         if (!need(4, what)) return 0;

@@ -1,6 +1,13 @@
 # Warnings and the battle's float rules apply to every target: battle code lives in `game`, but the
 # platform's maths and the tools that replay battles must round the same way.
-add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+add_compile_options(-Wall -Wextra -Wno-unused-parameter -Wshadow)
+# A float widened or narrowed without a cast is how lockstep maths silently changes precision.
+add_compile_options(-Wdouble-promotion -Wfloat-conversion)
+# Warnings are errors where the suite runs: on CI, and in scripts/test (CLIENT_WARNINGS_AS_ERRORS).
+# Third-party headers come in as system headers (imported targets), so they cannot fail the build.
+if(DEFINED ENV{CI} OR DEFINED ENV{CLIENT_WARNINGS_AS_ERRORS})
+  set(CMAKE_COMPILE_WARNING_AS_ERROR ON)
+endif()
 # No contraction into fused multiply-add, no fast-math, SSE2 maths on x86-64: the same float results
 # on every client and every build.
 add_compile_options(-ffp-contract=off -fno-fast-math)

@@ -375,7 +375,7 @@ void Hero::UpdateBlockFrame() {
 }
 
 void Hero::UpdateAssiTime() {
-    for (auto& [id, time] : dic_uid_AssiTime)
+    for (auto& [uidKey, time] : dic_uid_AssiTime)
         if (time > 0.0f) time -= MyTimer::deltaTime();
 }
 

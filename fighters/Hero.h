@@ -162,7 +162,7 @@ public:
     void LoadSkin(UnitName un, int skin, int color) override;
     void SetUnitName(UnitName un) override;
     void SetCamp(eCamp c) override;
-    void SetUid(int id) override { uid = id; }
+    void SetUid(int value) override { uid = value; }
     void SetSkinName(const std::string& name) override { skinName = name; }
     void PlaceAt(platform::Vec3 p) override;
     void SetBossBounds(const platform::Bounds& b) override { bossBounds = b; }

@@ -21,8 +21,8 @@
 // What a change of this hero's attributes does outside its dictionary, for one call.
 class Hero::Effects final : public SafeChangeEffects {
 public:
-    Effects(Hero& self, platform::SceneObject* attacker, bool isSkillUltimateProjectile)
-        : self(self), attacker(attacker ? attacker->getComponent<Hero>() : nullptr), flag(isSkillUltimateProjectile) {}
+    Effects(Hero& hero, platform::SceneObject* hitter, bool isSkillUltimateProjectile)
+        : self(hero), attacker(hitter ? hitter->getComponent<Hero>() : nullptr), flag(isSkillUltimateProjectile) {}
 
     void attackerGainsSEN(int p) override {
         if (!attacker) return;

@@ -1,6 +1,6 @@
 // Compiled into every executable linked with the game (an interface source of the library): the
 // engine's and the game's components are registered before main() runs, whichever executable it is.
-#include "framework/core/GameComponents.h"
+#include "game/GameComponents.h"
 #include "platform/assets/ComponentRegistry.h"
 
 namespace {

@@ -1,6 +1,7 @@
 // The client: parses its options, sets up the engine services and runs the main loop.
 #include "battle_ui/BattleSceneView.h"
 #include "fighters/HeroMoveSets.h"
+#include "framework/core/CommandLine.h"
 #include "framework/net/SocketManager.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/assets/TemplateReader.h"
@@ -13,10 +14,8 @@
 
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <iostream>
+#include <optional>
 #include <string>
-#include <string_view>
 
 namespace {
 
@@ -29,51 +28,17 @@ struct Options {
     int lobbyPort = 1234;
 };
 
-void usage() {
-    std::cout << "usage: client [--headless] [--frames N] [--data-dir DIR] [--streaming-assets DIR]\n"
-                 "              [--lobby-host HOST] [--lobby-port PORT]\n"
-                 "  --headless            run without a window (the only mode for now)\n"
-                 "  --frames N            stop after N frames (default: until Ctrl-C)\n"
-                 "  --data-dir DIR        the persistent data folder (default: XDG data home)\n"
-                 "  --streaming-assets D  the folder of the built bundles\n"
-                 "  --lobby-host HOST     the lobby server (default 127.0.0.1)\n"
-                 "  --lobby-port PORT     its port (default 1234)\n";
-}
-
-bool parse(int argc, char** argv, Options& o) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-        if (arg == "--help") {
-            usage();
-            std::exit(0);
-        } else if (arg == "--headless") o.headless = true;
-        else if (arg == "--frames") {
-            const char* v = value();
-            char* end = nullptr;
-            if (!v || (o.frames = std::strtoll(v, &end, 10), *end != '\0') || o.frames < 0) return false;
-        } else if (arg == "--data-dir") {
-            const char* v = value();
-            if (!v) return false;
-            o.dataDir = v;
-        } else if (arg == "--lobby-host") {
-            const char* v = value();
-            if (!v || !*v) return false;
-            o.lobbyHost = v;
-        } else if (arg == "--lobby-port") {
-            const char* v = value();
-            char* end = nullptr;
-            if (!v) return false;
-            const long port = std::strtol(v, &end, 10);
-            if (*end != '\0' || port < 1 || port > 65535) return false;
-            o.lobbyPort = int(port);
-        } else if (arg == "--streaming-assets") {
-            const char* v = value();
-            if (!v) return false;
-            o.streamingAssets = v;
-        } else return false;
-    }
-    return true;
+// The options; the status to end with when the client does not run.
+std::optional<int> parse(int argc, char** argv, Options& o) {
+    CLI::App app{"client: the game client"};
+    app.add_flag("--headless", o.headless, "run without a window (the only mode for now)");
+    app.add_option("--frames", o.frames, "stop after N frames (default: until Ctrl-C)")->check(CLI::NonNegativeNumber);
+    app.add_option("--data-dir", o.dataDir, "the persistent data folder (default: XDG data home)");
+    app.add_option("--streaming-assets", o.streamingAssets, "the folder of the built bundles")->capture_default_str();
+    app.add_option("--lobby-host", o.lobbyHost, "the lobby server")->capture_default_str()
+        ->check([](const std::string& host) { return host.empty() ? std::string("the host is empty") : std::string(); });
+    app.add_option("--lobby-port", o.lobbyPort, "its port")->capture_default_str()->check(PortRange(1));
+    return ParseCommandLine(app, argc, argv);
 }
 
 // The start scene until the login scene exists: one object whose component counts its frames.
@@ -90,10 +55,7 @@ extern "C" void onInterrupt(int) { platform::Engine::requestQuit(); }
 
 int main(int argc, char** argv) {
     Options options;
-    if (!parse(argc, argv, options)) {
-        usage();
-        return 2;
-    }
+    if (const std::optional<int> status = parse(argc, argv, options)) return *status;
     if (!options.dataDir.empty()) platform::files::setPersistentDataPath(options.dataDir);
     platform::files::setStreamingAssetsPath(options.streamingAssets);
     platform::assets::registerEngineComponents();

@@ -17,7 +17,7 @@ struct TestLogin {
 
 class Client : public platform::Component {
 public:
-    explicit Client(TestLogin login = {}) : login(std::move(login)) {}
+    explicit Client(TestLogin loginData = {}) : login(std::move(loginData)) {}
     Client(const Client&) = delete;
 
     void OnButton_Connect();

@@ -7,6 +7,7 @@
 // --dump-protobuf writes the body of message 8192 to FILE (for protoc --decode) and sends nothing.
 #include "Client.h"
 
+#include "framework/core/CommandLine.h"
 #include "framework/net/SocketManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Files.h"
@@ -14,22 +15,13 @@
 #include "platform/core/SceneObject.h"
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
-
-int usage() {
-    std::fprintf(stderr,
-                 "usage: net-test-client [--host HOST] [--port PORT] [--wait-ms N] [--binary-password TEXT]\n"
-                 "                       [--protobuf-password TEXT] [--dump-protobuf FILE]\n"
-                 "                       connect|disconnect|post|binary|protobuf ...\n");
-    return 2;
-}
 
 // Each action is the button of the same name.
 const std::map<std::string, void (Client::*)()> buttons = {
@@ -40,7 +32,7 @@ const std::map<std::string, void (Client::*)()> buttons = {
     {"protobuf", &Client::OnButton_ProtoBuff_SendMsg},
 };
 
-void runFor(long millis) {
+void runFor(int millis) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(millis);
     while (std::chrono::steady_clock::now() < end) {
         platform::Engine::step(0.01f);
@@ -52,28 +44,30 @@ void runFor(long millis) {
 
 int main(int argc, char** argv) {
     std::string host = "127.0.0.1", dumpFile;
-    long port = 1234, waitMs = 300;
+    int port = 1234, waitMs = 300;
     TestLogin login;
+    std::vector<std::string> actionNames;
+    CLI::App app{"net-test-client: the network test panel on the command line; each action is its button"};
+    app.add_option("--host", host, "the lobby host")->capture_default_str();
+    app.add_option("--port", port, "its TCP port")->capture_default_str()->check(PortRange(1));
+    app.add_option("--wait-ms", waitMs, "how long the main loop runs after each action")
+        ->capture_default_str()->check(CLI::Range(0, 60000));
+    app.add_option("--binary-password", login.binaryPassword, "the password of the binary login");
+    app.add_option("--protobuf-password", login.protobufPassword, "the password of the protobuf login");
+    app.add_option("--dump-protobuf", dumpFile, "write the body of message 8192 to FILE and send nothing");
+    std::vector<std::string> known;
+    for (const auto& [name, button] : buttons) known.push_back(name);
+    app.add_option("actions", actionNames, "connect, disconnect, post, binary or protobuf, in order")
+        ->check(CLI::IsMember(known));
+    if (const std::optional<int> status = ParseCommandLine(app, argc, argv)) return *status;
     std::vector<void (Client::*)()> actions;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--host" && hasValue) host = argv[++i];
-        else if (arg == "--port" && hasValue) port = std::strtol(argv[++i], nullptr, 10);
-        else if (arg == "--wait-ms" && hasValue) waitMs = std::strtol(argv[++i], nullptr, 10);
-        else if (arg == "--binary-password" && hasValue) login.binaryPassword = argv[++i];
-        else if (arg == "--protobuf-password" && hasValue) login.protobufPassword = argv[++i];
-        else if (arg == "--dump-protobuf" && hasValue) dumpFile = argv[++i];
-        else if (const auto button = buttons.find(arg); button != buttons.end()) actions.push_back(button->second);
-        else return usage();
-    }
-    if (port <= 0 || port > 65535 || waitMs < 0 || waitMs > 60000) return usage();
+    for (const std::string& name : actionNames) actions.push_back(buttons.at(name));
 
     platform::Scenes::registerScene("NetTest", [](platform::Scene&) {});
     platform::Scenes::loadSceneNow("NetTest");
     SocketManager& sockets = SocketManager::Instance();
     sockets.SetLobbyHost(host);
-    sockets.Port = int(port);
+    sockets.Port = port;
     Client* client = platform::SceneObject::create("BtnRoot")->addComponent<Client>(login);
     (void)MessageCenter::Instance();
 

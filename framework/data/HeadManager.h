@@ -53,7 +53,7 @@ struct EnumNameTable<eEmoji> {
 // The four record classes are alike: the item's number, the currency of its price, the price, and
 // whether the player owns it.
 struct HeadItem {
-    HeadItem(int id, std::string item, int cost) : id(id), item(std::move(item)), cost(cost) {}
+    HeadItem(int itemId, std::string itemName, int price) : id(itemId), item(std::move(itemName)), cost(price) {}
     int id;
     std::string item;
     int cost;

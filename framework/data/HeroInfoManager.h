@@ -12,11 +12,11 @@
 
 class HeroInfo {
 public:
-    HeroInfo(UnitName name, std::string nick_name, std::string real_name, std::string talent,
-             std::string posture, std::string skill, std::string ultimate)
-        : uname(name), nick_name(std::move(nick_name)), real_name(std::move(real_name)),
-          talent(std::move(talent)), posture(std::move(posture)), skill(std::move(skill)),
-          ultimate(std::move(ultimate)) {}
+    HeroInfo(UnitName name, std::string nickName, std::string realName, std::string talentText,
+             std::string postureText, std::string skillText, std::string ultimateText)
+        : uname(name), nick_name(std::move(nickName)), real_name(std::move(realName)),
+          talent(std::move(talentText)), posture(std::move(postureText)), skill(std::move(skillText)),
+          ultimate(std::move(ultimateText)) {}
 
     UnitName uname;
     std::string nick_name, real_name, talent, posture, skill, ultimate;

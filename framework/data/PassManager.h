@@ -8,8 +8,8 @@
 
 class PassLevel {
 public:
-    PassLevel(int level, std::string item, int num, int pass)
-        : level(level), item(std::move(item)), num(num), pass(pass) {}
+    PassLevel(int passLevel, std::string reward, int amount, int paid)
+        : level(passLevel), item(std::move(reward)), num(amount), pass(paid) {}
     int level;
     std::string item;  // "COIN", "GEM", "CHEST" or a skin name
     int num;

@@ -1,6 +1,7 @@
 #include "framework/data/PlayerInfo.h"
 
 #include "framework/core/PlayerPrefsManager.h"
+#include "framework/data/ClientVersions.h"
 #include "framework/data/LobbySend.h"
 #include "framework/net/ByteStreamBuff.h"
 #include "framework/data/PassManager.h"
@@ -26,11 +27,11 @@ bool PlayerInfo::SetHeadFrame(int index) { return setIndexed(headFrame, index, "
 bool PlayerInfo::SetBarBg(int index) { return setIndexed(bar_bg, index, "name-bar background"); }
 
 std::vector<std::uint8_t> PlayerInfo::LoginRequestBody() const {
-    const BattlePlayersInfo& bpi = *BattlePlayersInfo::Instance();
+    const ClientVersions versions = CurrentClientVersions();
     ByteStreamBuff body;
     body.Write_Int(0);
-    body.Write_UTF8String(bpi.localAppVer);
-    body.Write_UTF8String(bpi.resVer);
+    body.Write_UTF8String(versions.appVer);
+    body.Write_UTF8String(versions.resVer);
     body.Write_Int(static_cast<std::int32_t>(loginMethod));
     body.Write_UTF8String(account);
     body.Write_UTF8String(pwd);

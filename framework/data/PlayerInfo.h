@@ -2,7 +2,7 @@
 // The logged-in player's own profile: identity and login data, level and experience, rank,
 // currencies, pass progress, and the values before the last battle. Filled by the login replies,
 // changed by the lobby and the end of battle.
-#include "battle/BattlePlayersInfo.h"
+#include "framework/data/PlayerHeroInfo.h"
 #include "framework/core/Singleton.h"
 #include "framework/data/HeadManager.h"
 

@@ -41,8 +41,8 @@ std::string replaceAll(std::string_view text, std::string_view from, std::string
     }
 }
 
-Row::Row(std::string_view table, std::size_t index, std::string_view text)
-    : table(table), rowIndex(index), cells(split(text, ",")) {}
+Row::Row(std::string_view tableName, std::size_t index, std::string_view text)
+    : table(tableName), rowIndex(index), cells(split(text, ",")) {}
 
 void Row::fail(std::size_t i, const std::string& what) const {
     throw TableError("table \"" + std::string(table) + "\" row " + std::to_string(rowIndex) + " cell " +

@@ -39,7 +39,7 @@ public:
 
     BoundCallback() = default;
     // `identity` names owner and operation; handlers with the same identity are equal.
-    BoundCallback(std::string identity, Fn fn) : identity(std::move(identity)), fn(std::move(fn)) {}
+    BoundCallback(std::string owner, Fn call) : identity(std::move(owner)), fn(std::move(call)) {}
 
     template <class Weak, class T>
     [[nodiscard]] static BoundCallback Bind(const Weak& owner, void (T::*op)(Arg)) {

@@ -8,8 +8,8 @@
 
 MessageCenter::MessageCenter() : MessageCenter(NetMessageQueue::Shared(), &SocketManager::Instance()) {}
 
-MessageCenter::MessageCenter(std::shared_ptr<NetMessageQueue> queue, SocketManager* sockets)
-    : _netMessageDataQueue(std::move(queue)), sockets(sockets) {}
+MessageCenter::MessageCenter(std::shared_ptr<NetMessageQueue> queue, SocketManager* socketManager)
+    : _netMessageDataQueue(std::move(queue)), sockets(socketManager) {}
 
 void MessageCenter::addObsever(eProtocal _protocalType, Callback_NetMessage_Handle _callback) {
     auto [entry, added] = _netMessage_EventList.try_emplace(_protocalType, std::move(_callback));

@@ -50,7 +50,7 @@ public:
     std::size_t DispatchMessages();
 
     [[nodiscard]] const std::shared_ptr<NetMessageQueue>& Queue() const noexcept { return _netMessageDataQueue; }
-    [[nodiscard]] bool HasObserver(eProtocal id) const { return _netMessage_EventList.contains(id); }
+    [[nodiscard]] bool HasObserver(eProtocal protocal) const { return _netMessage_EventList.contains(protocal); }
 
 protected:
     void onFrame() override { Update(); }

@@ -8,8 +8,8 @@
 
 namespace platform::anim {
 
-StateMachine::StateMachine(std::shared_ptr<const AnimatorController> controller)
-    : controller(std::move(controller)) {
+StateMachine::StateMachine(std::shared_ptr<const AnimatorController> played)
+    : controller(std::move(played)) {
     // A missing or broken controller would leave the queries without a state: play a still one.
     if (!this->controller || validate(*this->controller)) {
         platform::log("animator: invalid controller, playing a still state instead");

@@ -57,7 +57,7 @@ public:
     // The controller is shared: many machines can play one asset.
     explicit StateMachine(std::shared_ptr<const AnimatorController> controller);
 
-    void setTarget(AnimationTarget* target) noexcept { this->target = target; }
+    void setTarget(AnimationTarget* animated) noexcept { target = animated; }
     void advance(float dt);
 
     // Parameters by name. An unknown name, or a name of another type, is logged once per name and

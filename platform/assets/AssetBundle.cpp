@@ -129,19 +129,19 @@ std::shared_ptr<const Asset> AssetBundle::loadAny(std::string_view name, bool ig
 std::shared_ptr<const Template> AssetBundle::loadTemplate(std::string_view name, bool ignoreCase) {
     const std::optional<std::size_t> i = indexOf(name, ignoreCase);
     if (!i || entries[*i].kind != AssetKind::Template) return nullptr;
-    std::shared_ptr<const Template>& made = templates[*i];
-    if (made) return made;
+    std::shared_ptr<const Template>& cached = templates[*i];
+    if (cached) return cached;
     const AssetEntry& entry = entries[*i];
     const std::string_view text(reinterpret_cast<const char*>(entry.payload.data()), entry.payload.size());
     const TemplateLookup lookup = [this](std::string_view other) { return templateText(other); };
     try {
-        made = readTemplate(text, bundleOrigin + ":" + entry.name, lookup);
+        cached = readTemplate(text, bundleOrigin + ":" + entry.name, lookup);
     } catch (const ReadError& e) {
         platform::log(std::string("template not read: ") + e.what());
         templates.erase(*i);
         return nullptr;
     }
-    return made;
+    return cached;
 }
 
 struct BundleLoadRequest::Loaded {

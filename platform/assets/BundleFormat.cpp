@@ -23,7 +23,7 @@ void putU16(std::vector<std::uint8_t>& out, std::uint16_t v) {
 // Reads little-endian fields from a span; every read checks what is left first.
 class Reader {
 public:
-    explicit Reader(std::span<const std::uint8_t> bytes) : bytes(bytes) {}
+    explicit Reader(std::span<const std::uint8_t> input) : bytes(input) {}
 
     bool u8(std::uint8_t& v) { return take(1, [&](const std::uint8_t* p) { v = p[0]; }); }
     bool u16(std::uint16_t& v) {

@@ -1,11 +1,5 @@
 #include "platform/assets/ComponentRegistry.h"
 
-#include "platform/anim/Animator.h"
-#include "platform/core/Camera.h"
-#include "platform/nav/NavWalkable.h"
-#include "platform/render/MeshRenderer.h"
-#include "platform/ui/UiComponents.h"
-
 #include <nlohmann/json.hpp>
 
 namespace platform::assets {
@@ -91,25 +85,5 @@ bool skipPresentation = false;
 bool detail::presentationSkipped() noexcept { return skipPresentation; }
 
 void ComponentRegistry::setSkipPresentation(bool skip) noexcept { skipPresentation = skip; }
-
-void registerEngineComponents() {
-    ComponentRegistry::define<Camera>("Camera")
-        .field("fieldOfView", &Camera::fieldOfView)
-        .field("orthographic", &Camera::orthographic)
-        .field("orthographicSize", &Camera::orthographicSize)
-        .field("nearClip", &Camera::nearClip)
-        .field("farClip", &Camera::farClip)
-        .field("depth", &Camera::depth)
-        .field("backgroundColor", &Camera::backgroundColor);
-    registerUiComponents();
-    ComponentRegistry::define<nav::NavWalkable>("NavWalkable")
-        .field("shape", &nav::NavWalkable::shape)
-        .field("size", &nav::NavWalkable::size);
-    // The mesh's local box gives attack reach; the controller of an animator is set by its owner.
-    ComponentRegistry::define<MeshRenderer>("MeshRenderer")
-        .field("bounds", &MeshRenderer::localBounds)
-        .field("visible", &MeshRenderer::visible);
-    ComponentRegistry::define<anim::Animator>("Animator");
-}
 
 } // namespace platform::assets

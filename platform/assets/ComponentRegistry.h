@@ -87,7 +87,7 @@ public:
     template <class T>
     class Definition {
     public:
-        explicit Definition(Type& type) : type(type) {}
+        explicit Definition(Type& defined) : type(defined) {}
         Definition& presentation() {
             type.presentation = true;
             return *this;
@@ -128,7 +128,8 @@ private:
     static std::map<std::string, Type, std::less<>>& types();
 };
 
-// The engine's own components (Camera, NavWalkable, the widgets, MeshRenderer, Animator).
+// The engine's own components (Camera, NavWalkable, the widgets, MeshRenderer, Animator). Defined in
+// platform/EngineComponents.cpp, above the modules whose components it registers.
 void registerEngineComponents();
 
 } // namespace platform::assets

@@ -40,14 +40,14 @@ RoutineId Component::startRoutine(StepRoutine routine) {
         return 0;
     }
     EngineState& s = engineState();
-    const RoutineId id = s.nextRoutineId++;
-    s.routines.push_back({id, Ref<Component>(this), h});
-    return id;
+    const RoutineId started = s.nextRoutineId++;
+    s.routines.push_back({started, Ref<Component>(this), h});
+    return started;
 }
 
-void Component::stopRoutine(RoutineId id) {
+void Component::stopRoutine(RoutineId routine) {
     for (RoutineEntry& r : engineState().routines) {
-        if (r.id == id && r.handle) {
+        if (r.id == routine && r.handle) {
             r.handle.destroy();
             r.handle = {};
         }
@@ -65,15 +65,15 @@ void Component::stopAllRoutines() {
 
 InvokeId Component::invoke(std::function<void()> action, float delay, float repeat) {
     EngineState& s = engineState();
-    const InvokeId id = s.nextInvokeId++;
-    s.invokes.push_back({id, Ref<Component>(this), std::move(action), s.time + std::max(delay, 0.0f),
+    const InvokeId invocation = s.nextInvokeId++;
+    s.invokes.push_back({invocation, Ref<Component>(this), std::move(action), s.time + std::max(delay, 0.0f),
                          repeat, s.frameCount});
-    return id;
+    return invocation;
 }
 
-void Component::cancelInvoke(InvokeId id) {
+void Component::cancelInvoke(InvokeId invocation) {
     for (InvokeEntry& e : engineState().invokes)
-        if (e.id == id) e.action = nullptr;
+        if (e.id == invocation) e.action = nullptr;
 }
 
 void Component::cancelAllInvokes() {

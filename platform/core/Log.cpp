@@ -22,7 +22,7 @@ void log(std::string_view line) {
     }
 }
 
-LogCapture::LogCapture(bool quiet) : quiet(quiet) {
+LogCapture::LogCapture(bool silent) : quiet(silent) {
     std::scoped_lock lock(logMutex);
     outer = innermost;
     innermost = this;

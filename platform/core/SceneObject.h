@@ -73,7 +73,7 @@ public:
 
 private:
     friend class SceneObject;
-    explicit Transform(SceneObject* owner) : owner(owner) {}
+    explicit Transform(SceneObject* object) : owner(object) {}
     SceneObject* owner;
     Vec3 localPos{};
     Quat localRot{};

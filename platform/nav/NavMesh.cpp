@@ -135,8 +135,8 @@ std::optional<std::string> bake(const Triangles& t, const BakeSettings& s, std::
     const int nverts = static_cast<int>(t.verts.size() / 3);
     const int ntris = static_cast<int>(t.tris.size() / 3);
     rcCalcBounds(t.verts.data(), nverts, cfg.bmin, cfg.bmax);
-    const double cellsX = std::ceil((double(cfg.bmax[0]) - cfg.bmin[0]) / cfg.cs);
-    const double cellsZ = std::ceil((double(cfg.bmax[2]) - cfg.bmin[2]) / cfg.cs);
+    const double cellsX = std::ceil((double(cfg.bmax[0]) - double(cfg.bmin[0])) / double(cfg.cs));
+    const double cellsZ = std::ceil((double(cfg.bmax[2]) - double(cfg.bmin[2])) / double(cfg.cs));
     if (cellsX * cellsZ > maxGridCells) return "the walkable geometry is too large for its cell size";
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
 
@@ -338,7 +338,7 @@ struct NavMesh::Impl {
     }
 };
 
-NavMesh::NavMesh(std::unique_ptr<Impl> impl) : impl(std::move(impl)) {}
+NavMesh::NavMesh(std::unique_ptr<Impl> built) : impl(std::move(built)) {}
 NavMesh::~NavMesh() = default;
 NavMesh::NavMesh(NavMesh&&) noexcept = default;
 NavMesh& NavMesh::operator=(NavMesh&&) noexcept = default;

@@ -29,7 +29,7 @@ std::uint16_t checksum(const void* data, std::size_t size) {
 
 } // namespace
 
-Ping::Ping(const std::string& ip, std::chrono::milliseconds timeout) : timeout(timeout) {
+Ping::Ping(const std::string& ip, std::chrono::milliseconds limit) : timeout(limit) {
     const std::optional<Endpoint> to = Endpoint::parse(ip, 0);
     if (to) fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_ICMP);
     // Where unprivileged ICMP sockets are switched off, a raw socket serves a process allowed one.

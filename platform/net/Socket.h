@@ -53,7 +53,7 @@ public:
 
 protected:
     SocketHandle() noexcept = default;
-    explicit SocketHandle(int fd) noexcept : fd(fd) {}
+    explicit SocketHandle(int handle) noexcept : fd(handle) {}
     ~SocketHandle();
     SocketHandle(SocketHandle&& other) noexcept;
     SocketHandle& operator=(SocketHandle&& other) noexcept;
@@ -82,7 +82,7 @@ public:
 
 private:
     friend class TcpListener;
-    explicit TcpSocket(int fd) noexcept : SocketHandle(fd) {}
+    explicit TcpSocket(int handle) noexcept : SocketHandle(handle) {}
 };
 
 class TcpListener : public detail::SocketHandle {

@@ -74,7 +74,7 @@ crypto::Bytes columnBytes(const Statement& statement, int column) {
 
 } // namespace
 
-LobbyDatabase::LobbyDatabase(std::unique_ptr<Impl> impl) : impl(std::move(impl)) {}
+LobbyDatabase::LobbyDatabase(std::unique_ptr<Impl> opened) : impl(std::move(opened)) {}
 LobbyDatabase::~LobbyDatabase() = default;
 
 std::unique_ptr<LobbyDatabase> LobbyDatabase::Open(const std::filesystem::path& path, std::string& error) {

@@ -1,40 +1,29 @@
 // lobby-server: the local lobby server. Options are in servers/README.md.
 #include "LobbyServer.h"
 
+#include "framework/core/CommandLine.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/StopSignals.h"
 
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
-
-namespace {
-
-int usage() {
-    std::fprintf(stderr, "usage: lobby-server [--listen ADDRESS] [--port PORT] [--db FILE]\n");
-    return 2;
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     std::string address = "127.0.0.1";
-    long port = 1234;
+    int port = 1234;
     platform::files::setApplicationName("lobby-server");
     std::filesystem::path db = platform::files::persistentDataPath() / "lobby.db";
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--listen" && hasValue) address = argv[++i];
-        else if (arg == "--port" && hasValue) port = std::strtol(argv[++i], nullptr, 10);
-        else if (arg == "--db" && hasValue) db = argv[++i];
-        else return usage();
-    }
-    const auto at = port >= 0 && port <= 65535 ? platform::net::Endpoint::parse(address, std::uint16_t(port)) : std::nullopt;
+    CLI::App app{"lobby-server: the local lobby server (servers/README.md)"};
+    app.add_option("--listen", address, "the IPv4 address to listen on")->capture_default_str();
+    app.add_option("--port", port, "the TCP port; 0 picks a free one")->capture_default_str()->check(PortRange(0));
+    app.add_option("--db", db, "the SQLite database; made with its tables when missing")->capture_default_str();
+    if (const std::optional<int> status = ParseCommandLine(app, argc, argv)) return *status;
+    const auto at = platform::net::Endpoint::parse(address, std::uint16_t(port));
     if (!at) {
-        std::fprintf(stderr, "lobby-server: bad address %s:%ld\n", address.c_str(), port);
+        std::fprintf(stderr, "lobby-server: bad address %s:%d\n", address.c_str(), port);
         return 2;
     }
     std::string error;

@@ -1,6 +1,6 @@
 #include "NetSim.h"
 
-NetSim::NetSim(Options options) : options(options), random(options.seed) {}
+NetSim::NetSim(Options settings) : options(settings), random(settings.seed) {}
 
 double NetSim::Chance() { return double(random() >> 11) * 0x1.0p-53; }
 

@@ -1,73 +1,34 @@
 // battle-relay: the local battle relay. Options and room rules are in servers/README.md.
 #include "RelayServer.h"
 
+#include "framework/core/CommandLine.h"
 #include "framework/net/BattleMessages.h"
 #include "platform/core/StopSignals.h"
 
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <optional>
 #include <string>
-
-namespace {
-
-int usage() {
-    std::fprintf(stderr,
-                 "usage: battle-relay [--listen ADDRESS] [--port PORT] [--players N]\n"
-                 "                    [--loss P] [--duplicate P] [--reorder P] [--delay-ms N] [--net-seed S]\n");
-    return 2;
-}
-
-std::optional<long> Whole(const char* text, long low, long high) {
-    char* end = nullptr;
-    const long v = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || v < low || v > high) return std::nullopt;
-    return v;
-}
-
-std::optional<double> Chance(const char* text) {
-    char* end = nullptr;
-    const double v = std::strtod(text, &end);
-    if (end == text || *end != '\0' || !(v >= 0.0 && v <= 1.0)) return std::nullopt;
-    return v;
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     std::string address = "127.0.0.1";
-    long port = 0;
-    bool portGiven = false;
+    int port = 0;
     RelayServer::Options options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (i + 1 >= argc) return usage();
-        const char* value = argv[++i];
-        std::optional<long> whole;
-        std::optional<double> chance;
-        if (arg == "--listen") {
-            address = value;
-        } else if (arg == "--port" && (whole = Whole(value, 0, 65535))) {
-            port = *whole;
-            portGiven = true;
-        } else if (arg == "--players" && (whole = Whole(value, 1, BattleMessages::maxPlayersCount))) {
-            options.relay.players = int(*whole);
-        } else if (arg == "--loss" && (chance = Chance(value))) {
-            options.net.loss = *chance;
-        } else if (arg == "--duplicate" && (chance = Chance(value))) {
-            options.net.duplicate = *chance;
-        } else if (arg == "--reorder" && (chance = Chance(value))) {
-            options.net.reorder = *chance;
-        } else if (arg == "--delay-ms" && (whole = Whole(value, 0, 10000))) {
-            options.net.delayMs = int(*whole);
-        } else if (arg == "--net-seed" && (whole = Whole(value, 0, 0x7FFFFFFFL))) {
-            options.net.seed = std::uint64_t(*whole);
-        } else {
-            std::fprintf(stderr, "battle-relay: bad option %s %s\n", arg.c_str(), value);
-            return usage();
-        }
-    }
-    if (!portGiven) return usage();
+    CLI::App app{"battle-relay: the local battle relay (servers/README.md)"};
+    app.add_option("--listen", address, "the IPv4 address to listen on")->capture_default_str();
+    app.add_option("--port", port, "the UDP port; 0 picks a free one")->required()->check(PortRange(0));
+    app.add_option("--players", options.relay.players, "human players a room waits for")
+        ->capture_default_str()->check(CLI::Range(1, int(BattleMessages::maxPlayersCount)));
+    app.add_option("--loss", options.net.loss, "simulated: chance that a datagram is lost")
+        ->capture_default_str()->check(CLI::Range(0.0, 1.0));
+    app.add_option("--duplicate", options.net.duplicate, "simulated: chance that it arrives twice")
+        ->capture_default_str()->check(CLI::Range(0.0, 1.0));
+    app.add_option("--reorder", options.net.reorder, "simulated: chance that it is held back past the delay bound")
+        ->capture_default_str()->check(CLI::Range(0.0, 1.0));
+    app.add_option("--delay-ms", options.net.delayMs, "simulated: each datagram waits a random 0 to N ms")
+        ->capture_default_str()->check(CLI::Range(0, 10000));
+    app.add_option("--net-seed", options.net.seed, "seed of the simulation's generator")
+        ->capture_default_str()->check(CLI::Range(std::uint64_t(0), std::uint64_t(0x7FFFFFFF)));
+    if (const std::optional<int> status = ParseCommandLine(app, argc, argv)) return *status;
     const auto at = platform::net::Endpoint::parse(address, std::uint16_t(port));
     if (!at) {
         std::fprintf(stderr, "battle-relay: bad address %s\n", address.c_str());

@@ -95,7 +95,7 @@ TEST_F(HeroTest, ADodgeStartsItsCooldownAndASecondOneWaits) {
 TEST_F(HeroTest, AJumpRisesAsEightTMinusSixTSquaredAndFallsBySixTSquared) {
     Hero& hero = makeHero(UnitName::SwordMaster);
     hero.PressButtonJ();
-    const double dt = MyTimer::deltaTime();
+    const double dt = double(MyTimer::deltaTime());
     double t = 0.0;
     int up = 0;
     bool high = false;

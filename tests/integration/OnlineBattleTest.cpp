@@ -34,8 +34,8 @@ std::string readAll(const fs::path& p) {
 // A child process with its standard output and error in files, ended with the test.
 class Child {
 public:
-    Child(const std::string& binary, std::vector<std::string> args, fs::path out, fs::path err)
-        : out(std::move(out)), err(std::move(err)) {
+    Child(const std::string& binary, std::vector<std::string> args, fs::path outPath, fs::path errPath)
+        : out(std::move(outPath)), err(std::move(errPath)) {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, this->out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

@@ -1,5 +1,6 @@
 #pragma once
 // Fresh records over the built tables of "res/texts", preferences and credentials in a temporary folder.
+#include "battle/BattlePlayersInfo.h"
 #include "framework/assets/AssetBundleLoader.h"
 #include "framework/data/AdventureManager.h"
 #include "framework/data/HeroStrength.h"

@@ -17,7 +17,7 @@ public:
     using Clock = std::chrono::steady_clock;
     using Send = std::function<void(const Bytes&)>;
 
-    RelayTestClient(std::int32_t roomKey, std::int32_t uid, Send send) : roomKey(roomKey), uid(uid), send(std::move(send)) {}
+    RelayTestClient(std::int32_t room, std::int32_t player, Send sender) : roomKey(room), uid(player), send(std::move(sender)) {}
 
     // ---- what it sends
     void Connect(const std::string& name, std::int32_t hero, Clock::time_point now) {
@@ -39,8 +39,8 @@ public:
     void Syn(std::int32_t frame, std::int32_t checksum) {
         Plain(eProtocal::playerSyn, BattleMessages::EncodePlayerSyn({Head(), frame, checksum}));
     }
-    void AskLost(std::vector<std::int32_t> frames) {
-        Plain(eProtocal::lostFrameData, BattleMessages::EncodeLostFrameRequest({Head(), std::move(frames)}));
+    void AskLost(std::vector<std::int32_t> lost) {
+        Plain(eProtocal::lostFrameData, BattleMessages::EncodeLostFrameRequest({Head(), std::move(lost)}));
     }
     // A new process: numbering from 0 again, nothing received yet.
     void Restart() {

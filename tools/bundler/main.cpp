@@ -22,6 +22,7 @@
 #include "Placeholders.h"
 
 #include "framework/assets/HeroMoveSets.h"
+#include "framework/core/CommandLine.h"
 #include "framework/core/UnitName.h"
 #include "framework/data/TableCatalog.h"
 #include "framework/data/TextTable.h"
@@ -219,23 +220,35 @@ void installResource(const fs::path& table, const fs::path& out) {
     if (!platform::files::writeAtomically(out, text)) throw BuildError(out.string() + ": cannot write");
 }
 
-int usage() {
-    std::cerr << "usage: bundler bundle <name> <source> <out> | hero <move set> <out> | index <out> <name>... | "
-                 "resource <table> <out>\n";
-    return 2;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    CLI::App app{"bundler: builds the authored content into bundles, the manifest and the CRC list"};
+    app.require_subcommand(1);
+    std::string name;
+    fs::path source, out, moveSet, table;
+    std::vector<std::string> names;
+    CLI::App* bundle = app.add_subcommand("bundle", "every file under SOURCE becomes one asset of bundle NAME, in OUT");
+    bundle->add_option("name", name, "the bundle's name")->required();
+    bundle->add_option("source", source, "the source folder")->required();
+    bundle->add_option("out", out, "the output folder")->required();
+    CLI::App* hero = app.add_subcommand("hero", "compiles a hero's move set into its bundle, in OUT");
+    hero->add_option("move-set", moveSet, "content/heroes/<UnitName>.json")->required();
+    hero->add_option("out", out, "the output folder")->required();
+    CLI::App* index = app.add_subcommand("index", "writes the manifest and the CRC list of the named bundles");
+    index->add_option("out", out, "the output folder")->required();
+    index->add_option("names", names, "the bundles");
+    CLI::App* resource = app.add_subcommand("resource", "checks the localization table and installs it");
+    resource->add_option("table", table, "the localization table")->required();
+    resource->add_option("out", out, "the output file")->required();
+    if (const std::optional<int> status = ParseCommandLine(app, argc, argv)) return *status;
+
     platform::assets::registerEngineComponents();
     try {
-        if (args.size() == 4 && args[0] == "bundle") buildBundle(args[1], args[2], args[3]);
-        else if (args.size() == 3 && args[0] == "hero") buildHero(args[1], args[2]);
-        else if (args.size() >= 2 && args[0] == "index") writeIndex(args[1], {args.begin() + 2, args.end()});
-        else if (args.size() == 3 && args[0] == "resource") installResource(args[1], args[2]);
-        else return usage();
+        if (*bundle) buildBundle(name, source, out);
+        else if (*hero) buildHero(moveSet, out);
+        else if (*index) writeIndex(out, names);
+        else if (*resource) installResource(table, out);
     } catch (const BuildError& e) {
         std::cerr << "bundler: " << e.what() << "\n";
         return 1;

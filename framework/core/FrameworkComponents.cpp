@@ -1,19 +1,15 @@
-#include "framework/core/GameComponents.h"
+#include "framework/core/FrameworkComponents.h"
 
-#include "battle/LoadingSceneCamera.h"
-#include "battle_ui/BattleSceneView.h"
-#include "fighters/HeroComponents.h"
 #include "framework/core/AvoidPunctuation.h"
 #include "framework/core/InterfaceHelpers.h"
 #include "framework/core/MessageBoxManager.h"
 #include "framework/core/MyColor.h"
 #include "framework/core/MyTranslucentImage.h"
-#include "lobby/LobbyWidgets.h"
 #include "platform/assets/ComponentRegistry.h"
 
 using platform::assets::ComponentRegistry;
 
-void registerGameComponents() {
+void registerFrameworkComponents() {
     ComponentRegistry::define<MessageBox>("MessageBox")
         .field("title", &MessageBox::title)
         .field("message", &MessageBox::message)
@@ -40,9 +36,4 @@ void registerGameComponents() {
     ComponentRegistry::define<Button_ReturnLayer>("Button_ReturnLayer");
     ComponentRegistry::define<Button_ReturnLobby>("Button_ReturnLobby");
     ComponentRegistry::define<ImportShaders>("ImportShaders");
-    ComponentRegistry::define<ButtonColor>("ButtonColor").field("color", &ButtonColor::color);
-    // The battle's and the fighters' own.
-    battleview::RegisterTypes();
-    loadingscene::RegisterTypes();
-    registerFighterComponents();
 }

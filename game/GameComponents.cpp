@@ -1,0 +1,16 @@
+#include "game/GameComponents.h"
+
+#include "battle/LoadingSceneCamera.h"
+#include "battle_ui/BattleSceneView.h"
+#include "fighters/HeroComponents.h"
+#include "framework/core/FrameworkComponents.h"
+#include "lobby/LobbyWidgets.h"
+#include "platform/assets/ComponentRegistry.h"
+
+void registerGameComponents() {
+    registerFrameworkComponents();
+    platform::assets::ComponentRegistry::define<ButtonColor>("ButtonColor").field("color", &ButtonColor::color);
+    battleview::RegisterTypes();
+    loadingscene::RegisterTypes();
+    registerFighterComponents();
+}

@@ -1,0 +1,33 @@
+// The engine's own components, registered from above every module: the widgets register themselves
+// (platform/ui), the components of core, nav, render and anim are listed here, since those modules sit
+// below the registry (the asset readers build their meshes and controllers).
+#include "platform/anim/Animator.h"
+#include "platform/assets/ComponentRegistry.h"
+#include "platform/core/Camera.h"
+#include "platform/nav/NavWalkable.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/ui/UiComponents.h"
+
+namespace platform::assets {
+
+void registerEngineComponents() {
+    ComponentRegistry::define<Camera>("Camera")
+        .field("fieldOfView", &Camera::fieldOfView)
+        .field("orthographic", &Camera::orthographic)
+        .field("orthographicSize", &Camera::orthographicSize)
+        .field("nearClip", &Camera::nearClip)
+        .field("farClip", &Camera::farClip)
+        .field("depth", &Camera::depth)
+        .field("backgroundColor", &Camera::backgroundColor);
+    registerUiComponents();
+    ComponentRegistry::define<nav::NavWalkable>("NavWalkable")
+        .field("shape", &nav::NavWalkable::shape)
+        .field("size", &nav::NavWalkable::size);
+    // The mesh's local box gives attack reach; the controller of an animator is set by its owner.
+    ComponentRegistry::define<MeshRenderer>("MeshRenderer")
+        .field("bounds", &MeshRenderer::localBounds)
+        .field("visible", &MeshRenderer::visible);
+    ComponentRegistry::define<anim::Animator>("Animator");
+}
+
+} // namespace platform::assets
