@@ -41,6 +41,16 @@ bool parseSkin(const std::string& text, int& skin, int& color) {
     return true;
 }
 
+// A count of towers or buff points read from the hero's table values; one outside 0 to 100 is a
+// content fault: logged, and nothing is made (nor drawn for).
+int tableCount(float v, const char* what) {
+    constexpr int maxTableCount = 100;
+    const int n = MyFloat::truncateToInt32(v);
+    if (n >= 0 && n <= maxTableCount) return n;
+    platform::log(std::string(what) + " out of range: " + std::to_string(n));
+    return 0;
+}
+
 SoundSource* musicSource(const BattleManager& bm) { return bm.getComponent<SoundSource>(); }
 
 } // namespace
@@ -355,7 +365,7 @@ void BattleManager::CreateBuffTower(SceneObject* hero) {
         const Vec3 base = LeftBarrack ? LeftBarrack->transform().position() : Vec3{};
         if (o) o->transform().setPosition(base + Vec3{dx, 0.0f, dz});
     };
-    const int towerCount = MyFloat::truncateToInt32(unit->attribute.get(ATTR::PVE_Tower_Count));
+    const int towerCount = tableCount(unit->attribute.get(ATTR::PVE_Tower_Count), "PVE_Tower_Count");
     for (int i = 0; i < towerCount; ++i) {
         SceneObject* tower = AssetBundleLoader::Instance()->GetPrefab("PVE_Tower", heroPos, platform::Quat{});
         if (tower) {
@@ -368,7 +378,7 @@ void BattleManager::CreateBuffTower(SceneObject* hero) {
         }
         nearLeftBase(tower);
     }
-    const int points = MyFloat::truncateToInt32(unit->attribute.get(ATTR::PVE_BuffPoint_Count));
+    const int points = tableCount(unit->attribute.get(ATTR::PVE_BuffPoint_Count), "PVE_BuffPoint_Count");
     for (int i = 0; i < points; ++i) {
         SceneObject* point = AssetBundleLoader::Instance()->GetPrefab("BuffPoint", heroPos, platform::Quat{});
         if (point) BuffPointList.emplace_back(point);

@@ -1,7 +1,8 @@
 #pragma once
 // A battle run without the lobby and without a window: the battle scene loaded from the built
-// bundles, the match set up offline (or from a replay file) and the battle loop stepped one fixed
-// step per rendered frame. Used by the battle runner, the determinism tests and the benchmark.
+// bundles without its presentation (no view, no widgets), the match set up offline (or from a replay
+// file) and the battle loop stepped one fixed step per rendered frame, or at the rendered-frame times
+// the options give. Used by the battle runner, the determinism tests and the benchmark.
 #include "framework/core/GameWorld.h"
 #include "framework/rules/GameMode.h"
 #include "framework/core/UnitName.h"
@@ -41,7 +42,7 @@ struct Options {
 
 struct Result {
     int inputFrames = 0;
-    std::int64_t logicFrames = 0;
+    std::int64_t logicFrames = 0;  // rendered frames stepped: logic frames at one fixed step each
     std::int32_t finalChecksum = 0;
     double seconds = 0.0;  // wall time of the stepping alone
 };

@@ -72,37 +72,38 @@ struct Decoded {
 
 } // namespace inputcode
 
-// What executing a code calls; every operation does nothing unless overridden. `heroPos` is the player's battle position as the loop gives it; the
+// What executing a code calls; every operation does nothing unless overridden, so a target names
+// only what it takes. `heroPos` is the player's battle position as the loop gives it; the
 // implementation finds the hero (with its control offset, or the left camp's hero for the roguelike
 // and re-challenge commands) and the managers. Arguments arrive checked.
 class InputCommandTarget {
 public:
     virtual ~InputCommandTarget() = default;
-    virtual void PressButtonA(int) {}
-    virtual void PressButtonB(int) {}
-    virtual void ReleaseButtonB(int) {}
-    virtual void CancelButtonB(int) {}
-    virtual void PressButtonG(int) {}
-    virtual void ReleaseButtonG(int) {}
-    virtual void PressButtonJ(int) {}
-    virtual void PressButtonS(int) {}
-    virtual void PressButtonU(int) {}
-    virtual void PressButtonD(int) {}
-    virtual void SelectBuff(int, int) {}      // slot 1 to 4
-    virtual void LockBuff(int, int) {}        // slot 1 to 4
-    virtual void SelectWheelHero(int, UnitName) {}
-    virtual void BuyEquipment(int, int) {}    // 0 to 49
-    virtual void SellEquipment(int, int) {}   // 0 to 49
-    virtual void MobaLvUp(int, ATTR) {}        // moba_lv_a to moba_lv_g
-    virtual void Rechallenge(int) {}
-    virtual void LuckyBuff(int) {}
-    virtual void Emoji(int, int) {}         // 0 to 5
-    virtual void AdventureChangeHero(int, int) {}  // 0 to 2
-    virtual void ReleaseJoyStick(int) {}
-    virtual void PushJoyStick(int, platform::Vec2) {}
+    virtual void PressButtonA(int heroPos) {}
+    virtual void PressButtonB(int heroPos) {}
+    virtual void ReleaseButtonB(int heroPos) {}
+    virtual void CancelButtonB(int heroPos) {}
+    virtual void PressButtonG(int heroPos) {}
+    virtual void ReleaseButtonG(int heroPos) {}
+    virtual void PressButtonJ(int heroPos) {}
+    virtual void PressButtonS(int heroPos) {}
+    virtual void PressButtonU(int heroPos) {}
+    virtual void PressButtonD(int heroPos) {}
+    virtual void SelectBuff(int heroPos, int slot) {}      // slot 1 to 4
+    virtual void LockBuff(int heroPos, int slot) {}        // slot 1 to 4
+    virtual void SelectWheelHero(int heroPos, UnitName hero) {}
+    virtual void BuyEquipment(int heroPos, int item) {}    // 0 to 49
+    virtual void SellEquipment(int heroPos, int item) {}   // 0 to 49
+    virtual void MobaLvUp(int heroPos, ATTR key) {}        // moba_lv_a to moba_lv_g
+    virtual void Rechallenge(int heroPos) {}
+    virtual void LuckyBuff(int heroPos) {}
+    virtual void Emoji(int heroPos, int number) {}         // 0 to 5
+    virtual void AdventureChangeHero(int heroPos, int index) {}  // 0 to 2
+    virtual void ReleaseJoyStick(int heroPos) {}
+    virtual void PushJoyStick(int heroPos, platform::Vec2 v) {}
     // Moves the local control to the adventure hero `index` of the player at heroPos without the
     // command's checks (a knocked-out hero hands over); false when that hero cannot take it.
-    virtual bool ChangeControlHero(int, int) { return false; }
+    virtual bool ChangeControlHero(int heroPos, int index) { return false; }
 };
 
 // Executes one code for the player at `heroPos`: the command's operation first, then (commands 0 to

@@ -74,9 +74,9 @@ void SetUpLocalPlayer(const headless::Options& b, int position) {
 // The battle stepped in real time, with the runner's controls, until its frames ran or it ended.
 class Stepper {
 public:
-    Stepper(const headless::Options& battle, const Options& online, const std::function<void(const std::string&)>& out)
-        : b(battle), o(online), line(out), frames(battle.frames.value_or(0)) {
-        if (b.randomInputs) random.emplace(*b.randomInputs + static_cast<std::uint32_t>(o.position));
+    Stepper(const headless::Options& battle, const Options& online, const std::function<void(const std::string&)>& print)
+        : b(battle), o(online), line(print), frames(battle.frames.value_or(0)) {
+        if (battle.randomInputs) random.emplace(*battle.randomInputs + static_cast<std::uint32_t>(online.position));
     }
 
     // The manager at the end, or the error.

@@ -3,12 +3,11 @@
 // "final frame <n> checksum <c>"; exits 1 with a message on any error, 2 on bad options.
 #include "OnlineRun.h"
 #include "battle/HeadlessBattle.h"
+#include "framework/core/CommandLine.h"
 #include "framework/core/EnumNameTable.h"
 #include "framework/core/UnitName.h"
 #include "framework/rules/GameMode.h"
 #include "platform/core/Log.h"
-
-#include <CLI/CLI.hpp>
 
 #include <cstdint>
 #include <cstdio>
@@ -101,14 +100,7 @@ std::variant<RunnerOptions, int> parse(int argc, char** argv) {
     app.add_option("--data-folder", dataFolder, "online: the preferences' folder (default: a fresh temporary one)");
     app.add_flag("--bench", r.bench, "print the logic frames per second");
     app.add_flag("--verbose", r.verbose, "print the game's debug log");
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
-        return app.exit(e);
-    } catch (const CLI::ParseError& e) {
-        std::cerr << "battle-runner: " << e.what() << "\n" << app.help();
-        return 2;
-    }
+    if (const std::optional<int> status = ParseCommandLine(app, argc, argv)) return *status;
     o.mode = *enumFromName<GameMode>(mode);
     o.heroes = *heroList(heroes);
     if (*framesOption) o.frames = frames;

@@ -11,6 +11,8 @@
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/core/Random.h"
 
+#include <limits>
+
 namespace {
 
 using platform::SceneObject;
@@ -277,6 +279,26 @@ TEST_F(SetUpFixture, NoTalentTowersDrawNothing) {
     platform::Random::initState(3);
     bm->CreateBuffTower(bm->allHero[0].get());
     EXPECT_NE(platform::Random::next(), first);  // four draws for the two places
+}
+
+TEST_F(SetUpFixture, TowerCountsOutsideTheTableRangeMakeNothing) {
+    roster(UnitName::Spear, UnitName::Boxer);
+    BattleManager* bm = makeManager();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const float count : {std::numeric_limits<float>::quiet_NaN(), -1.0f, 3.0e9f, inf, -inf}) {
+        for (const ATTR key : {ATTR::PVE_Tower_Count, ATTR::PVE_BuffPoint_Count}) {
+            heroOf(bm->allHero[0])->attribute.set(ATTR::PVE_Tower_Count, 0.0f);
+            heroOf(bm->allHero[0])->attribute.set(ATTR::PVE_BuffPoint_Count, 0.0f);
+            heroOf(bm->allHero[0])->attribute.set(key, count);
+            platform::Random::initState(3);
+            const std::uint32_t first = platform::Random::next();
+            platform::Random::initState(3);
+            bm->CreateBuffTower(bm->allHero[0].get());
+            EXPECT_EQ(platform::Random::next(), first) << count;
+        }
+    }
+    EXPECT_TRUE(bm->leftTowers.empty());
+    EXPECT_TRUE(bm->BuffPointList.empty());
 }
 
 } // namespace
