@@ -41,7 +41,7 @@ CommandOutput bundleEdited(const TempFolder& tmp, const std::string& from, const
                       (tmp.path / "out").string() + " 2>&1");
 }
 
-TEST(BattleSceneData, TheBundlerRefusesAReferenceContentDoesNotHold) {
+TEST(BattleSceneFiles, TheBundlerRefusesAReferenceContentDoesNotHold) {
     struct Case { std::string from, to, message; };
     const Case cases[] = {
         {"", "", ""},  // the scene as it stands builds

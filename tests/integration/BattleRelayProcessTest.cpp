@@ -1,7 +1,7 @@
 // The battle relay as a process on loopback: two scripted clients play connect, player info,
 // loading, game start, frames, checksums and results to room over, once on a clean network and once
 // under the relay's simulated bad network. Waits are bounded; nothing asserts a duration.
-#include "relay/RelayTestClient.h"
+#include "servers/relay/RelayTestClient.h"
 #include "support/ServerProcess.h"
 
 #include "platform/net/Socket.h"

@@ -2,7 +2,7 @@
 // A fresh persistent data folder for one test, with the preferences store reloaded from it. At the end
 // the folder is removed and the previous folder setting comes back; the store is not reloaded from it,
 // so a test never reads (or sets aside) a real player's preferences.
-#include "support/TempFolder.h"
+#include "TempFolder.h"
 
 #include "platform/core/Files.h"
 #include "platform/core/Preferences.h"

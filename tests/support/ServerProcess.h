@@ -3,7 +3,7 @@
 // Its first stdout line names the port it took ("... :<port>"); that line must start with
 // `firstLinePrefix`. The process is ended (by its own pid) with the object; port stays 0 when the
 // binary did not start or did not say its port.
-#include "support/Spawn.h"
+#include "Spawn.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,24 +1,18 @@
 #pragma once
-// A loaded scene with a 1920 x 1080 screen-space canvas named "Canvas" and helpers to add widgets.
-#include "support/GameFixture.h"
+// A 1920 x 1080 screen-space canvas named "Canvas" in a scene of its own, with helpers to add widgets,
+// on top of a fixture that gives the test its world (the engine's, or the game's). Platform headers only.
 #include "platform/core/Application.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
-#include "platform/core/Log.h"
 #include "platform/ui/UiDriver.h"
 
-#include "framework/assets/AssetBundleLoader.h"
-#include "platform/assets/AssetBundle.h"
-#include "platform/core/Files.h"
+#include <string>
 
-#include <filesystem>
-
-#include <gtest/gtest.h>
-
-class UiTest : public GameTest {
+template <class Base>
+class CanvasFixture : public Base {
 protected:
     void SetUp() override {
+        Base::SetUp();
         platform::Application::setScreenSize(1920, 1080);
         platform::Scenes::createScene("UiTest");
         canvas = platform::SceneObject::create("Canvas");
@@ -45,13 +39,4 @@ protected:
 
     platform::SceneObject* canvas = nullptr;
     platform::CanvasScaler* scaler = nullptr;
-};
-
-// The same canvas, with the built "res/prefabs" bundle loaded, as the game has it.
-class UiTestWithPrefabs : public UiTest {
-protected:
-    void SetUp() override {
-        UiTest::SetUp();
-        ASSERT_TRUE(loadBundle("res/prefabs"));
-    }
 };

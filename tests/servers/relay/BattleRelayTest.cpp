@@ -1,7 +1,7 @@
 // The relay's rooms in-process on a test clock: a whole match of two scripted clients, the frame
 // stream, lost-frame answers, checksum comparison, rejoin, whom it trusts, and the simulated bad
 // network delivering every reliable message once and in order.
-#include "relay/RelayTestClient.h"
+#include "RelayTestClient.h"
 
 #include "BattleRelay.h"
 #include "NetSim.h"

@@ -1,4 +1,4 @@
-#include "TablesFixture.h"
+#include "framework/data/TablesFixture.h"
 
 #include "framework/core/GameLanguage.h"
 #include "framework/core/LocalizationManager.h"

@@ -1,6 +1,6 @@
 // The online loop fed by the frame messages: a player who returns to a running battle gets the
 // stream from the middle, asks for the rest in windows and catches up in order.
-#include "battlecore/BattleFixture.h"
+#include "BattleFixture.h"
 
 #include "framework/net/BattleMessages.h"
 

@@ -1,4 +1,4 @@
-#include "RecordsFixture.h"
+#include "framework/data/RecordsFixture.h"
 
 #include "lobby/TaskManager.h"
 

@@ -1,4 +1,4 @@
-#include "HeroFixture.h"
+#include "fighters/HeroFixture.h"
 
 #include "framework/data/AdventureManager.h"
 #include "platform/core/Log.h"

@@ -1,4 +1,4 @@
-#include "UiFixture.h"
+#include "framework/core/UiFixture.h"
 
 #include "framework/assets/AssetBundleLoader.h"
 #include "framework/core/MessageBoxManager.h"

@@ -1,4 +1,4 @@
-#include "UiFixture.h"
+#include "framework/core/UiFixture.h"
 
 #include "battle/BattleManager.h"
 #include "battle/BattleReplay.h"
