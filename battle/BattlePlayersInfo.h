@@ -1,5 +1,5 @@
 #pragma once
-// The process-wide match state: mode, room key, online or offline, replay, the roster of participants
+// The session's match state: mode, room key, online or offline, replay, the roster of participants
 // by battle position and by player id, the input-frame store and the last battle's results. It lives
 // across the lobby, loading and battle scenes.
 #include "framework/rules/GameMode.h"

@@ -1,5 +1,5 @@
 #pragma once
-// The process-wide holder of the game's asset bundles and the one way the game gets templates,
+// The session's holder of the game's asset bundles and the one way the game gets templates,
 // textures, texts, audio clips and fonts by name.
 //
 // Start-up loads the thirteen shipped bundles from the streaming-assets folder, in list_AssetNames
