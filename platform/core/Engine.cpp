@@ -145,7 +145,8 @@ void Engine::step(float realDeltaSeconds) {
     s.realtime += double(unscaled);
     ++s.frameCount;
 
-    for (auto& hook : s.frameStartHooks) hook();
+    // By index: a hook may add another (a service made on its first use), which runs from this frame.
+    for (std::size_t i = 0; i < s.frameStartHooks.size(); ++i) s.frameStartHooks[i]();
 
     firstFrameCalls(s);
     perFrameCalls(s, [](Component& c) { EngineAccess::frame(c); });
