@@ -133,6 +133,17 @@ bool known(SDL_JoystickID instance) {
     return std::any_of(controllers.begin(), controllers.end(), [&](const auto& c) { return c.first == instance; });
 }
 
+// The attached window's size follows its resizes (in pixels, which differ from its size on a dense
+// screen).
+bool windowEvent(const SDL_WindowEvent& e) {
+    SDL_Window* window = Application::window();
+    if (e.event != SDL_WINDOWEVENT_SIZE_CHANGED || !window || SDL_GetWindowID(window) != e.windowID) return false;
+    int w = 0, h = 0;
+    SDL_GetWindowSizeInPixels(window, &w, &h);
+    Application::setScreenSize(w, h);
+    return true;
+}
+
 } // namespace
 
 bool handleEvent(const SDL_Event& event) {
@@ -163,6 +174,10 @@ bool handleEvent(const SDL_Event& event) {
         Input::axisEvent(e.which, GamepadAxis(e.axis), axisValue(SDL_GameControllerAxis(e.axis), e.value));
         return true;
     }
+    case SDL_WINDOWEVENT: return windowEvent(event.window);
+    case SDL_QUIT:
+        Application::quit();
+        return true;
     default: return false;
     }
 }
