@@ -13,7 +13,8 @@ namespace platform {
 namespace {
 int screenW = 1920, screenH = 1080;
 std::string clipboardText;
-SDL_Window* attached = nullptr;
+// SDL keeps the clipboard once its video is started; before that (headless) it lives here.
+bool sdlClipboard() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
 } // namespace
 
 void Application::quit() noexcept { Engine::requestQuit(); }
@@ -26,7 +27,7 @@ void Application::setScreenSize(int width, int height) noexcept {
 }
 
 std::string Application::clipboard() {
-    if (!attached) return clipboardText;
+    if (!sdlClipboard()) return clipboardText;
     char* text = SDL_GetClipboardText();  // "" when empty or on failure, never null in SDL 2.26
     std::string result = text ? text : "";
     SDL_free(text);
@@ -34,19 +35,9 @@ std::string Application::clipboard() {
 }
 
 void Application::setClipboard(std::string text) {
-    if (attached && SDL_SetClipboardText(text.c_str()) != 0)
+    if (sdlClipboard() && SDL_SetClipboardText(text.c_str()) != 0)
         log(std::string("Application: cannot set the clipboard: ") + SDL_GetError());
     clipboardText = std::move(text);
 }
-
-void Application::attachWindow(SDL_Window* window) {
-    attached = window;
-    if (!window) return;
-    int w = 0, h = 0;
-    SDL_GetWindowSizeInPixels(window, &w, &h);
-    setScreenSize(w, h);
-}
-
-SDL_Window* Application::window() noexcept { return attached; }
 
 } // namespace platform

@@ -1,11 +1,9 @@
 #pragma once
 // The application: quitting, the screen size, the clipboard. Headless, the screen is a setting and
-// the clipboard lives in memory. With a window attached (the SDL window of the presentation backend),
-// the clipboard is the desktop's through SDL and the screen is the window's size in pixels; the SDL
-// event handler (platform/input/SdlInput.h) follows its resizes and quits when it is closed.
+// the clipboard lives in memory. Once SDL's video is started (a window exists), the clipboard is the
+// desktop's through SDL; the SDL event handler (platform/input/SdlInput.h) sets the screen size from
+// the window's resizes and quits when the window is closed.
 #include <string>
-
-struct SDL_Window;
 
 namespace platform {
 
@@ -20,11 +18,6 @@ public:
 
     [[nodiscard]] static std::string clipboard();
     static void setClipboard(std::string text);
-
-    // Process-wide, as the window is. attachWindow(nullptr) goes back to the headless behaviour
-    // (the screen keeps the window's last size).
-    static void attachWindow(SDL_Window* window);
-    [[nodiscard]] static SDL_Window* window() noexcept;
 };
 
 } // namespace platform

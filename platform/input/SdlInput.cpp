@@ -133,13 +133,11 @@ bool known(SDL_JoystickID instance) {
     return std::any_of(controllers.begin(), controllers.end(), [&](const auto& c) { return c.first == instance; });
 }
 
-// The attached window's size follows its resizes (in pixels, which differ from its size on a dense
-// screen).
+// The screen follows the window's size in pixels (larger than its size in points on a dense screen).
 bool windowEvent(const SDL_WindowEvent& e) {
-    SDL_Window* window = Application::window();
-    if (e.event != SDL_WINDOWEVENT_SIZE_CHANGED || !window || SDL_GetWindowID(window) != e.windowID) return false;
-    int w = 0, h = 0;
-    SDL_GetWindowSizeInPixels(window, &w, &h);
+    if (e.event != SDL_WINDOWEVENT_SIZE_CHANGED) return false;
+    int w = e.data1, h = e.data2;
+    if (SDL_Window* window = SDL_GetWindowFromID(e.windowID)) SDL_GetWindowSizeInPixels(window, &w, &h);
     Application::setScreenSize(w, h);
     return true;
 }

@@ -6,7 +6,7 @@
 //     finger is never seen twice), fingers as touches 1 and up;
 //   - game controllers through SDL's game-controller mapping: a device added is opened and becomes
 //     the pad numbered by its SDL instance id; removed, it is closed and released;
-//   - the application's: SDL_QUIT quits, a resize of the attached window sets the screen size.
+//   - the application's: SDL_QUIT quits, a window resized sets the screen size.
 // Positions turn from SDL's top-left window pixels (fingers: 0 to 1) into the engine's screen pixels,
 // origin bottom left, with Application's screen size. Needs SDL_INIT_GAMECONTROLLER for the pads, no
 // window: tests push constructed events.

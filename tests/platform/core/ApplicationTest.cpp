@@ -26,10 +26,13 @@ protected:
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
         window = SDL_CreateWindow("test", 0, 0, 800, 600, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
         ASSERT_NE(window, nullptr) << SDL_GetError();
-        Application::attachWindow(window);
+        SDL_Event shown{};  // as the window's first size event would
+        shown.type = SDL_WINDOWEVENT;
+        shown.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+        shown.window.windowID = SDL_GetWindowID(window);
+        input::sdl::handleEvent(shown);
     }
     void TearDown() override {
-        Application::attachWindow(nullptr);
         if (window) SDL_DestroyWindow(window);
         SDL_Quit();
         WorldTest::TearDown();
@@ -56,7 +59,7 @@ TEST_F(WindowApplicationTest, TheWindowGivesTheScreenSizeTheClipboardAndQuit) {
     EXPECT_TRUE(input::sdl::handleEvent(resized));
     EXPECT_EQ(Application::screenWidth(), 1280);
     EXPECT_EQ(Application::screenHeight(), 720);
-    resized.window.windowID += 1;  // another window's
+    resized.window.event = SDL_WINDOWEVENT_MOVED;
     EXPECT_FALSE(input::sdl::handleEvent(resized));
 
     // Closing the window quits: a request of the whole process, so it is made in a child process.
