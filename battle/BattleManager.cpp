@@ -199,6 +199,7 @@ void BattleManager::PlayBGM(const std::string& n) {
     if (music->clipName == n) return;  // the clip plays on
     music->clip = AssetBundleLoader::Instance()->GetAudio(n);
     music->clipName = n;
+    music->music = true;  // on the music stream, one at a time
     music->play();
 }
 

@@ -15,7 +15,7 @@ void RegisterTypes() {
     ComponentRegistry::define<BattleManager>("BattleManager")
         .field("RoundTime_Solo", &BattleManager::RoundTime_Solo)
         .field("GameOverSlowFrameCount", &BattleManager::GameOverSlowFrameCount);
-    ComponentRegistry::define<SoundSource>("SoundSource").field("volume", &SoundSource::volume).field("loop", &SoundSource::loop);
+    ComponentRegistry::define<SoundSource>("SoundSource").field<float>("volume", &SoundSource::volume).field<bool>("loop", &SoundSource::loop);
     ComponentRegistry::define<SoundListener>("SoundListener");
     ComponentRegistry::define<ControllerSystem>("ControllerSystem");
     ComponentRegistry::define<DamageNumber>("DamageNumber");

@@ -1,27 +1,16 @@
 #pragma once
-// A sound source on a scene object: the clip it plays, its volume and whether it plays. Headless there
-// is no audio output; the state is kept so that the game's rules about it can run and be tested.
-#include "platform/assets/Asset.h"
-#include "platform/core/Component.h"
+// A sound source on a scene object: the engine's audio source (clip, volume, loop, play and stop) with
+// the clip's name, also kept when the clip itself could not be loaded. It loops unless told otherwise.
+// Headless the engine's silent backend keeps the state, so the game's rules about it run and are tested.
+#include "platform/audio/AudioSource.h"
 
-#include <memory>
 #include <string>
 
-class SoundSource : public platform::Component {
+class SoundSource : public platform::audio::AudioSource {
 public:
-    std::shared_ptr<const platform::assets::AudioClip> clip;
+    SoundSource() { loop = true; }
     std::string clipName;  // the clip's name, also when the clip itself could not be loaded
-    float volume = 1.0f;
-    bool loop = true;
-    bool playing = false;
-    int playCount = 0;  // times play() started it
-
-    void play() {
-        playing = true;
-        ++playCount;
-    }
-    void stop() { playing = false; }
 };
 
 // A listener marker: the object whose position the sound is heard from.
-class SoundListener : public platform::Component {};
+class SoundListener : public platform::audio::AudioListener {};

@@ -23,3 +23,7 @@ endforeach()
 
 # Protocol Buffers, for the network test client's login message.
 find_package(Protobuf REQUIRED)
+
+# SDL2 for the window and input backends, SDL2_mixer for audio.
+find_package(SDL2 REQUIRED)
+find_package(SDL2_mixer REQUIRED)

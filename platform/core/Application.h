@@ -1,6 +1,8 @@
 #pragma once
 // The application: quitting, the screen size, the clipboard. Headless, the screen is a setting and
-// the clipboard lives in memory.
+// the clipboard lives in memory. Once SDL's video is started (a window exists), the clipboard is the
+// desktop's through SDL; the SDL event handler (platform/input/SdlInput.h) sets the screen size from
+// the window's resizes and quits when the window is closed.
 #include <string>
 
 namespace platform {

@@ -1,6 +1,5 @@
 #include "platform/core/Engine.h"
 
-#include "platform/core/Application.h"
 #include "platform/core/EngineState.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -145,7 +144,8 @@ void Engine::step(float realDeltaSeconds) {
     s.realtime += double(unscaled);
     ++s.frameCount;
 
-    for (auto& hook : s.frameStartHooks) hook();
+    // By index: a hook may add another (a service made on its first use), which runs from this frame.
+    for (std::size_t i = 0; i < s.frameStartHooks.size(); ++i) s.frameStartHooks[i]();
 
     firstFrameCalls(s);
     perFrameCalls(s, [](Component& c) { EngineAccess::frame(c); });
@@ -221,25 +221,5 @@ double Time::realTimeSinceStart() noexcept { return engineState().realtime; }
 float Time::timeScale() noexcept { return engineState().timeScale; }
 void Time::setTimeScale(float scale) noexcept { engineState().timeScale = scale > 0.0f ? scale : 0.0f; }
 std::int64_t Time::frameCount() noexcept { return engineState().frameCount; }
-
-//-----------------------------------------------------------------------------
-// [SECTION] Application
-//-----------------------------------------------------------------------------
-
-namespace {
-int screenW = 1920, screenH = 1080;
-std::string clipboardText;
-} // namespace
-
-void Application::quit() noexcept { Engine::requestQuit(); }
-bool Application::isQuitting() noexcept { return Engine::quitRequested() || engineState().quitting; }
-int Application::screenWidth() noexcept { return screenW; }
-int Application::screenHeight() noexcept { return screenH; }
-void Application::setScreenSize(int width, int height) noexcept {
-    screenW = std::max(width, 1);
-    screenH = std::max(height, 1);
-}
-std::string Application::clipboard() { return clipboardText; }
-void Application::setClipboard(std::string text) { clipboardText = std::move(text); }
 
 } // namespace platform
