@@ -3,6 +3,7 @@
 // manager's state at these points; a battle without one (headless runs) steps the same and makes no
 // widgets. Every call does nothing unless overridden.
 #include "framework/data/Equipment.h"
+#include "platform/core/Math.h"
 
 #include <vector>
 
@@ -36,4 +37,7 @@ public:
     virtual void GameOverFrame(BattleManager&) {}
     // The local hero's held items after a purchase (isSell false) or a sale (true).
     virtual void RefreshEquip(const std::vector<Equipment>&, bool) {}
+    // A hit took `damage` off `unit` (the local hero's hits and hits on it only): the floating number
+    // at `offset` from the unit, on side `direct` (1 or -1).
+    virtual void ShowDamage(platform::SceneObject&, float, bool, platform::Vec3, int) {}
 };

@@ -57,4 +57,6 @@ public:
     void LogicFrameDone(BattleManager& bm) override;
     void GameOverFrame(BattleManager& bm) override;
     void RefreshEquip(const std::vector<Equipment>& eqs, bool isSell) override;
+    void ShowDamage(platform::SceneObject& unit, float damage, bool isCritical, platform::Vec3 offset,
+                    int direct) override;
 };
