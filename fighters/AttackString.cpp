@@ -49,7 +49,7 @@ std::optional<AttackString> ParseAttackString(std::string_view text) {
         const std::string_view pause = text.substr(t + 1);
         if (pause.find('T') != std::string_view::npos) return refuse(text, "the T part is not the last");
         const std::optional<std::int32_t> n = parseDecimal(pause);
-        if (!n || *n > INT32_MAX / 2) return refuse(text, "the pause is not a decimal integer");
+        if (!n || *n > INT32_MAX / 2) return refuse(text, "the T part is not a decimal integer at the end");
         a.hitPauseFrames = 2 * *n;
         rest = text.substr(0, t);
     }
