@@ -318,9 +318,14 @@ public:
     //-------------------------------------------------------------------------
     // [SECTION] Grabs
     //-------------------------------------------------------------------------
+    // Tries the grab named `str` (the victim's carried state: Hulk_ab, Hulk_aab or Hulk_ultimate).
     void GrabEnemy(const std::string& str);
+    bool CalculateGrabUnits(const UnitList& list, const std::string& str);
+    void OnGrabbed(Hero& u);
     void PosAfterGrabbed();
     void GrabEndDieOrIdle();
+    void GrabAttackAoe(int dmg, platform::SceneObject* exceptUnit);
+    void CalculateGrabAOEDmg(const UnitList& list, int dmg, platform::SceneObject* exceptUnit);
 
     [[nodiscard]] platform::Transform* root() const;
     [[nodiscard]] float rootHeight() const;
@@ -346,6 +351,9 @@ private:
     void takeDamage(const AttackAttribute& aa, int d);
     [[nodiscard]] bool armourOrStateKeepsStance(const AttackAttribute& aa, int d);
     void hitEffect(const char* name);
+    [[nodiscard]] bool grabRefuses(Hero& victim, const std::string& str);
+    // Places the object at `p` through its navigation agent, which then leaves it alone again.
+    void teleportTo(platform::Vec3 p);
 
     // The companions the step reaches every time: each is looked up on the object again only once
     // the one found before is gone, so the step does not search the components each time.
