@@ -276,3 +276,28 @@ TEST_F(HeroHitTest, DefenceFromLevelComboAndCoins) {
     EXPECT_EQ(da.direct, eDirection::left);
     EXPECT_EQ(da.hitter.get(), &victim->sceneObject());
 }
+
+TEST_F(HeroHitTest, AreaDamageReceiver) {
+    victim->animator->play("dodgeB");
+    victim->AOEOnHit(&striker->sceneObject(), 100);
+    EXPECT_EQ(victim->GuardCount, 1);
+    EXPECT_EQ(hp(), 1000.0f);
+    victim->animator->play("block");
+    victim->AOEOnHit(&striker->sceneObject(), 100);
+    EXPECT_EQ(hp(), 1000.0f);  // fully blocked, no cost
+    EXPECT_EQ(victim->HitCount, 2);
+
+    victim->animator->play("idle");
+    victim->attribute.set(ATTR::Armor, 50.0f);
+    victim->AOEOnHit(&striker->sceneObject(), 100);
+    EXPECT_EQ(hp(), 900.0f);
+    EXPECT_EQ(victim->attribute.get(ATTR::Armor), 10.0f);  // 100 x 400 / 1000
+    EXPECT_FALSE(triggered("Trigger_flyF") || triggered("Trigger_flyB"));
+
+    victim->attribute.set(ATTR::Armor, 0.0f);
+    victim->AOEOnHit(&striker->sceneObject(), 100);  // the striker stands left of the victim, which faces left
+    EXPECT_EQ(hp(), 800.0f);
+    EXPECT_TRUE(triggered("Trigger_flyB"));
+    EXPECT_EQ(victim->tmpDirection.fallBack.x, 1.0f);
+    EXPECT_EQ(striker->DPSCount, 200.0f);
+}
