@@ -154,3 +154,11 @@ void BattleView::ShowDamage(SceneObject& unit, float damage, bool isCritical, pl
     if (auto* text = node->transform().find("Text"))
         if (auto* dn = text->sceneObject().getComponent<DamageNumber>()) dn->Play(damage, &unit, offset, direct);
 }
+
+void BattleView::HitShake() {
+    if (auto* follow = getComponent<CameraFollowHero>()) follow->ShakeCameraZoom();
+}
+
+void BattleView::HeroKilled(const std::string& killer, const std::string& victim, bool isBlue) {
+    if (auto* kills = HeroKillBar.get()) kills->BarsEnqueue({killer, victim, isBlue});
+}

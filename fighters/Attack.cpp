@@ -152,7 +152,10 @@ Hero::AttackResult Hero::AttackEnemy(const AttackAttribute& aa) {
     BattleManager* m = bm.get();
     if (!m) return result;
     result = GetAllAttackResult(aa, m->allUnit);
-    if (result == AttackResult::Hit) AttackHitPauseFrame = aa.attackHitPauseFrame;
+    if (result == AttackResult::Hit) {
+        AttackHitPauseFrame = aa.attackHitPauseFrame;
+        shakeCameraIfMine(aa);
+    }
     const bool adventure = BattlePlayersInfo::Instance()->gameMode == GameMode::Adventure;
     const std::vector<platform::Ref<platform::SceneObject>> targets = HitEnemyList;  // OnHit may start another attack
     for (const platform::Ref<platform::SceneObject>& o : targets) {

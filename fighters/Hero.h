@@ -352,6 +352,10 @@ private:
     [[nodiscard]] bool armourOrStateKeepsStance(const AttackAttribute& aa, int d);
     void hitEffect(const char* name);
     [[nodiscard]] bool grabRefuses(Hero& victim, const std::string& str);
+    // The screens' part of a hit: the camera shake when the player's own hero strikes or is struck,
+    // the kill feed. Nothing in a headless battle.
+    void shakeCameraIfMine(const AttackAttribute& aa);
+    void creditKill(Hero& attacker);
     // Places the object at `p` through its navigation agent, which then leaves it alone again.
     void teleportTo(platform::Vec3 p);
 

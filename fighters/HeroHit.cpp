@@ -4,6 +4,7 @@
 #include "fighters/Hero.h"
 
 #include "battle/BattleManager.h"
+#include "battle/BattlePresenter.h"
 #include "battle/Effects.h"
 #include "battle/SoundSource.h"
 #include "fighters/Damage.h"
@@ -93,10 +94,7 @@ OnHitResult Hero::OnHit(AttackAttribute aa) {
     if (attribute.get(ATTR::HP) > 0.0f) {
         if (armourOrStateKeepsStance(aa, d)) return OnHitResult::hit;
     } else {
-        if (attacker) {
-            ++attacker->KillCount;
-            CalculateAssiCount(*attacker);
-        }
+        if (attacker) creditKill(*attacker);
         ++DieCount;
     }
     FlyOrHit(aa);
@@ -223,6 +221,7 @@ void Hero::FlyOrHit(AttackAttribute aa) {
         if (attribute.get(ATTR::PvePoint_Nohit) > static_cast<float>(r)) return;  // the talent shrugs it off
     }
     HitPauseFrame = aa.attackHitPauseFrame;
+    shakeCameraIfMine(aa);
     const int direct = static_cast<int>(aa.direct);
     tmpDirection.fallBack = {aa.hitSpd * static_cast<float>(direct), 0.0f};
     if (attribute.get(ATTR::HP) > 0.0f && (attribute.get(ATTR::IsProtect) > 0.0f || attribute.get(ATTR::Armor) > 0.0f)) {
@@ -274,6 +273,21 @@ void Hero::CalculateCombo() {
     }
 }
 
+void Hero::creditKill(Hero& attacker) {
+    ++attacker.KillCount;
+    if (BattleManager* m = bm.get())
+        if (BattlePresenter* view = m->Presenter())
+            view->HeroKilled(std::string(toString(attacker.UName)), std::string(toString(UName)),
+                             attacker.camp == m->MyHeroCamp);
+    CalculateAssiCount(attacker);
+}
+
+void Hero::shakeCameraIfMine(const AttackAttribute& aa) {
+    BattleManager* m = bm.get();
+    if (!m || !m->MyHero || (m->MyHero.get() != aa.attacker.get() && m->MyHero.get() != &sceneObject())) return;
+    if (BattlePresenter* view = m->Presenter()) view->HitShake();
+}
+
 void Hero::CalculateAssiCount(Hero&) {}  // assists come with the reward rules
 
 void Hero::AOEOnHit(platform::SceneObject* attackerObject, int dmg) {
@@ -308,10 +322,7 @@ void Hero::AOEOnHit(platform::SceneObject* attackerObject, int dmg) {
     }
     if (alive && (isState(S::ultimate) || (isState(S::skill) && !(attacker && attacker->isState(S::ultimate))))) return;
     if (!alive) {
-        if (attacker) {
-            ++attacker->KillCount;
-            CalculateAssiCount(*attacker);
-        }
+        if (attacker) creditKill(*attacker);
         ++DieCount;
     }
     if (attacker)

@@ -129,9 +129,12 @@ TEST_F(CombatTest, AttackHitsEveryEnemyInReachAndRewardsTheAttacker) {
     Dummy& far = dummy(eCamp::rightCamp, {ab.second + 5.0f, ab.second + 6.0f});  // the last unit of the list
     h.attribute.set(ATTR::AtkRecoverEN, 7.0f);
     h.attribute.set(ATTR::EN, 100.0f);
+    auto* screens = battle->sceneObject().addComponent<ScreensRecorder>();
+    battle->MyHero = &h.sceneObject();
     const AttackAttribute aa = h.GetAttackAttribute("N0P100H1S50T3", PosturePlusType::none);
     EXPECT_EQ(h.AttackEnemy(aa), Hero::AttackResult::Hit);
     EXPECT_EQ(h.AttackHitPauseFrame, 6);
+    EXPECT_EQ(screens->shakes, 1);
     EXPECT_EQ(near.hits, 1);
     EXPECT_EQ(near.last.baseDmgPer, 1.0f);
     EXPECT_EQ(far.hits, 0);
@@ -145,6 +148,7 @@ TEST_F(CombatTest, AttackHitsEveryEnemyInReachAndRewardsTheAttacker) {
     EXPECT_EQ(h.AttackEnemy(aa), Hero::AttackResult::notHit);
     EXPECT_EQ(h.AttackHitPauseFrame, 0);
     EXPECT_TRUE(h.HitEnemyList.empty());
+    EXPECT_EQ(screens->shakes, 1);
 }
 
 TEST_F(CombatTest, PersistentAttackHitsEachEnemyOnceOverItsSteps) {

@@ -3,7 +3,11 @@
 // battle's unit lists as the battle keeps them.
 #include "HeroFixture.h"
 
+#include "battle/BattlePresenter.h"
 #include "fighters/HeroCompanions.h"
+
+#include <string>
+#include <vector>
 
 #include <utility>
 
@@ -21,6 +25,31 @@ public:
     }
     std::pair<float, float> GetBodyRangeX() override { return bodyRange; }
     float HPMax() override { return full; }
+};
+
+// Screens that keep what the battle asks them to show.
+class ScreensRecorder : public platform::Component, public BattlePresenter {
+public:
+    struct Shown {
+        platform::SceneObject* unit;
+        float damage;
+        bool critical;
+        int side;
+    };
+    struct Kill {
+        std::string killer, victim;
+        bool isBlue;
+    };
+    std::vector<Shown> shown;
+    std::vector<Kill> kills;
+    int shakes = 0;
+    void ShowDamage(platform::SceneObject& unit, float damage, bool critical, platform::Vec3, int side) override {
+        shown.push_back({&unit, damage, critical, side});
+    }
+    void HitShake() override { ++shakes; }
+    void HeroKilled(const std::string& killer, const std::string& victim, bool isBlue) override {
+        kills.push_back({killer, victim, isBlue});
+    }
 };
 
 class CombatTest : public HeroTest {

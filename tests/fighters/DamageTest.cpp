@@ -220,24 +220,6 @@ TEST_F(DamageTest, ZeroDamageShowsNoNumberSoMakesNoDraws) {
     EXPECT_EQ(Random::next(), afterShown);
 }
 
-namespace {
-
-// Screens that keep the numbers they are asked to show.
-class NumberRecorder : public platform::Component, public BattlePresenter {
-public:
-    struct Shown {
-        platform::SceneObject* unit;
-        float damage;
-        bool critical;
-        int side;
-    };
-    std::vector<Shown> shown;
-    void ShowDamage(platform::SceneObject& unit, float damage, bool critical, platform::Vec3, int side) override {
-        shown.push_back({&unit, damage, critical, side});
-    }
-};
-
-} // namespace
 
 TEST_F(DamageTest, NumbersGoToTheScreensOnlyAndChangeNothingInTheBattle) {
     battle->MyHero = &attacker->sceneObject();
@@ -248,7 +230,7 @@ TEST_F(DamageTest, NumbersGoToTheScreensOnlyAndChangeNothingInTheBattle) {
     const std::uint32_t headless = Random::next();
     const float hpHeadless = defender->attribute.get(ATTR::HP);
 
-    auto* view = battle->sceneObject().addComponent<NumberRecorder>();
+    auto* view = battle->sceneObject().addComponent<ScreensRecorder>();
     Random::initState(21);
     EXPECT_EQ(Damage::CalculateActualDamage(aa, defenceOf(*defender, 0.0f)), 150);
     EXPECT_EQ(Random::next(), headless);

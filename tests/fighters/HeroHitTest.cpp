@@ -233,6 +233,8 @@ TEST_F(HeroHitTest, ReactionsByLevelSpeedAndSide) {
 }
 
 TEST_F(HeroHitTest, AKillCountsForTheAttackerAndTheDeadHeroStillFlies) {
+    auto* screens = battle->sceneObject().addComponent<ScreensRecorder>();
+    battle->MyHero = &striker->sceneObject();
     victim->attribute.set(ATTR::HP, 30.0f);
     EXPECT_EQ(victim->OnHit(blow(*striker, 50.0f, 4)), OnHitResult::hit);
     EXPECT_EQ(hp(), 0.0f);
@@ -245,6 +247,11 @@ TEST_F(HeroHitTest, AKillCountsForTheAttackerAndTheDeadHeroStillFlies) {
     EXPECT_EQ(victim->GetDPSCountTaken, 50.0f);
     ASSERT_EQ(victim->list_AssiUid.size(), 1u);
     EXPECT_EQ(victim->dic_uid_AssiTime.at(striker->uid), 3.0f);
+    ASSERT_EQ(screens->kills.size(), 1u);
+    EXPECT_EQ(screens->kills[0].killer, "SwordMaster");
+    EXPECT_EQ(screens->kills[0].victim, "Spear");
+    EXPECT_TRUE(screens->kills[0].isBlue);
+    EXPECT_EQ(screens->shakes, 1);  // struck by the player's own hero
 }
 
 TEST_F(HeroHitTest, ProtectionHalvesAndFencersDebuffDrainsEnergy) {
