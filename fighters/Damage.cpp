@@ -8,11 +8,20 @@
 #include "framework/core/MyFloat.h"
 #include "platform/core/Random.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
 
 std::int32_t toInt(float x) { return MyFloat::truncateToInt32(x); }
+
+// Sums saturate at the int32 limits: a term cut from an infinite quotient (a maximum of 0 in the
+// tables) must not overflow the running value.
+std::int32_t plus(std::int32_t a, std::int32_t b) {
+    const std::int64_t s = static_cast<std::int64_t>(a) + b;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(s, INT32_MIN, INT32_MAX));
+}
 float toFloat(std::int32_t i) { return static_cast<float>(i); }
 
 Unit* unitOf(const platform::Ref<platform::SceneObject>& o) { return o ? o->getComponent<Unit>() : nullptr; }
@@ -32,7 +41,7 @@ void giveBuff(Hero* h, const char* name) {
 // dodge-armour transfer between them.
 std::int32_t scalingBonuses(Hero& atk, Unit& def, std::int32_t c) {
     Attributes& a = atk.attribute;
-    auto add = [&c](float term) { c += toInt(term); };
+    auto add = [&c](float term) { c = plus(c, toInt(term)); };
     using S = HeroState;
     if (atk.isAnyState({S::a, S::aa, S::aaa, S::aaaa, S::aaaaa})) add(a.get(ATTR::moba_lv_a) * 0.1f * toFloat(c));
     if (atk.isAnyState({S::b, S::bb, S::bbb, S::ab, S::aab, S::aaab})) add(a.get(ATTR::moba_lv_b) * 0.1f * toFloat(c));
@@ -60,7 +69,7 @@ std::int32_t scalingBonuses(Hero& atk, Unit& def, std::int32_t c) {
 // share, and the transfers to a hero defender.
 std::int32_t flatBonuses(Hero& atk, Unit& def, std::int32_t c) {
     const Attributes& a = atk.attribute;
-    auto add = [&c](float term) { c += toInt(term); };
+    auto add = [&c](float term) { c = plus(c, toInt(term)); };
     const float hpMax = atk.HPMax();
     const float enMax = atk.ENMax();
     const float hp = toFloat(toInt(a.get(ATTR::HP)));
@@ -82,6 +91,13 @@ std::int32_t flatBonuses(Hero& atk, Unit& def, std::int32_t c) {
     }
     if (a.get(ATTR::Coin_High_Dmg) > 0.0f) add(a.get(ATTR::Coin_High_Dmg) * a.get(ATTR::Coin) / 100.0f);
     return c;
+}
+
+// The sickle's share of the defender's maximum HP, computed in double precision.
+std::int32_t sickleShare(float hpMax) {
+    const double v = static_cast<double>(hpMax) * 0.02;
+    if (!(v == v)) return 0;
+    return static_cast<std::int32_t>(std::clamp(v, -2147483648.0, 2147483647.0));
 }
 
 // The defence curve: 1 at defence 0, falling towards 0 as defence grows, above 1 below 0.
@@ -120,8 +136,8 @@ std::int32_t Damage::CalculateDamageOutput(const AttackAttribute& aa, const Defe
     }
     std::int32_t out = toInt(defenceFactor(da.baseDef) * toFloat(c));
     if (atk && atk->attribute.get(ATTR::equip_sickle3_perDMG) > 0.0f)
-        out += static_cast<std::int32_t>(static_cast<double>(def->HPMax()) * 0.02);
-    out += toInt(aa.HPMaxPerDmg * def->HPMax());
+        out = plus(out, sickleShare(def->HPMax()));
+    out = plus(out, toInt(aa.HPMaxPerDmg * def->HPMax()));
     return out;
 }
 

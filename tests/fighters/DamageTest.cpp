@@ -3,6 +3,7 @@
 #include "battle/BattlePresenter.h"
 #include "fighters/Damage.h"
 
+#include <climits>
 #include <cstdint>
 #include <initializer_list>
 #include <utility>
@@ -243,4 +244,16 @@ TEST_F(DamageTest, NumbersGoToTheScreensOnlyAndChangeNothingInTheBattle) {
     battle->MyHero = nullptr;
     (void)Damage::CalculateActualDamage(aa, defenceOf(*defender, 0.0f));
     EXPECT_EQ(view->shown.size(), 1u);
+}
+
+TEST_F(DamageTest, AZeroEnergyMaximumGivesADefinedResult) {
+    attacker->attribute.set(ATTR::EN_Base, 0.0f);
+    attacker->attribute.set(ATTR::EN, 10.0f);
+    attacker->attribute.set(ATTR::EN_High_Dmg, 50.0f);  // 10 x 50 / 0: an infinite term
+    ASSERT_EQ(attacker->ENMax(), 0.0f);
+    bool critical = false;
+    // The infinite term cuts to the int32 minimum, the sum saturates instead of overflowing, and the
+    // defence step rounds it to the nearest float.
+    EXPECT_EQ(Damage::CalculateDamageOutput(hitOf(*attacker, 100.0f), defenceOf(*defender, 0.0f), critical),
+              static_cast<std::int32_t>(static_cast<float>(INT32_MIN + 100)));
 }
