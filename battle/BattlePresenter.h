@@ -3,7 +3,9 @@
 // manager's state at these points; a battle without one (headless runs) steps the same and makes no
 // widgets. Every call does nothing unless overridden.
 #include "framework/data/Equipment.h"
+#include "platform/core/Math.h"
 
+#include <string>
 #include <vector>
 
 class BattleManager;
@@ -36,4 +38,11 @@ public:
     virtual void GameOverFrame(BattleManager&) {}
     // The local hero's held items after a purchase (isSell false) or a sale (true).
     virtual void RefreshEquip(const std::vector<Equipment>&, bool) {}
+    // A hit took `damage` off `unit` (the local hero's hits and hits on it only): the floating number
+    // at `offset` from the unit, on side `direct` (1 or -1).
+    virtual void ShowDamage(platform::SceneObject&, float, bool, platform::Vec3, int) {}
+    // A hit landed by or on the player's own hero: the camera's short zoom shake.
+    virtual void HitShake() {}
+    // Hero `killer` killed hero `victim`; `isBlue` when the killer is of the player's camp.
+    virtual void HeroKilled(const std::string&, const std::string&, bool) {}
 };

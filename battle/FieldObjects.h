@@ -2,6 +2,7 @@
 // The field objects of the modes that the battle manager keeps references to. Their behaviour comes
 // with their modes; for now each is a plain component so that scenes can carry them and the manager
 // can find them.
+#include "framework/rules/AttackAttribute.h"
 #include "platform/core/Component.h"
 
 // The pickups a chest leaves; each value's name is its template's name.
@@ -9,7 +10,12 @@ enum class ChestItemType : int { Cola = 0, Shield = 1, Coin = 2, Chicken = 3, Cr
 inline constexpr const char* chestItemNames[] = {"Cola", "Shield", "Coin", "Chicken", "Crown"};
 
 class BattleFlag : public platform::Component {};
-class Soccer : public platform::Component {};
+// The ball of the ball mode.
+class Soccer : public platform::Component {
+public:
+    // Struck by `aa` from (dx, dz) away from the striker; the ball mode's rules move it.
+    void HitSoccer(float, float, const AttackAttribute&) {}
+};
 // A falling chest; its landing leaves a pickup of its item type.
 class BattleChest : public platform::Component {
 public:

@@ -1,6 +1,7 @@
 #include "battle/Unit.h"
 
 #include "battle/BattleManager.h"
+#include "battle/BattlePresenter.h"
 #include "battle/Effects.h"
 #include "battle/SoundSource.h"
 #include "framework/assets/AssetBundleLoader.h"
@@ -131,11 +132,11 @@ void Unit::ShowDamage(float damage, SceneObject* attacker, bool isCritical) {
     const int b = platform::Random::range(-10, 10);
     if (!isMyHero(&sceneObject()) && !isMyHero(attacker)) return;
     textDirect = textDirect == 1 ? -1 : 1;
-    SceneObject* node = AssetBundleLoader::Instance()->GetPrefab(isCritical ? "DamageNumberNodeCrit" : "DamageNumberNode");
-    if (!node) return;
-    if (auto* text = node->transform().find("Text"))
-        if (auto* dn = text->sceneObject().getComponent<DamageNumber>())
-            dn->Play(damage, &sceneObject(), Vec3{static_cast<float>(a), static_cast<float>(b), 0.0f}, textDirect);
+    // The number itself is the screens' (none in a headless battle), so it cannot change the battle.
+    if (BattleManager* m = bm.get())
+        if (BattlePresenter* view = m->Presenter())
+            view->ShowDamage(sceneObject(), damage, isCritical, Vec3{static_cast<float>(a), static_cast<float>(b), 0.0f},
+                             textDirect);
 }
 
 void Unit::ShowCoin(float coin) {

@@ -12,11 +12,19 @@
 #include <string>
 #include <vector>
 
+// One line of the kill feed: killer, victim, and whether the killer is of the player's camp.
+struct KillBar {
+    std::string l, r;
+    bool isblue = false;
+};
+
 // The kill feed; stepped once per logic frame.
 class Bar_HeroKill : public platform::Component {
 public:
     int steps = 0;
+    std::vector<KillBar> bars;  // waiting to be shown, oldest first
     void OnUpdate() { ++steps; }
+    void BarsEnqueue(KillBar bar) { bars.push_back(std::move(bar)); }
 };
 
 // The score and time bar.
@@ -68,6 +76,8 @@ public:
     platform::Ref<platform::SceneObject> target;
     platform::Vec3 offset{0.0f, 6.0f, -10.0f};
     void Follow(platform::SceneObject* hero) { target = hero; }
+    int zoomShakes = 0;  // short zoom shakes asked for, for the camera's late frame to play
+    void ShakeCameraZoom() { ++zoomShakes; }
 
 protected:
     void onLateFrame() override;

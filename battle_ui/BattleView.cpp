@@ -1,6 +1,7 @@
 #include "battle_ui/BattleView.h"
 
 #include "battle/BattleManager.h"
+#include "battle/Effects.h"
 #include "battle/FieldObjects.h"
 #include "battle/HeroSetup.h"
 #include "battle_ui/BattleInterface.h"
@@ -145,4 +146,19 @@ void BattleView::GameOverFrame(BattleManager&) { setShown(Controller, false); }
 void BattleView::RefreshEquip(const std::vector<Equipment>& eqs, bool isSell) {
     SceneObject* layer = layer_mobaEquipment.get();
     if (auto* shop = layer ? layer->getComponent<Layer_MobaEquipment>() : nullptr) shop->RefreshEquip(eqs, isSell);
+}
+
+void BattleView::ShowDamage(SceneObject& unit, float damage, bool isCritical, platform::Vec3 offset, int direct) {
+    SceneObject* node = AssetBundleLoader::Instance()->GetPrefab(isCritical ? "DamageNumberNodeCrit" : "DamageNumberNode");
+    if (!node) return;
+    if (auto* text = node->transform().find("Text"))
+        if (auto* dn = text->sceneObject().getComponent<DamageNumber>()) dn->Play(damage, &unit, offset, direct);
+}
+
+void BattleView::HitShake() {
+    if (auto* follow = getComponent<CameraFollowHero>()) follow->ShakeCameraZoom();
+}
+
+void BattleView::HeroKilled(const std::string& killer, const std::string& victim, bool isBlue) {
+    if (auto* kills = HeroKillBar.get()) kills->BarsEnqueue({killer, victim, isBlue});
 }

@@ -57,4 +57,8 @@ public:
     void LogicFrameDone(BattleManager& bm) override;
     void GameOverFrame(BattleManager& bm) override;
     void RefreshEquip(const std::vector<Equipment>& eqs, bool isSell) override;
+    void ShowDamage(platform::SceneObject& unit, float damage, bool isCritical, platform::Vec3 offset,
+                    int direct) override;
+    void HitShake() override;
+    void HeroKilled(const std::string& killer, const std::string& victim, bool isBlue) override;
 };

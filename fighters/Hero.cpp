@@ -428,8 +428,6 @@ void Hero::UpdateJumpHeight() {
     isJumpHigh = rootHeight() > 0.6f;
 }
 
-void Hero::UpdateGrabbedPos() {}  // grabs come with their own rules
-
 void Hero::UpdateLyingTime() {
     if (!isFlyingLyingOrCarried()) {
         LyingTime = 0.0f;

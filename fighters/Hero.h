@@ -8,8 +8,10 @@
 // decides what happens, and the step turns the requested vectors into movement.
 //
 // Index: [SECTION] Fields, [SECTION] Unit operations, [SECTION] Attributes, [SECTION] Controls,
-// [SECTION] Step parts, [SECTION] Death and rebirth, [SECTION] Attacks (least behaviour for now)
+// [SECTION] Step parts, [SECTION] Death and rebirth, [SECTION] Attacks, [SECTION] Receiving hits,
+// [SECTION] Grabs
 #include "framework/rules/AttackAttribute.h"
+#include "fighters/Damage.h"
 #include "battle/HeroSetup.h"
 #include "battle/Unit.h"
 #include "fighters/AllDirectionVec2.h"
@@ -281,17 +283,49 @@ public:
     void Rechallenge(int i);
 
     //-------------------------------------------------------------------------
-    // [SECTION] Attacks: hits are not built yet; these keep the battle stepping
+    // [SECTION] Attacks (fighters/Attack.cpp)
     //-------------------------------------------------------------------------
+    using UnitList = std::vector<platform::Ref<platform::SceneObject>>;
+    [[nodiscard]] float GetDMG();
+    [[nodiscard]] int GetCriticalChance();
     void GetSEN(int p, bool isSkillUltimateProjectile);
     void AttackGetHP();
+    // The record of an attack string; a refused string gives a record without attacker, which
+    // strikes nothing.
     [[nodiscard]] AttackAttribute GetAttackAttribute(const std::string& str, PosturePlusType t);
     [[nodiscard]] AttackAttribute GetGrabAttackAttribute(const std::string& str);
     AttackResult AttackEnemy(const AttackAttribute& aa);
+    AttackResult GetAllAttackResult(const AttackAttribute& aa, const UnitList& list);
+    AttackResult AttackEnemyResult(platform::SceneObject& obj, const AttackAttribute& aa);
+    // The world x-range (min, max) of the striking part's drawn bounds.
+    [[nodiscard]] std::pair<float, float> GetAttackRangeX(AttackPart name);
+    void HitSoccer(const AttackAttribute& aa);
     void AOE_Attack(int dmg);
+    void CalculateAOEHit(const UnitList& list, int dmg);
+    [[nodiscard]] bool isClash(platform::SceneObject& obj, const AttackAttribute& aa);
+
+    //-------------------------------------------------------------------------
+    // [SECTION] Receiving hits (fighters/HeroHit.cpp)
+    //-------------------------------------------------------------------------
+    [[nodiscard]] DefendAttribute GetDefendAttribute();
+    void PerfectBlock();
+    void FlyOrHit(AttackAttribute aa);
+    void CalculateCombo();
+    void AOEOnHit(platform::SceneObject* attacker, int dmg);
+    // Assists for the heroes that hit this one lately; the reward rules fill it.
+    void CalculateAssiCount(Hero& attacker);
+
+    //-------------------------------------------------------------------------
+    // [SECTION] Grabs
+    //-------------------------------------------------------------------------
+    // Tries the grab named `str` (the victim's carried state: Hulk_ab, Hulk_aab or Hulk_ultimate).
     void GrabEnemy(const std::string& str);
+    bool CalculateGrabUnits(const UnitList& list, const std::string& str);
+    void OnGrabbed(Hero& u);
     void PosAfterGrabbed();
     void GrabEndDieOrIdle();
+    void GrabAttackAoe(int dmg, platform::SceneObject* exceptUnit);
+    void CalculateGrabAOEDmg(const UnitList& list, int dmg, platform::SceneObject* exceptUnit);
 
     [[nodiscard]] platform::Transform* root() const;
     [[nodiscard]] float rootHeight() const;
@@ -309,6 +343,21 @@ private:
     [[nodiscard]] bool isFlyingLyingOrCarried();
     void setSkinFloat(std::string_view name, float value);
     void pressSpecial(float charges, std::string_view trigger);
+    void addElementHit(platform::SceneObject& victim, const AttackAttribute& aa);
+    // The hit handler's steps after the damage is known.
+    [[nodiscard]] bool holdsBlock(const AttackAttribute& aa);
+    void takeBlockedHit(const AttackAttribute& aa);
+    [[nodiscard]] int attackerBonuses(Hero& attacker, const AttackAttribute& aa, int d);
+    void takeDamage(const AttackAttribute& aa, int d);
+    [[nodiscard]] bool armourOrStateKeepsStance(const AttackAttribute& aa, int d);
+    void hitEffect(const char* name);
+    [[nodiscard]] bool grabRefuses(Hero& victim, const std::string& str);
+    // The screens' part of a hit: the camera shake when the player's own hero strikes or is struck,
+    // the kill feed. Nothing in a headless battle.
+    void shakeCameraIfMine(const AttackAttribute& aa);
+    void creditKill(Hero& attacker);
+    // Places the object at `p` through its navigation agent, which then leaves it alone again.
+    void teleportTo(platform::Vec3 p);
 
     // The companions the step reaches every time: each is looked up on the object again only once
     // the one found before is gone, so the step does not search the components each time.

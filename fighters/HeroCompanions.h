@@ -4,6 +4,8 @@
 // now. What they do already is what the hero's own rules read (the combo's super-energy factor,
 // the shadow switch, the brain's navigation agent).
 #include "framework/core/MyBehaviour.h"
+#include "framework/rules/AttackAttribute.h"
+#include "framework/rules/Element.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/nav/NavMeshAgent.h"
@@ -15,6 +17,13 @@
 
 class Hero;
 
+// One running buff as the hit rules read it.
+struct Buff {
+    std::string buffName;
+    platform::Ref<platform::SceneObject> attacker;
+    int layer = 0;
+};
+
 // Buffs and debuffs held by one hero.
 class BuffManager : public MyBehaviour {
 public:
@@ -22,10 +31,19 @@ public:
     std::vector<std::string> received;
     void GetBuff(std::string_view buffName) { received.emplace_back(buffName); }
     void DieToRemoveAll() { received.clear(); }
+    // One unblocked hit of hero `attacker` on this hero: builds up the attacker's move-set debuffs.
+    void GetDebuff(platform::SceneObject*) {}
+    // The first running buff `name` laid by `attacker`, or nullptr.
+    [[nodiscard]] const Buff* GetAttackerBuff(const platform::SceneObject*, std::string_view) const { return nullptr; }
 };
 
 // Element stacks on one hero.
-class ElementManager : public MyBehaviour {};
+class ElementManager : public MyBehaviour {
+public:
+    // An element hit of move kind `p` (only the skill's and the ultimate's lay elements).
+    void AddElement(Element, PosturePlusType) {}
+    void DieToRemoveAll() {}
+};
 
 // Whether a unit stands in grass.
 class UnitInGrass : public MyBehaviour {};
@@ -50,8 +68,13 @@ public:
     int counter = 0, backAtk = 0, cntAtk = 0;
 
     // The factor of super-energy gains: by rank, plus SEN_Rate / 100, plus 0.25 with the sword.
+    enum class eTech { counter = 0, backAtk = 1, cntAtk = 2 };
+
     [[nodiscard]] float GetSENPlus() const;
     void AddRank() {}
+    void SelfCombo() {}
+    void TeamCombo() {}
+    void AddTech(eTech) {}
 };
 
 // Per-state particle effects of a unit.

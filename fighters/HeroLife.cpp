@@ -1,4 +1,4 @@
-// Death and rebirth, recovery, and the attack operations that the hit rules will fill in.
+// Death and rebirth, and recovery.
 #include "fighters/Hero.h"
 
 #include "battle/BattleManager.h"
@@ -194,47 +194,3 @@ void Hero::RecoverArmor() {
     if (attribute.get(ATTR::EN) == ENMax()) gain += attribute.get(ATTR::EN_Max_AM_Recover);
     SafeChangeAttribute(ATTR::Armor, gain);
 }
-
-//-----------------------------------------------------------------------------
-// [SECTION] Attacks and hits: the least that keeps the battle stepping
-//-----------------------------------------------------------------------------
-
-void Hero::GetSEN(int p, bool isSkillUltimateProjectile) {
-    const bool half = isSkillUltimateProjectile || isAnyState({HeroState::skill, HeroState::ultimate});
-    const float k = half ? 0.5f : 1.25f;
-    const Combo* c = getComponent<Combo>();
-    const float plus = c ? c->GetSENPlus() : 1.0f;
-    SafeChangeAttribute(ATTR::SEN, k * static_cast<float>(p) * plus);
-}
-
-void Hero::AttackGetHP() {
-    if (attribute.get(ATTR::equip_blade3_blood) > 0.0f && attribute.get(ATTR::HP) > 0.0f)
-        SafeChangeAttribute(ATTR::HP, 10.0f);
-}
-
-AttackAttribute Hero::GetAttackAttribute(const std::string&, PosturePlusType t) {
-    AttackAttribute aa;
-    aa.attacker = &sceneObject();
-    aa.direct = attribute.get(ATTR::Direction) < 0.0f ? eDirection::left : eDirection::right;
-    aa.postType = t;
-    return aa;
-}
-
-AttackAttribute Hero::GetGrabAttackAttribute(const std::string&) { return GetAttackAttribute({}, PosturePlusType::none); }
-
-Hero::AttackResult Hero::AttackEnemy(const AttackAttribute&) { return result = AttackResult::notHit; }
-
-void Hero::PersistentAttack() {
-    if (PersistentAtkEvtString.empty() || !isAttackState()) return;
-    AttackAttribute aa = PersistentAttackAttribute;
-    if (Posture* p = posture())
-        aa.baseDmgPer = MyFloat::GetNew(aa.baseDmgPer + p->PassiveAddDmgPer(aa.postType), 2);
-    AttackEnemy(aa);
-}
-
-OnHitResult Hero::OnHit(AttackAttribute) { return OnHitResult::nohit; }
-
-void Hero::AOE_Attack(int) {}
-void Hero::GrabEnemy(const std::string&) {}
-void Hero::PosAfterGrabbed() {}
-void Hero::GrabEndDieOrIdle() {}

@@ -116,6 +116,14 @@ TEST_F(BattleSceneData, TheBuiltArenaGetsItsManagerAndWidgets) {
         EXPECT_TRUE(*o);
     EXPECT_TRUE(view->HeroKillBar);
     EXPECT_TRUE(view->scoreTimeBar);
+    // The hit calls reach the scene's kill feed and camera follower.
+    view->HeroKilled("SwordMaster", "Spear", true);
+    ASSERT_EQ(view->HeroKillBar->bars.size(), 1u);
+    EXPECT_EQ(view->HeroKillBar->bars[0].l, "SwordMaster");
+    EXPECT_EQ(view->HeroKillBar->bars[0].r, "Spear");
+    EXPECT_TRUE(view->HeroKillBar->bars[0].isblue);
+    view->HitShake();
+    EXPECT_EQ(cam->getComponent<CameraFollowHero>()->zoomShakes, 1);
     EXPECT_EQ(view->mapNameBar->transform().find("Text")->sceneObject().getComponent<platform::Text>()->text(), "竞技场");
     EXPECT_FALSE(view->replayControl->isActive());
     game.reset();  // the scene's notices run while the preferences folder is there
