@@ -13,6 +13,10 @@ namespace platform {
 class SceneObject;
 }
 
+// What a hero's combo shows on the local player's combo bar: the new count, the renewed window of
+// a team combo, or the pop of a technique's label.
+enum class ComboBarCall { Combo, ResetCD, Big_Counter, Big_BackAtk, Big_CntAtk };
+
 class BattlePresenter {
 public:
     virtual ~BattlePresenter() = default;
@@ -36,4 +40,6 @@ public:
     virtual void GameOverFrame(BattleManager&) {}
     // The local hero's held items after a purchase (isSell false) or a sale (true).
     virtual void RefreshEquip(const std::vector<Equipment>&, bool) {}
+    // The local hero's combo changed.
+    virtual void ComboBar(BattleManager&, ComboBarCall) {}
 };

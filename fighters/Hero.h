@@ -277,8 +277,19 @@ public:
     void Reborn();
     void RebornInit(bool needReborn);
     void KillEnemyGetExpCoin(Hero& unit);
+    void KillReward();
+    // On the dead hero: every recent hitter but the killer `u` gets an assist.
+    void CalculateAssiCount(Hero& u);
+    void AddExpCoin(int coin, int exp);
+    void TeamGetCoin(int i);
+    void LevelUp(int exp);
+    // Spends a level point on one of the six level-up keys; false (and nothing changes) otherwise.
     bool MobaLvUp(ATTR key);
+    void RecordLvExpCoin();
+    void ReChanllengeReset();
     void Rechallenge(int i);
+    [[nodiscard]] int GetPostScore() const;
+    [[nodiscard]] int GetGuardScore() const;
 
     //-------------------------------------------------------------------------
     // [SECTION] Attacks: hits are not built yet; these keep the battle stepping
@@ -309,6 +320,7 @@ private:
     [[nodiscard]] bool isFlyingLyingOrCarried();
     void setSkinFloat(std::string_view name, float value);
     void pressSpecial(float charges, std::string_view trigger);
+    void dropBossLoot(float level);
 
     // The companions the step reaches every time: each is looked up on the object again only once
     // the one found before is gone, so the step does not search the components each time.

@@ -3,6 +3,7 @@
 // its own rules are built: the hero's step calls each of them in a fixed order, so their steps exist
 // now. What they do already is what the hero's own rules read (the combo's super-energy factor,
 // the shadow switch, the brain's navigation agent).
+#include "fighters/Combo.h"
 #include "framework/core/MyBehaviour.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
@@ -39,21 +40,6 @@ public:
     void LuckyBuff() {}
 };
 
-// The hero's combo: window, rank and counters.
-class Combo : public MyBehaviour {
-public:
-    enum class ComboRank { C = 0, B = 1, A = 2, S = 3, SS = 4, SSS = 5 };
-    float ComboTime = 0.0f;
-    float ComboMaxTime = 2.0f;
-    ComboRank rank = ComboRank::C;
-    ComboRank rank_max = ComboRank::C;
-    int counter = 0, backAtk = 0, cntAtk = 0;
-
-    // The factor of super-energy gains: by rank, plus SEN_Rate / 100, plus 0.25 with the sword.
-    [[nodiscard]] float GetSENPlus() const;
-    void AddRank() {}
-};
-
 // Per-state particle effects of a unit.
 class UnitParticleManager : public platform::Component {
 public:
@@ -75,6 +61,7 @@ public:
 // The computer-player brain. Every hero carries one; it also owns the hero's navigation agent.
 class AI : public MyBehaviour {
 public:
+    bool isAI = false;  // the computer plays this hero
     platform::Ref<platform::nav::NavMeshAgent> agent;
     platform::nav::NavMeshPath path;
 };
