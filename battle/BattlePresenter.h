@@ -7,6 +7,7 @@
 #include <vector>
 
 class BattleManager;
+class Buff;
 class PlayerHeroInfo;
 
 namespace platform {
@@ -42,4 +43,8 @@ public:
     virtual void RefreshEquip(const std::vector<Equipment>&, bool) {}
     // The local hero's combo changed.
     virtual void ComboBar(BattleManager&, ComboBarCall) {}
+    // A debuff that involves the local hero was built on `carrier`; `created` for a new one.
+    virtual void ShowBuffIcon(BattleManager&, platform::SceneObject&, const Buff&, bool) {}
+    // Every buff of `carrier` ended at once (death, a reset).
+    virtual void RemoveAllBuffIcon(BattleManager&, platform::SceneObject&) {}
 };

@@ -196,6 +196,8 @@ public:
     [[nodiscard]] std::string GetCurrentAttackState() const;
     [[nodiscard]] bool IsHitOrFly();
     void SetMeshesAlpha(float f);
+    // A material switch of the skin by shader property name ("_RimToggle", ...).
+    void setSkinFloat(std::string_view name, float value);
     void Visible();
     void Invisible();
     void ChangeHeroHide(bool b);
@@ -318,7 +320,6 @@ private:
     [[nodiscard]] bool stateIsOneOf(const std::vector<std::string>& names) const;
     // Flying from a hit, lying after the flight, or carried by a grab.
     [[nodiscard]] bool isFlyingLyingOrCarried();
-    void setSkinFloat(std::string_view name, float value);
     void pressSpecial(float charges, std::string_view trigger);
     void dropBossLoot(float level);
 

@@ -3,6 +3,7 @@
 // its own rules are built: the hero's step calls each of them in a fixed order, so their steps exist
 // now. What they do already is what the hero's own rules read (the combo's super-energy factor,
 // the shadow switch, the brain's navigation agent).
+#include "fighters/Buffs.h"
 #include "fighters/Combo.h"
 #include "framework/core/MyBehaviour.h"
 #include "platform/core/Component.h"
@@ -15,15 +16,6 @@
 #include <vector>
 
 class Hero;
-
-// Buffs and debuffs held by one hero.
-class BuffManager : public MyBehaviour {
-public:
-    // Names of the buffs received so far (their effects come with the buffs themselves).
-    std::vector<std::string> received;
-    void GetBuff(std::string_view buffName) { received.emplace_back(buffName); }
-    void DieToRemoveAll() { received.clear(); }
-};
 
 // Element stacks on one hero.
 class ElementManager : public MyBehaviour {};

@@ -127,8 +127,8 @@ void Hero::RebornInit(bool needReborn) {
     SetDirection(static_cast<int>(camp));
     if (currentMode() != GameMode::HeroTutor) {
         if (BuffManager* b = getComponent<BuffManager>()) {
-            b->GetBuff("Buff_Reborn_Immune");
-            b->GetBuff("Buff_Reborn_MSPD");
+            b->GetBuff(BuffName::Buff_Reborn_Immune);
+            b->GetBuff(BuffName::Buff_Reborn_MSPD);
         }
     }
 }
