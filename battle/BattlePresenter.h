@@ -8,6 +8,8 @@
 
 class BattleManager;
 class Buff;
+enum class Element;
+enum class ReactionType;
 class PlayerHeroInfo;
 
 namespace platform {
@@ -47,4 +49,8 @@ public:
     virtual void ShowBuffIcon(BattleManager&, platform::SceneObject&, const Buff&, bool) {}
     // Every buff of `carrier` ended at once (death, a reset).
     virtual void RemoveAllBuffIcon(BattleManager&, platform::SceneObject&) {}
+    // `count` icons of an element laid on `carrier`; for a reaction the icons that reacted are
+    // marked, counted from the end when `fromEnd`.
+    virtual void AddElement(BattleManager&, platform::SceneObject&, Element, int, ReactionType, bool) {}
+    virtual void RemoveAllElementIcon(BattleManager&, platform::SceneObject&) {}
 };

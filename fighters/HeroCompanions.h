@@ -5,6 +5,7 @@
 // the shadow switch, the brain's navigation agent).
 #include "fighters/Buffs.h"
 #include "fighters/Combo.h"
+#include "fighters/Elements.h"
 #include "framework/core/MyBehaviour.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
@@ -16,9 +17,6 @@
 #include <vector>
 
 class Hero;
-
-// Element stacks on one hero.
-class ElementManager : public MyBehaviour {};
 
 // Whether a unit stands in grass.
 class UnitInGrass : public MyBehaviour {};
