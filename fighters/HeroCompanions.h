@@ -6,6 +6,7 @@
 #include "fighters/Buffs.h"
 #include "fighters/Combo.h"
 #include "fighters/Elements.h"
+#include "fighters/Projectile.h"
 #include "framework/core/MyBehaviour.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
@@ -54,11 +55,4 @@ public:
     bool isAI = false;  // the computer plays this hero
     platform::Ref<platform::nav::NavMeshAgent> agent;
     platform::nav::NavMeshPath path;
-};
-
-// A shot a hero fired; the hero steps it and destroys it once it hit.
-class Projectile : public MyBehaviour {
-public:
-    bool isHit = false;
-    void HitAndDestroy();
 };

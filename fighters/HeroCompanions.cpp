@@ -1,6 +1,0 @@
-#include "fighters/HeroCompanions.h"
-
-#include "platform/core/SceneObject.h"
-
-
-void Projectile::HitAndDestroy() { platform::SceneObject::destroy(&sceneObject()); }
