@@ -1,6 +1,7 @@
 #include "HeroFixture.h"
 
 #include "battle/BattleModeRules.h"
+#include "battle/InputCommand.h"
 #include "fighters/EquipmentManager.h"
 #include "fighters/HeroCompanions.h"
 #include "platform/core/Log.h"
@@ -262,6 +263,21 @@ TEST_F(HeroRewardsTest, ALevelPointGoesOnlyToALevelUpChoiceBelowThree) {
         const bool choice = c.key >= 111 && c.key <= 116;
         EXPECT_EQ(log.lines().empty(), choice) << c.key << ": a key that is no choice is logged";
     }
+}
+
+TEST_F(HeroRewardsTest, APeersLevelUpCodeSpendsAPointOnlyOnAChoice) {
+    setMode(GameMode::Moba);
+    Hero& h = makeHero(UnitName::Boxer);
+    h.attribute.set(ATTR::moba_lv_rest, 2.0f);
+    platform::LogCapture log;
+    controller->ProcessInputCommand(inputcode::encode(18, 117), 0);  // the points themselves
+    controller->ProcessInputCommand(inputcode::encode(18, 39), 0);   // Level
+    EXPECT_EQ(h.attribute.get(ATTR::moba_lv_rest), 2.0f);
+    EXPECT_EQ(h.attribute.get(ATTR::Level), 1.0f);
+    EXPECT_EQ(log.lines().size(), 2u);
+    controller->ProcessInputCommand(inputcode::encode(18, 114), 0);  // moba_lv_u
+    EXPECT_EQ(h.attribute.get(ATTR::moba_lv_u), 1.0f);
+    EXPECT_EQ(h.attribute.get(ATTR::moba_lv_rest), 1.0f);
 }
 
 TEST_F(HeroRewardsTest, AComputerHeroSpendsItsLanePointOnTheFirstChoiceNotFull) {
