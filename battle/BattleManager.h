@@ -164,6 +164,12 @@ public:
     [[nodiscard]] BattleNet& Net();
     // The mode's rules; none by default.
     void SetRules(std::shared_ptr<BattleModeRules> r) { rules = std::move(r); }
+    [[nodiscard]] BattleModeRules* Rules() const { return rules.get(); }
+    // Ends the current round after a pause of `seconds`.
+    void RoundEnd(int seconds = 3) {
+        isRoundEnd = true;
+        roundEndTime = static_cast<float>(seconds);
+    }
     // Called after each checksum frame with the frame and its checksum (the runner prints them).
     std::function<void(int frame, std::int32_t checksum)> onChecksumFrame;
     // Executes the input codes on this target instead of the main camera's controls (tests).

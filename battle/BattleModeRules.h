@@ -10,6 +10,12 @@
 
 class BattleManager;
 class Unit;
+namespace platform {
+class Transform;
+}
+
+// The pickups dead units and broken chests drop; each value's name is its template's name.
+enum class ItemDropType : int { Coin_Drop = 0, Gem_Drop = 1, Chicken_Drop = 2, Cola_Drop = 3, Shield_Drop = 4, Crown_Drop = 5 };
 
 class BattleModeRules {
 public:
@@ -22,4 +28,10 @@ public:
     virtual void ShowBestPlayer(BattleManager&) {}
     // The status displays (ping, frame rate, coins, rebirth countdown), once per rendered frame.
     virtual void RefreshStatus(BattleManager&) {}
+    // `count` pickups of `type` thrown from `at`; each pickup draws its own flight direction.
+    virtual void Drop(BattleManager&, ItemDropType, int, const platform::Transform&) {}
+    // The adventure team is out of heroes: the battle ends.
+    virtual void GameOverResult(BattleManager&) {}
+    // A player asks to fight the stage round again; true when it is granted.
+    virtual bool ReChallenge(BattleManager&) { return false; }
 };

@@ -9,11 +9,18 @@
 #include <vector>
 
 class BattleManager;
+class Buff;
+enum class Element;
+enum class ReactionType;
 class PlayerHeroInfo;
 
 namespace platform {
 class SceneObject;
 }
+
+// What a hero's combo shows on the local player's combo bar: the new count, the renewed window of
+// a team combo, or the pop of a technique's label.
+enum class ComboBarCall { Combo, ResetCD, Big_Counter, Big_BackAtk, Big_CntAtk };
 
 class BattlePresenter {
 public:
@@ -45,4 +52,14 @@ public:
     virtual void HitShake() {}
     // Hero `killer` killed hero `victim`; `isBlue` when the killer is of the player's camp.
     virtual void HeroKilled(const std::string&, const std::string&, bool) {}
+    // The local hero's combo changed.
+    virtual void ComboBar(BattleManager&, ComboBarCall) {}
+    // A debuff that involves the local hero was built on `carrier`; `created` for a new one.
+    virtual void ShowBuffIcon(BattleManager&, platform::SceneObject&, const Buff&, bool) {}
+    // Every buff of `carrier` ended at once (death, a reset).
+    virtual void RemoveAllBuffIcon(BattleManager&, platform::SceneObject&) {}
+    // `count` icons of an element laid on `carrier`; for a reaction the icons that reacted are
+    // marked, counted from the end when `fromEnd`.
+    virtual void AddElement(BattleManager&, platform::SceneObject&, Element, int, ReactionType, bool) {}
+    virtual void RemoveAllElementIcon(BattleManager&, platform::SceneObject&) {}
 };

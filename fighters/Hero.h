@@ -198,6 +198,8 @@ public:
     [[nodiscard]] std::string GetCurrentAttackState() const;
     [[nodiscard]] bool IsHitOrFly();
     void SetMeshesAlpha(float f);
+    // A material switch of the skin by shader property name ("_RimToggle", ...).
+    void setSkinFloat(std::string_view name, float value);
     void Visible();
     void Invisible();
     void ChangeHeroHide(bool b);
@@ -279,8 +281,19 @@ public:
     void Reborn();
     void RebornInit(bool needReborn);
     void KillEnemyGetExpCoin(Hero& unit);
+    void KillReward();
+    // On the dead hero: every recent hitter but the killer `u` gets an assist.
+    void CalculateAssiCount(Hero& u);
+    void AddExpCoin(int coin, int exp);
+    void TeamGetCoin(int i);
+    void LevelUp(int exp);
+    // Spends a level point on one of the six level-up keys; false (and nothing changes) otherwise.
     bool MobaLvUp(ATTR key);
+    void RecordLvExpCoin();
+    void ReChanllengeReset();
     void Rechallenge(int i);
+    [[nodiscard]] int GetPostScore() const;
+    [[nodiscard]] int GetGuardScore() const;
 
     //-------------------------------------------------------------------------
     // [SECTION] Attacks (fighters/Attack.cpp)
@@ -312,8 +325,6 @@ public:
     void FlyOrHit(AttackAttribute aa);
     void CalculateCombo();
     void AOEOnHit(platform::SceneObject* attacker, int dmg);
-    // Assists for the heroes that hit this one lately; the reward rules fill it.
-    void CalculateAssiCount(Hero& attacker);
 
     //-------------------------------------------------------------------------
     // [SECTION] Grabs
@@ -341,7 +352,6 @@ private:
     [[nodiscard]] bool stateIsOneOf(const std::vector<std::string>& names) const;
     // Flying from a hit, lying after the flight, or carried by a grab.
     [[nodiscard]] bool isFlyingLyingOrCarried();
-    void setSkinFloat(std::string_view name, float value);
     void pressSpecial(float charges, std::string_view trigger);
     void addElementHit(platform::SceneObject& victim, const AttackAttribute& aa);
     // The hit handler's steps after the damage is known.
@@ -358,6 +368,7 @@ private:
     void creditKill(Hero& attacker);
     // Places the object at `p` through its navigation agent, which then leaves it alone again.
     void teleportTo(platform::Vec3 p);
+    void dropBossLoot(float level);
 
     // The companions the step reaches every time: each is looked up on the object again only once
     // the one found before is gone, so the step does not search the components each time.

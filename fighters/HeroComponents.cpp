@@ -53,4 +53,14 @@ void HeroComponents::InitNavMeshAgent(platform::Vec3 pos) {
     if (Hero* hero = o.getComponent<Hero>()) hero->RebornPos = o.transform().position();
 }
 
-void registerFighterComponents() { platform::assets::ComponentRegistry::define<HeroComponents>("HeroComponents"); }
+void registerFighterComponents() {
+    platform::assets::ComponentRegistry::define<HeroComponents>("HeroComponents");
+    platform::assets::ComponentRegistry::define<Projectile>("Projectile")
+        .field("speed", &Projectile::speed)
+        .field("muzzlePrefab", &Projectile::muzzlePrefab)
+        .field("hitPrefab", &Projectile::hitPrefab)
+        .field("shotSFX", &Projectile::shotSFX)
+        .field("hitSFX", &Projectile::hitSFX)
+        .field("VerticalAtkRng", &Projectile::VerticalAtkRng)
+        .field("isTowerBullet", &Projectile::isTowerBullet);
+}

@@ -155,8 +155,8 @@ int Hero::attackerBonuses(Hero& attacker, const AttackAttribute& aa, int d) {
     }
     if (aa.postType == PosturePlusType::u && attacker.getComponent<Posture_Sickle>()) {
         const BuffManager* b = getComponent<BuffManager>();
-        const Buff* curse = b ? b->GetAttackerBuff(&attacker.sceneObject(), "Debuff_Sickle_Curse") : nullptr;
-        if (curse && curse->layer == 1) d = trunc(attribute.get(ATTR::HP) + 1.0f);  // the cursed ultimate kills
+        const Buff* curse = b ? b->GetAttackerBuff(&attacker.sceneObject(), BuffName::Debuff_Sickle_Curse) : nullptr;
+        if (curse && curse->buffLayerCount == 1) d = trunc(attribute.get(ATTR::HP) + 1.0f);  // the cursed ultimate kills
     }
     return d;
 }
@@ -214,7 +214,7 @@ void Hero::FlyOrHit(AttackAttribute aa) {
     if (isAnyState({S::Hulk_ab, S::Hulk_aab, S::Hulk_ultimate})) return;
     Unit* from = unitOf(aa.attacker);
     if (Hero* attacker = heroOf(from)) {
-        if (BuffManager* b = getComponent<BuffManager>()) b->GetDebuff(aa.attacker.get());
+        if (BuffManager* b = getComponent<BuffManager>()) b->GetDebuff(*attacker);
         attacker->CalculateCombo();
     } else if (from && from->unitType == eUnitType::soldier) {
         const int r = platform::Random::range(0, 100);
@@ -288,7 +288,6 @@ void Hero::shakeCameraIfMine(const AttackAttribute& aa) {
     if (BattlePresenter* view = m->Presenter()) view->HitShake();
 }
 
-void Hero::CalculateAssiCount(Hero&) {}  // assists come with the reward rules
 
 void Hero::AOEOnHit(platform::SceneObject* attackerObject, int dmg) {
     using S = HeroState;

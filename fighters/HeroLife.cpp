@@ -2,6 +2,7 @@
 #include "fighters/Hero.h"
 
 #include "battle/BattleManager.h"
+#include "battle/BattleModeRules.h"
 #include "battle/BattlePlayersInfo.h"
 #include "battle/ControllerSystem.h"
 #include "fighters/HeroCompanions.h"
@@ -28,6 +29,22 @@ Hero* heroOf(const platform::Ref<platform::SceneObject>& o) { return o ? o->getC
 // [SECTION] Death and rebirth
 //-----------------------------------------------------------------------------
 
+// The lane boss's pickups: every count is drawn, in this order, before the crown's chance.
+void Hero::dropBossLoot(float level) {
+    BattleModeRules* rules = bm ? bm->Rules() : nullptr;
+    const auto drop = [&](ItemDropType type, int lo, int hi) {
+        const int n = platform::Random::range(lo, hi);
+        if (rules) rules->Drop(*bm, type, n, transform());
+    };
+    drop(ItemDropType::Shield_Drop, 0, 2);
+    drop(ItemDropType::Chicken_Drop, 0, 2);
+    drop(ItemDropType::Cola_Drop, 0, 2);
+    drop(ItemDropType::Gem_Drop, 1, 3);
+    drop(ItemDropType::Coin_Drop, 2, 5);
+    const int r = platform::Random::range(0, 100);
+    if (rules && r < MyFloat::truncateToInt32(level + 20.0f)) rules->Drop(*bm, ItemDropType::Crown_Drop, 1, transform());
+}
+
 void Hero::Die() {
     if (isDead) return;
     isDead = true;
@@ -48,7 +65,8 @@ void Hero::Die() {
             if (living >= 0) {
                 if (ControllerSystem* cs = ControllerSystem::Find()) cs->ChangeControlHero(0, living);
             } else {
-                ++bm->RightScore;  // the end of the battle itself is the battle manager's
+                ++bm->RightScore;
+                if (BattleModeRules* rules = bm->Rules()) rules->GameOverResult(*bm);
             }
         }
     }
@@ -58,13 +76,7 @@ void Hero::Die() {
         DieTime = 2.0f * level + 3.0f;
         if (isBoss && camp == eCamp::neutral) {
             DieTime = level + 20.0f;
-            // The drops are made by the battle's item rules; the draws are part of the lockstep.
-            (void)platform::Random::range(0, 2);  // shields
-            (void)platform::Random::range(0, 2);  // chickens
-            (void)platform::Random::range(0, 2);  // colas
-            (void)platform::Random::range(1, 3);  // gems
-            (void)platform::Random::range(2, 5);  // coins
-            (void)platform::Random::range(0, 100);  // the crown
+            dropBossLoot(level);
         }
     }
     if (!isFlyingLyingOrCarried()) SetTrigger("Trigger_die");
@@ -79,6 +91,7 @@ void Hero::Die() {
     if (scoring && bm && !bm->isRoundEnd) {
         if (camp == eCamp::rightCamp) ++bm->LeftScore;
         else if (camp == eCamp::leftCamp) ++bm->RightScore;
+        if (mode != GameMode::Moba) bm->RoundEnd();
     }
 }
 
@@ -114,23 +127,12 @@ void Hero::RebornInit(bool needReborn) {
     SetDirection(static_cast<int>(camp));
     if (currentMode() != GameMode::HeroTutor) {
         if (BuffManager* b = getComponent<BuffManager>()) {
-            b->GetBuff("Buff_Reborn_Immune");
-            b->GetBuff("Buff_Reborn_MSPD");
+            b->GetBuff(BuffName::Buff_Reborn_Immune);
+            b->GetBuff(BuffName::Buff_Reborn_MSPD);
         }
     }
 }
 
-void Hero::KillEnemyGetExpCoin(Hero&) {}  // kill rewards come with the reward rules
-
-bool Hero::MobaLvUp(ATTR key) {
-    if (key < ATTR::moba_lv_a || key > ATTR::moba_lv_g) return false;
-    if (attribute.get(ATTR::moba_lv_rest) <= 0.0f || attribute.get(key) >= 3.0f) return false;
-    attribute.set(ATTR::moba_lv_rest, attribute.get(ATTR::moba_lv_rest) - 1.0f);
-    attribute.set(key, attribute.get(key) + 1.0f);
-    return true;
-}
-
-void Hero::Rechallenge(int) { platform::log("rechallenge asked"); }
 
 //-----------------------------------------------------------------------------
 // [SECTION] Recovery

@@ -3,6 +3,7 @@
 // and ultimate cooldowns, the steering flags of skill and ultimate, the jump-attack counter and the
 // table of calls that clip events reach through a move-set call string ("ab:N0P100H1S50").
 // Other code finds it by its base type; each hero kind has its own class.
+#include "fighters/Buffs.h"
 #include "framework/rules/AttackAttribute.h"
 #include "framework/core/EnumNameTable.h"
 #include "framework/core/MyBehaviour.h"
@@ -27,6 +28,7 @@ public:
     // A call of the table: one of the ten move operations, dispatched to the hero kind's override.
     using postureCall = void (Posture::*)(const std::string&);
 
+    AttackerDebuff postureDebuff;  // what this hero kind's hits build on their victims
     float dodgeSucceedTime = 0.0f;
     int PostureLevel = 0;
     std::map<PosturePlusType, postureCall> postureDict;

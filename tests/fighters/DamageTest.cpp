@@ -120,13 +120,13 @@ TEST_F(DamageTest, HonourDodgeCostsOneDrawAndDoesNothingElse) {
         const bool dodges = Random::range(0, 100) < 25;
         const std::uint32_t afterOne = Random::next();
         Random::initState(seed);
-        const std::size_t buffs = defender->getComponent<BuffManager>()->received.size();
+        const std::size_t buffs = defender->getComponent<BuffManager>()->list_buff.size();
         const std::int32_t d = Damage::CalculateActualDamage(hitOf(*attacker, 100.0f), defenceOf(*defender, 0.0f));
         if (dodges) {
             ++dodged;
             EXPECT_EQ(d, 0) << seed;
             EXPECT_EQ(Random::next(), afterOne) << seed;  // no critical roll, no number's draws
-            EXPECT_EQ(defender->getComponent<BuffManager>()->received.size(), buffs) << seed;
+            EXPECT_EQ(defender->getComponent<BuffManager>()->list_buff.size(), buffs) << seed;
         } else {
             ++taken;
             EXPECT_EQ(d, 100) << seed;
@@ -156,12 +156,12 @@ TEST_F(DamageTest, HulkLosesTheCriticalOfItsGrabsInDuelsButKeepsTheDebuff) {
         aa.criticalChance = 100.0f;
         aa.postType = c.move;
         Random::initState(3);
-        const std::size_t buffs = foe.getComponent<BuffManager>()->received.size();
+        const std::size_t buffs = foe.getComponent<BuffManager>()->list_buff.size();
         bool critical = false;
         EXPECT_EQ(Damage::CalculateDamageOutput(aa, defenceOf(foe, 0.0f), critical), c.want);
         EXPECT_EQ(critical, c.critical);
-        ASSERT_EQ(foe.getComponent<BuffManager>()->received.size(), buffs + 1);
-        EXPECT_EQ(foe.getComponent<BuffManager>()->received.back(), "Debuff_Equip_DEF");
+        ASSERT_EQ(foe.getComponent<BuffManager>()->list_buff.size(), buffs + 1);
+        EXPECT_EQ(foe.getComponent<BuffManager>()->list_buff.back()->buffName, BuffName::Debuff_Equip_DEF);
     }
 }
 

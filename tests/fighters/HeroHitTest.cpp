@@ -127,19 +127,20 @@ TEST_F(HeroHitTest, PerfectAndNormalBlocks) {
     };
     for (const Case& c : cases) {
         Dummy& from = dummy(eCamp::leftCamp, {0.0f, 1.0f}, 0.0f, c.tower ? eUnitType::tower : eUnitType::soldier);
+        victim->getComponent<BuffManager>()->DieToRemoveAll();  // each case starts without the last one's protection
         victim->attribute.set(ATTR::EN, 100.0f);
         victim->attribute.set(ATTR::PvePoint_EasyBlock, c.easyBlock);
         victim->animator->play("block");
         victim->blockFrameCount = c.guardSteps;
-        const std::size_t buffs = victim->getComponent<BuffManager>()->received.size();
+        const std::size_t buffs = victim->getComponent<BuffManager>()->list_buff.size();
         EXPECT_EQ(victim->OnHit(blow(from, 10.0f)), OnHitResult::hit) << c.what;
         EXPECT_EQ(victim->blockQuality, c.quality) << c.what;
         if (c.quality == 1) {
             EXPECT_EQ(victim->attribute.get(ATTR::EN), 130.0f) << c.what;
-            EXPECT_EQ(victim->getComponent<BuffManager>()->received.back(), "Buff_Protect") << c.what;
+            EXPECT_EQ(victim->getComponent<BuffManager>()->list_buff.back()->buffName, BuffName::Buff_Protect) << c.what;
         } else {
             EXPECT_LT(victim->attribute.get(ATTR::EN), 100.0f) << c.what;
-            EXPECT_EQ(victim->getComponent<BuffManager>()->received.size(), buffs) << c.what;
+            EXPECT_EQ(victim->getComponent<BuffManager>()->list_buff.size(), buffs) << c.what;
         }
     }
 }
