@@ -4,6 +4,7 @@
 #include "platform/core/Log.h"
 
 #include <algorithm>
+#include <queue>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,6 @@ constexpr std::size_t clientDatagramMax = 2048;
 constexpr std::int32_t checksumWindow = 600;
 // Frames made in one Tick after a stall; the schedule restarts from now beyond that.
 constexpr int maxCatchUpFrames = 20;
-constexpr auto departureCheck = std::chrono::milliseconds(100);
 
 std::string Text(const platform::net::Endpoint& e) { return e.toString(); }
 
@@ -58,6 +58,7 @@ struct Room {
     std::int32_t frameCount = 0;
     BattleRelay::TimePoint nextFrameAt;
     BattleRelay::TimePoint overUntil;
+    BattleRelay::TimePoint dueAt = BattleRelay::TimePoint::max();  // its entry in the due queue
     std::map<std::int32_t, std::vector<std::pair<std::int32_t, std::int32_t>>> checksums;  // frame -> (uid, sum)
 
     Player* Find(std::int32_t uid) {
@@ -72,19 +73,37 @@ struct Room {
     }
 };
 
+// A room's next due instant. The queue may hold older entries of a room: an entry counts only while
+// it matches the room's dueAt, so a tick touches only the rooms that are due.
+struct Due {
+    BattleRelay::TimePoint at;
+    std::int32_t key;
+    bool operator>(const Due& other) const noexcept { return at > other.at; }
+};
+
 struct BattleRelay::Impl {
     Options options;
     SendFunction send;
     std::map<std::int32_t, Room> rooms;
+    std::priority_queue<Due, std::vector<Due>, std::greater<>> due;
     DataBuffer cutter{int(clientDatagramMax)};
     Stats stats;
-    TimePoint dueAt{};
 
     void Drop(const std::string& why) {
         ++stats.datagramsDropped;
         log(why);
     }
-    void SoonerDue(TimePoint t) { dueAt = std::min(dueAt, t); }
+    // The room is due at `t` at the latest.
+    void Schedule(Room& room, TimePoint t) {
+        if (t >= room.dueAt) return;
+        room.dueAt = t;
+        due.push({t, room.key});
+    }
+    [[nodiscard]] TimePoint NextRoomDue(const Room& room) const;
+    [[nodiscard]] bool Stale(const Due& entry) const {
+        const auto found = rooms.find(entry.key);
+        return found == rooms.end() || found->second.dueAt != entry.at;
+    }
 
     // ---- sending
     void SendFrame(const Endpoint& to, const Bytes& frame) {
@@ -95,7 +114,6 @@ struct BattleRelay::Impl {
     void SendReliable(Player& p, ServerReliable m, TimePoint now) {
         m.number = p.sendNumber++;
         const TimePoint resendAt = now + options.resendInterval;
-        SoonerDue(resendAt);
         const Pending& stored = p.pending[m.number] =
             Pending{DataToBytes(eProtocal::battleRUDP, EncodeServerReliable(m)), resendAt};
         SendFrame(p.endpoint, stored.frame);
@@ -103,6 +121,7 @@ struct BattleRelay::Impl {
     void SendToAll(Room& room, const ServerReliable& m, TimePoint now) {
         for (Player& p : room.players)
             if (!p.gone) SendReliable(p, m, now);
+        Schedule(room, now + options.resendInterval);
     }
 
     // ---- receiving
@@ -128,14 +147,15 @@ struct BattleRelay::Impl {
 BattleRelay::BattleRelay(Options options, SendFunction send) : impl(std::make_unique<Impl>()) {
     impl->options = options;
     impl->send = std::move(send);
-    impl->dueAt = TimePoint::max();
 }
 
 BattleRelay::~BattleRelay() = default;
 
 std::size_t BattleRelay::RoomCount() const noexcept { return impl->rooms.size(); }
 const BattleRelay::Stats& BattleRelay::GetStats() const noexcept { return impl->stats; }
-BattleRelay::TimePoint BattleRelay::NextDue() const noexcept { return impl->dueAt; }
+BattleRelay::TimePoint BattleRelay::NextDue() const noexcept {
+    return impl->due.empty() ? TimePoint::max() : impl->due.top().at;
+}
 
 // ---------------------------------------------------------------------------------------------------
 // [Receive]
@@ -263,7 +283,7 @@ void BattleRelay::Impl::OnConnect(const Endpoint& from, const ClientReliable& m,
     log("uid " + std::to_string(added.uid) + " joined room " + std::to_string(room.key) + " at position " +
         std::to_string(room.players.size() - 1) + " from " + Text(from));
     (void)Receive(added, m.number);
-    SoonerDue(now + departureCheck);
+    Schedule(room, NextRoomDue(room));
     if (int(room.players.size()) == options.players) StartLoading(room, now);
 }
 
@@ -369,7 +389,7 @@ void BattleRelay::Impl::MaybeStartGame(Room& room, TimePoint now) {
         if (!p.loaded && !p.gone) return;
     room.state = RoomState::running;
     room.nextFrameAt = now;
-    SoonerDue(now);
+    Schedule(room, now);
     log("room " + std::to_string(room.key) + " game start");
     SendToAll(room, {.subType = std::int32_t(RUDP_Protocal::battlePre_gameStart), .payload = GameStart{}}, now);
 }
@@ -386,7 +406,7 @@ void BattleRelay::Impl::MaybeEndResults(Room& room, TimePoint now) {
 void BattleRelay::Impl::EndRoom(Room& room, TimePoint now, const std::string& why) {
     room.state = RoomState::over;
     room.overUntil = now + options.overLinger;
-    SoonerDue(room.overUntil);
+    Schedule(room, room.overUntil);
     log("room " + std::to_string(room.key) + " over (" + why + ") after " + std::to_string(room.frameCount) + " frames");
     for (Player& p : room.players) {
         p.pending.clear();
@@ -417,8 +437,9 @@ void BattleRelay::Impl::MakeFrame(Room& room) {
         body = EncodeFrameRun(first, run);
         id = run.size() == 2 ? eProtocal::frameData2 : eProtocal::frameData3;
     }
+    const Bytes frame = DataToBytes(id, body);  // one frame for every player
     for (const Player& p : room.players)
-        if (!p.gone) Send(p, id, body);
+        if (!p.gone) SendFrame(p.endpoint, frame);
 }
 
 void BattleRelay::Impl::TickRoom(Room& room, TimePoint now) {
@@ -428,13 +449,13 @@ void BattleRelay::Impl::TickRoom(Room& room, TimePoint now) {
             log("uid " + std::to_string(p.uid) + " left room " + std::to_string(room.key) + " (silent)");
         }
         if (p.gone) continue;
-        std::vector<Bytes> due;  // copied first: a send may be answered before it returns
+        std::vector<Bytes> resend;  // copied first: a send may be answered before it returns
         for (auto& [number, pending] : p.pending) {
             if (pending.resendAt > now) continue;
-            due.push_back(pending.frame);
+            resend.push_back(pending.frame);
             pending.resendAt = now + options.resendInterval;
         }
-        for (const Bytes& frame : due) SendFrame(p.endpoint, frame);
+        for (const Bytes& frame : resend) SendFrame(p.endpoint, frame);
     }
     if (room.state == RoomState::over) return;
     if (std::all_of(room.players.begin(), room.players.end(), [](const Player& p) { return p.gone; }))
@@ -455,22 +476,34 @@ void BattleRelay::Impl::TickRoom(Room& room, TimePoint now) {
     room.checksums.erase(room.checksums.begin(), oldest);
 }
 
+// The earliest of: the next frame, a resend, a player falling silent, the end of an ended room.
+BattleRelay::TimePoint BattleRelay::Impl::NextRoomDue(const Room& room) const {
+    if (room.state == RoomState::over) return room.overUntil;
+    TimePoint at = room.state == RoomState::running ? room.nextFrameAt : TimePoint::max();
+    for (const Player& p : room.players) {
+        if (p.gone) continue;
+        at = std::min(at, p.lastHeard + options.idleTimeout + Clock::duration(1));
+        for (const auto& [number, pending] : p.pending) at = std::min(at, pending.resendAt);
+    }
+    return at;
+}
+
 void BattleRelay::Tick(TimePoint now) {
-    if (now < impl->dueAt) return;
-    impl->dueAt = TimePoint::max();
-    for (auto it = impl->rooms.begin(); it != impl->rooms.end();) {
-        Room& room = it->second;
+    auto& due = impl->due;
+    while (!due.empty() && due.top().at <= now) {
+        const Due entry = due.top();
+        due.pop();
+        if (impl->Stale(entry)) continue;
+        const auto found = impl->rooms.find(entry.key);
+        Room& room = found->second;
         if (room.state == RoomState::over && now >= room.overUntil) {
             log("room " + std::to_string(room.key) + " closed");
-            it = impl->rooms.erase(it);
+            impl->rooms.erase(found);
             continue;
         }
         impl->TickRoom(room, now);
-        if (room.state == RoomState::running) impl->SoonerDue(room.nextFrameAt);
-        if (room.state == RoomState::over) impl->SoonerDue(room.overUntil);
-        for (const Player& p : room.players)
-            for (const auto& [number, pending] : p.pending) impl->SoonerDue(pending.resendAt);
-        ++it;
+        room.dueAt = TimePoint::max();  // entries pushed while it ran are superseded
+        impl->Schedule(room, impl->NextRoomDue(room));
     }
-    if (!impl->rooms.empty()) impl->SoonerDue(now + departureCheck);
+    while (!due.empty() && impl->Stale(due.top())) due.pop();
 }
