@@ -1,7 +1,9 @@
 #include "BattleRelay.h"
 
+#include "RelayDatagram.h"
+#include "RelayLog.h"
+
 #include "framework/net/InputMerge.h"
-#include "platform/core/Log.h"
 
 #include <algorithm>
 #include <queue>
@@ -9,12 +11,10 @@
 #include <vector>
 
 using namespace BattleMessages;
-using platform::log;
+using namespace relaywire;
 
 namespace {
 
-// The client's UDP store holds 2048 bytes and drops longer datagrams; answers are cut to fit it.
-constexpr std::size_t clientDatagramMax = 2048;
 // Checksums are compared while they can still arrive: 30 s of frames behind the newest.
 constexpr std::int32_t checksumWindow = 600;
 // Frames made in one Tick after a stall; the schedule restarts from now beyond that.
@@ -30,6 +30,7 @@ std::string Text(const platform::net::Endpoint& e) { return e.toString(); }
 struct Pending {
     Bytes frame;
     BattleRelay::TimePoint resendAt;
+    int resends = 0;
 };
 
 struct Player {
@@ -44,6 +45,10 @@ struct Player {
     bool loaded = false;
     bool resultIn = false;
     bool gone = false;
+    bool deaf = false;      // left with too many messages unacknowledged; back only through a rejoin
+    bool verified = false;  // has acknowledged one of our reliable messages
+    std::int32_t loadingPercent = -1;
+    std::uint64_t bytesIn = 0, bytesOut = 0;  // what the endpoint sent us, what we sent it
     BattleRelay::TimePoint lastHeard;
 };
 
@@ -52,6 +57,8 @@ enum class RoomState { filling, loading, running, over };
 struct Room {
     std::int32_t key = 0;
     RoomState state = RoomState::filling;
+    std::uint32_t creator = 0;  // the address whose connect made it
+    BattleRelay::TimePoint createdAt;
     std::vector<Player> players;  // position order
     PlayerInfoBlock block;
     std::vector<std::uint16_t> history;  // frameCount × players codes
@@ -86,12 +93,17 @@ struct BattleRelay::Impl {
     SendFunction send;
     std::map<std::int32_t, Room> rooms;
     std::priority_queue<Due, std::vector<Due>, std::greater<>> due;
-    DataBuffer cutter{int(clientDatagramMax)};
+    std::map<std::uint32_t, int> fillingBy;  // rooms still filling, by the address that made them
     Stats stats;
+    RelayLog logger;
+    TimePoint clock{};  // the time of the datagram or tick being handled
 
-    void Drop(const std::string& why) {
+    Impl(const Options& o, SendFunction f) : options(o), send(std::move(f)), logger(o.logLinesPerSecond, o.logTimes) {}
+
+    template <class Text> void Log(Text&& text) { logger.Write(clock, std::forward<Text>(text)); }
+    template <class Text> void Drop(Text&& why) {
         ++stats.datagramsDropped;
-        log(why);
+        Log(std::forward<Text>(why));
     }
     // The room is due at `t` at the latest.
     void Schedule(Room& room, TimePoint t) {
@@ -106,17 +118,33 @@ struct BattleRelay::Impl {
     }
 
     // ---- sending
-    void SendFrame(const Endpoint& to, const Bytes& frame) {
+    void SendFrame(Player& p, const Bytes& frame) {
         ++stats.datagramsOut;
-        send(to, frame);
+        p.bytesOut += frame.size();
+        send(p.endpoint, frame);
     }
-    void Send(const Player& p, eProtocal id, const Bytes& body) { SendFrame(p.endpoint, DataToBytes(id, body)); }
+    // An endpoint that has acknowledged nothing gets no more than it sent: it may not be the sender.
+    void SendPlain(Player& p, const Bytes& frame) {
+        if (!p.verified && p.bytesOut + frame.size() > p.bytesIn) {
+            ++stats.datagramsWithheld;
+            return;
+        }
+        SendFrame(p, frame);
+    }
+    void Send(Player& p, eProtocal id, const Bytes& body) { SendPlain(p, DataToBytes(id, body)); }
     void SendReliable(Player& p, ServerReliable m, TimePoint now) {
+        if (int(p.pending.size()) >= options.maxUnacknowledged) return Deafen(p);
         m.number = p.sendNumber++;
         const TimePoint resendAt = now + options.resendInterval;
         const Pending& stored = p.pending[m.number] =
             Pending{DataToBytes(eProtocal::battleRUDP, EncodeServerReliable(m)), resendAt};
-        SendFrame(p.endpoint, stored.frame);
+        SendFrame(p, stored.frame);  // the first copy goes even unverified: the client acknowledges it
+    }
+    void Deafen(Player& p) {
+        p.gone = p.deaf = true;
+        p.pending.clear();
+        Log([&] { return "uid " + std::to_string(p.uid) + " left (" + std::to_string(options.maxUnacknowledged) +
+                         " messages unacknowledged)"; });
     }
     void SendToAll(Room& room, const ServerReliable& m, TimePoint now) {
         for (Player& p : room.players)
@@ -125,10 +153,12 @@ struct BattleRelay::Impl {
     }
 
     // ---- receiving
-    void Dispatch(const Endpoint& from, const sSocketData& frame, TimePoint now);
-    Player* Known(Room*& room, const ClientHeader& head, const Endpoint& from, const char* what, TimePoint now);
-    void OnReliable(const Endpoint& from, const ClientReliable& m, TimePoint now);
-    void OnConnect(const Endpoint& from, const ClientReliable& m, TimePoint now);
+    void Dispatch(const Endpoint& from, const Cut& frame, std::size_t size, TimePoint now);
+    bool MayCreateRoom(const Endpoint& from, std::int32_t key);
+    Player* Known(Room*& room, const ClientHeader& head, const Endpoint& from, std::size_t size, const char* what,
+                  TimePoint now);
+    void OnReliable(const Endpoint& from, std::span<const std::uint8_t> body, std::size_t size, TimePoint now);
+    void OnConnect(const Endpoint& from, const ClientReliable& m, std::size_t size, TimePoint now);
     void OnAccepted(Room& room, Player& p, const ClientReliable& m, TimePoint now);
     void OnRejoin(const Endpoint& from, const ClientHeader& head, TimePoint now);
     void OnLostFrames(Room& room, Player& p, const LostFrameRequest& m);
@@ -140,14 +170,12 @@ struct BattleRelay::Impl {
     void MaybeStartGame(Room& room, TimePoint now);
     void MaybeEndResults(Room& room, TimePoint now);
     void EndRoom(Room& room, TimePoint now, const std::string& why);
+    void LeaveFilling(Room& room);
     void MakeFrame(Room& room);
     void TickRoom(Room& room, TimePoint now);
 };
 
-BattleRelay::BattleRelay(Options options, SendFunction send) : impl(std::make_unique<Impl>()) {
-    impl->options = options;
-    impl->send = std::move(send);
-}
+BattleRelay::BattleRelay(Options options, SendFunction send) : impl(std::make_unique<Impl>(options, std::move(send))) {}
 
 BattleRelay::~BattleRelay() = default;
 
@@ -162,68 +190,71 @@ BattleRelay::TimePoint BattleRelay::NextDue() const noexcept {
 
 void BattleRelay::OnDatagram(const Endpoint& from, std::span<const std::uint8_t> datagram, TimePoint now) {
     ++impl->stats.datagramsIn;
+    impl->clock = now;
     // The client's own checks: one frame per datagram, a length field of at least the header and at
     // most the datagram, a datagram no longer than the 2048-byte store; bytes after the frame ignored.
-    if (datagram.empty()) return impl->Drop("empty datagram from " + Text(from) + " dropped");
-    impl->cutter.AddUDPBuffer(datagram);
-    sSocketData frame;
-    if (!impl->cutter.GetData(frame))
-        return impl->Drop("datagram of " + std::to_string(datagram.size()) + " bytes from " + Text(from) +
-                          " holds no whole frame, dropped");
-    impl->Dispatch(from, frame, now);
+    const std::optional<Cut> frame = CutDatagram(datagram);
+    if (!frame)
+        return impl->Drop([&] {
+            return "datagram of " + std::to_string(datagram.size()) + " bytes from " + Text(from) + " holds no whole frame, dropped";
+        });
+    impl->Dispatch(from, *frame, datagram.size(), now);
 }
 
-void BattleRelay::Impl::Dispatch(const Endpoint& from, const sSocketData& frame, TimePoint now) {
-    const std::span<const std::uint8_t> body(frame._data);
-    // The body read with `decode` goes to `handle`; one that does not decode is dropped.
-    const auto decoded = [&](auto decode, auto handle) {
-        if (const auto m = decode(body)) return handle(*m);
-        Drop("bad " + ProtocalText(frame._protocallType) + " from " + Text(from) + " dropped");
-    };
+// Every message but a connect and a rejoin is taken only from a known player's endpoint, which is
+// checked on the header alone; only then is the body decoded.
+void BattleRelay::Impl::Dispatch(const Endpoint& from, const Cut& frame, std::size_t size, TimePoint now) {
+    const std::span<const std::uint8_t> body = frame.body;
+    const auto bad = [&] { Drop([&] { return "bad " + ProtocalText(frame.id) + " from " + Text(from) + " dropped"; }); };
+    const std::optional<ClientHeader> head = PeekHeader(body);
+    if (!head) return bad();
+    // The body read with `decode` goes to `handle`, when it decodes and comes from the player.
     Room* room = nullptr;
-    switch (frame._protocallType) {
-    case eProtocal::battleRUDP:
-        return decoded(DecodeClientReliable, [&](const ClientReliable& m) { OnReliable(from, m, now); });
+    const auto known = [&](const char* what, auto decode, auto handle) {
+        Player* p = Known(room, *head, from, size, what, now);
+        if (!p) return;
+        if (const auto m = decode(body)) return handle(*p, *m);
+        bad();
+    };
+    switch (frame.id) {
+    case eProtocal::battleRUDP: return OnReliable(from, body, size, now);
     case eProtocal::ack_battleRUDP:
-        return decoded(DecodeClientAck, [&](const ClientAck& m) {
-            if (Player* p = Known(room, m.head, from, "ack", now)) p->pending.erase(m.number);
+        return known("ack", DecodeClientAck, [&](Player& p, const ClientAck& m) {
+            if (p.pending.erase(m.number)) p.verified = true;
         });
     case eProtocal::battleInput:
-        return decoded(DecodeBattleInput, [&](const BattleInput& m) {
-            Player* p = Known(room, m.head, from, "input", now);
-            if (p && room->state == RoomState::running) p->input = InputMerge::MergeCode(p->input, m.code);
+        return known("input", DecodeBattleInput, [&](Player& p, const BattleInput& m) {
+            if (room->state == RoomState::running) p.input = InputMerge::MergeCode(p.input, m.code);
         });
-    case eProtocal::pvpKeepAlive:
-        return decoded(DecodeClientHeader, [&](const ClientHeader& m) { (void)Known(room, m, from, "keep-alive", now); });
+    case eProtocal::pvpKeepAlive: return known("keep-alive", DecodeClientHeader, [](Player&, const ClientHeader&) {});
     case eProtocal::lostFrameData:
-        return decoded(DecodeLostFrameRequest, [&](const LostFrameRequest& m) {
-            if (Player* p = Known(room, m.head, from, "lost-frame request", now)) OnLostFrames(*room, *p, m);
-        });
-    case eProtocal::playerReturnGame:
-        return decoded(DecodeClientHeader, [&](const ClientHeader& m) { OnRejoin(from, m, now); });
+        return known("lost-frame request", DecodeLostFrameRequest,
+                     [&](Player& p, const LostFrameRequest& m) { OnLostFrames(*room, p, m); });
+    case eProtocal::playerReturnGame: return OnRejoin(from, *head, now);
     case eProtocal::playerSyn:
-        return decoded(DecodePlayerSyn, [&](const PlayerSyn& m) {
-            if (Known(room, m.head, from, "checksum", now)) OnChecksum(*room, m);
-        });
+        return known("checksum", DecodePlayerSyn, [&](Player&, const PlayerSyn& m) { OnChecksum(*room, m); });
     default:
-        return Drop("unexpected " + ProtocalText(frame._protocallType) + " from " + Text(from) + " dropped");
+        return Drop([&] { return "unexpected " + ProtocalText(frame.id) + " from " + Text(from) + " dropped"; });
     }
 }
 
 // The player of the room named in the header, when the datagram comes from that player's endpoint.
 // A known player's datagram also counts as a sign of life; in an ended room it is answered with 1010.
-Player* BattleRelay::Impl::Known(Room*& room, const ClientHeader& head, const Endpoint& from, const char* what,
-                                 TimePoint now) {
+Player* BattleRelay::Impl::Known(Room*& room, const ClientHeader& head, const Endpoint& from, std::size_t size,
+                                 const char* what, TimePoint now) {
     const auto found = rooms.find(head.roomKey);
     Player* p = found == rooms.end() ? nullptr : found->second.Find(head.UID);
     if (!p || p->endpoint != from) {
-        Drop(std::string(what) + " for room " + std::to_string(head.roomKey) + " uid " + std::to_string(head.UID) +
-             " from " + Text(from) + " dropped: not a player of that room");
+        Drop([&] {
+            return std::string(what) + " for room " + std::to_string(head.roomKey) + " uid " + std::to_string(head.UID) +
+                   " from " + Text(from) + " dropped: not a player of that room";
+        });
         return nullptr;
     }
     room = &found->second;
-    p->gone = false;
+    p->gone = p->deaf;
     p->lastHeard = now;
+    p->bytesIn += size;
     if (room->state == RoomState::over) Send(*p, eProtocal::roomOver, {});
     return p;
 }
@@ -245,19 +276,44 @@ bool BattleRelay::Impl::Receive(Player& p, std::int32_t number) {
     return false;
 }
 
-void BattleRelay::Impl::OnReliable(const Endpoint& from, const ClientReliable& m, TimePoint now) {
-    const auto found = rooms.find(m.head.roomKey);
-    const bool isConnect = RUDP_Protocal(m.subType) == RUDP_Protocal::battlePre_connectPVP_new;
-    Player* p = found == rooms.end() ? nullptr : found->second.Find(m.head.UID);
-    if (isConnect && !p) return OnConnect(from, m, now);
+void BattleRelay::Impl::OnReliable(const Endpoint& from, std::span<const std::uint8_t> body, std::size_t size,
+                                   TimePoint now) {
+    if (body.size() < 16) return Drop([&] { return "bad battleRUDP from " + Text(from) + " dropped"; });
+    const ClientHeader head{ReadInt(body, 0), ReadInt(body, 4)};
+    const bool isConnect = RUDP_Protocal(ReadInt(body, 12)) == RUDP_Protocal::battlePre_connectPVP_new;
+    const auto found = rooms.find(head.roomKey);
+    const bool isPlayer = found != rooms.end() && found->second.Find(head.UID);
+    if (isConnect && !isPlayer) {
+        if (!MayCreateRoom(from, head.roomKey)) return;
+        if (const auto m = DecodeClientReliable(body)) return OnConnect(from, *m, size, now);
+        return Drop([&] { return "bad battleRUDP from " + Text(from) + " dropped"; });
+    }
     Room* room = nullptr;
-    p = Known(room, m.head, from, "reliable message", now);
+    Player* p = Known(room, head, from, size, "reliable message", now);
     if (!p) return;
-    if (!Receive(*p, m.number)) return;
-    OnAccepted(*room, *p, m, now);
+    const auto m = DecodeClientReliable(body);
+    if (!m) return Drop([&] { return "bad battleRUDP from " + Text(from) + " dropped"; });
+    if (!Receive(*p, m->number)) return;
+    OnAccepted(*room, *p, *m, now);
 }
 
-void BattleRelay::Impl::OnConnect(const Endpoint& from, const ClientReliable& m, TimePoint now) {
+// A connect for a room that is not there may make it, within the caps; one for a room that no longer
+// fills is refused before its body is read.
+bool BattleRelay::Impl::MayCreateRoom(const Endpoint& from, std::int32_t key) {
+    const auto found = rooms.find(key);
+    const auto refuse = [&](const char* why) {
+        Drop([&] { return "connect to room " + std::to_string(key) + " from " + Text(from) + " dropped: " + why; });
+        return false;
+    };
+    if (found != rooms.end()) return found->second.state == RoomState::filling || refuse("the room is not filling");
+    if (rooms.size() >= options.maxRooms) return refuse("the relay holds its most rooms");
+    const auto by = fillingBy.find(from.address);
+    if (by != fillingBy.end() && by->second >= options.maxFillingPerAddress)
+        return refuse("that address has its most rooms filling");
+    return true;
+}
+
+void BattleRelay::Impl::OnConnect(const Endpoint& from, const ClientReliable& m, std::size_t size, TimePoint now) {
     const std::string who = "connect of uid " + std::to_string(m.head.UID) + " to room " + std::to_string(m.head.roomKey) +
                             " from " + Text(from);
     if (m.head.UID <= 0) return Drop(who + " dropped: a player's UID is above 0");
@@ -265,8 +321,12 @@ void BattleRelay::Impl::OnConnect(const Endpoint& from, const ClientReliable& m,
     auto found = rooms.find(m.head.roomKey);
     if (found == rooms.end()) {
         found = rooms.emplace(m.head.roomKey, Room{}).first;
-        found->second.key = m.head.roomKey;
-        log("room " + std::to_string(m.head.roomKey) + " created");
+        Room& made = found->second;
+        made.key = m.head.roomKey;
+        made.creator = from.address;
+        made.createdAt = now;
+        fillingBy[from.address] += 1;
+        Log("room " + std::to_string(m.head.roomKey) + " created");
     }
     Room& room = found->second;
     if (room.state != RoomState::filling || int(room.players.size()) >= options.players)
@@ -278,9 +338,10 @@ void BattleRelay::Impl::OnConnect(const Endpoint& from, const ClientReliable& m,
     p.endpoint = from;
     p.connect = std::get<ConnectFields>(m.payload);
     p.lastHeard = now;
+    p.bytesIn = size;
     room.players.push_back(std::move(p));
     Player& added = room.players.back();
-    log("uid " + std::to_string(added.uid) + " joined room " + std::to_string(room.key) + " at position " +
+    Log("uid " + std::to_string(added.uid) + " joined room " + std::to_string(room.key) + " at position " +
         std::to_string(room.players.size() - 1) + " from " + Text(from));
     (void)Receive(added, m.number);
     Schedule(room, NextRoomDue(room));
@@ -290,7 +351,9 @@ void BattleRelay::Impl::OnConnect(const Endpoint& from, const ClientReliable& m,
 void BattleRelay::Impl::OnAccepted(Room& room, Player& p, const ClientReliable& m, TimePoint now) {
     if (room.state == RoomState::over) return;
     if (const auto* loading = std::get_if<LoadingReport>(&m.payload)) {
-        if (room.state == RoomState::filling) return;
+        // Passed on only while the room loads and only as it rises: a repeated report is no news.
+        if (room.state != RoomState::loading || loading->percent <= p.loadingPercent) return;
+        p.loadingPercent = loading->percent;
         ServerReliable relay{.subType = std::int32_t(RUDP_Protocal::battlePre_loading),
                              .payload = LoadingRelay{p.uid, loading->percent}};
         SendToAll(room, relay, now);
@@ -299,22 +362,26 @@ void BattleRelay::Impl::OnAccepted(Room& room, Player& p, const ClientReliable& 
     } else if (const auto* result = std::get_if<ResultFields>(&m.payload)) {
         if (room.state == RoomState::filling) return;
         p.resultIn = true;
-        log("result from uid " + std::to_string(p.uid) + " in room " + std::to_string(room.key) + ": " +
+        Log("result from uid " + std::to_string(p.uid) + " in room " + std::to_string(room.key) + ": " +
             std::to_string(result->entries.size()) + " entries, " + std::to_string(result->gameTime) + " s");
         MaybeEndResults(room, now);
     }
 }
 
 void BattleRelay::Impl::OnRejoin(const Endpoint& from, const ClientHeader& head, TimePoint now) {
-    const std::string who = "rejoin of uid " + std::to_string(head.UID) + " to room " + std::to_string(head.roomKey) +
-                            " from " + Text(from);
+    const auto refuse = [&](const char* why) {
+        Drop([&] {
+            return "rejoin of uid " + std::to_string(head.UID) + " to room " + std::to_string(head.roomKey) + " from " +
+                   Text(from) + " dropped: " + why;
+        });
+    };
     const auto found = rooms.find(head.roomKey);
     Player* p = found == rooms.end() ? nullptr : found->second.Find(head.UID);
-    if (!p) return Drop(who + " dropped: not a player of that room");
+    if (!p) return refuse("not a player of that room");
     Room& room = found->second;
-    if (room.state == RoomState::filling) return Drop(who + " dropped: the room has not started");
+    if (room.state == RoomState::filling) return refuse("the room has not started");
     // The player may come back from another port, not from another host.
-    if (from.address != p->endpoint.address) return Drop(who + " dropped: the player is on another address");
+    if (from.address != p->endpoint.address) return refuse("the player is on another address");
     p->endpoint = from;
     p->gone = false;
     p->lastHeard = now;
@@ -322,10 +389,11 @@ void BattleRelay::Impl::OnRejoin(const Endpoint& from, const ClientHeader& head,
     // The block replaces the pre-battle messages still waiting; the player's own numbering may have
     // restarted, so its next reliable message sets what we expect.
     p->pending.clear();
+    p->deaf = false;
     p->resync = true;
     p->loaded = true;  // a returning player sends no loading report
     p->input = 0;
-    log("uid " + std::to_string(p->uid) + " rejoined room " + std::to_string(room.key) + " from " + Text(from));
+    Log("uid " + std::to_string(p->uid) + " rejoined room " + std::to_string(room.key) + " from " + Text(from));
     Send(*p, eProtocal::returnGameInfo_new, EncodePlayerInfoBlock(room.block));
     MaybeStartGame(room, now);
 }
@@ -358,7 +426,7 @@ void BattleRelay::Impl::OnChecksum(Room& room, const PlayerSyn& m) {
         if (uid == m.head.UID) return;  // a copy of one already compared
     if (!sums.empty() && sums.front().second != m.checksum) {
         ++stats.checksumMismatches;
-        log("checksum mismatch in room " + std::to_string(room.key) + " at frame " + std::to_string(m.frame) + ": uid " +
+        Log("checksum mismatch in room " + std::to_string(room.key) + " at frame " + std::to_string(m.frame) + ": uid " +
             std::to_string(sums.front().first) + " has " + std::to_string(sums.front().second) + ", uid " +
             std::to_string(m.head.UID) + " has " + std::to_string(m.checksum));
     }
@@ -368,7 +436,14 @@ void BattleRelay::Impl::OnChecksum(Room& room, const PlayerSyn& m) {
 // ---------------------------------------------------------------------------------------------------
 // [Room life]
 
+void BattleRelay::Impl::LeaveFilling(Room& room) {
+    if (room.state != RoomState::filling) return;
+    const auto by = fillingBy.find(room.creator);
+    if (by != fillingBy.end() && --by->second <= 0) fillingBy.erase(by);
+}
+
 void BattleRelay::Impl::StartLoading(Room& room, TimePoint now) {
+    LeaveFilling(room);
     room.state = RoomState::loading;
     room.block.NoAIPlayersCount = std::int32_t(room.players.size());
     room.block.PlayersCount = std::int32_t(room.players.size());
@@ -379,7 +454,7 @@ void BattleRelay::Impl::StartLoading(Room& room, TimePoint now) {
                                       .PlayerName = p.connect.PlayerName, .HeroName = p.connect.HeroName,
                                       .info = p.connect.info});
     }
-    log("room " + std::to_string(room.key) + " full with " + std::to_string(room.players.size()) + " players, loading");
+    Log("room " + std::to_string(room.key) + " full with " + std::to_string(room.players.size()) + " players, loading");
     SendToAll(room, {.subType = std::int32_t(RUDP_Protocal::battlePre_playerInfo_new), .payload = room.block}, now);
 }
 
@@ -390,7 +465,7 @@ void BattleRelay::Impl::MaybeStartGame(Room& room, TimePoint now) {
     room.state = RoomState::running;
     room.nextFrameAt = now;
     Schedule(room, now);
-    log("room " + std::to_string(room.key) + " game start");
+    Log("room " + std::to_string(room.key) + " game start");
     SendToAll(room, {.subType = std::int32_t(RUDP_Protocal::battlePre_gameStart), .payload = GameStart{}}, now);
 }
 
@@ -404,10 +479,11 @@ void BattleRelay::Impl::MaybeEndResults(Room& room, TimePoint now) {
 }
 
 void BattleRelay::Impl::EndRoom(Room& room, TimePoint now, const std::string& why) {
+    LeaveFilling(room);
     room.state = RoomState::over;
     room.overUntil = now + options.overLinger;
     Schedule(room, room.overUntil);
-    log("room " + std::to_string(room.key) + " over (" + why + ") after " + std::to_string(room.frameCount) + " frames");
+    Log("room " + std::to_string(room.key) + " over (" + why + ") after " + std::to_string(room.frameCount) + " frames");
     for (Player& p : room.players) {
         p.pending.clear();
         if (!p.gone) Send(p, eProtocal::roomOver, {});
@@ -438,26 +514,34 @@ void BattleRelay::Impl::MakeFrame(Room& room) {
         id = run.size() == 2 ? eProtocal::frameData2 : eProtocal::frameData3;
     }
     const Bytes frame = DataToBytes(id, body);  // one frame for every player
-    for (const Player& p : room.players)
-        if (!p.gone) SendFrame(p.endpoint, frame);
+    for (Player& p : room.players)
+        if (!p.gone) SendPlain(p, frame);
 }
 
 void BattleRelay::Impl::TickRoom(Room& room, TimePoint now) {
     for (Player& p : room.players) {
         if (!p.gone && now - p.lastHeard > options.idleTimeout) {
             p.gone = true;
-            log("uid " + std::to_string(p.uid) + " left room " + std::to_string(room.key) + " (silent)");
+            Log("uid " + std::to_string(p.uid) + " left room " + std::to_string(room.key) + " (silent)");
         }
         if (p.gone) continue;
         std::vector<Bytes> resend;  // copied first: a send may be answered before it returns
         for (auto& [number, pending] : p.pending) {
             if (pending.resendAt > now) continue;
+            // An endpoint that never acknowledged may not be the sender: a few resends, then none.
+            if (!p.verified && pending.resends >= options.unverifiedResends) {
+                pending.resendAt = TimePoint::max();
+                continue;
+            }
+            ++pending.resends;
             resend.push_back(pending.frame);
             pending.resendAt = now + options.resendInterval;
         }
-        for (const Bytes& frame : resend) SendFrame(p.endpoint, frame);
+        for (const Bytes& frame : resend) SendFrame(p, frame);
     }
     if (room.state == RoomState::over) return;
+    if (room.state != RoomState::running && now - room.createdAt >= options.startTimeout)
+        return EndRoom(room, now, "not started in time");
     if (std::all_of(room.players.begin(), room.players.end(), [](const Player& p) { return p.gone; }))
         return EndRoom(room, now, "all players left");
     MaybeStartGame(room, now);
@@ -479,7 +563,7 @@ void BattleRelay::Impl::TickRoom(Room& room, TimePoint now) {
 // The earliest of: the next frame, a resend, a player falling silent, the end of an ended room.
 BattleRelay::TimePoint BattleRelay::Impl::NextRoomDue(const Room& room) const {
     if (room.state == RoomState::over) return room.overUntil;
-    TimePoint at = room.state == RoomState::running ? room.nextFrameAt : TimePoint::max();
+    TimePoint at = room.state == RoomState::running ? room.nextFrameAt : room.createdAt + options.startTimeout;
     for (const Player& p : room.players) {
         if (p.gone) continue;
         at = std::min(at, p.lastHeard + options.idleTimeout + Clock::duration(1));
@@ -489,6 +573,7 @@ BattleRelay::TimePoint BattleRelay::Impl::NextRoomDue(const Room& room) const {
 }
 
 void BattleRelay::Tick(TimePoint now) {
+    impl->clock = now;
     auto& due = impl->due;
     while (!due.empty() && due.top().at <= now) {
         const Due entry = due.top();
@@ -497,7 +582,7 @@ void BattleRelay::Tick(TimePoint now) {
         const auto found = impl->rooms.find(entry.key);
         Room& room = found->second;
         if (room.state == RoomState::over && now >= room.overUntil) {
-            log("room " + std::to_string(room.key) + " closed");
+            impl->Log("room " + std::to_string(room.key) + " closed");
             impl->rooms.erase(found);
             continue;
         }
