@@ -1,179 +1,6 @@
-#include "BattleRelay.h"
-
-#include "RelayDatagram.h"
-#include "RelayLog.h"
+#include "BattleRelayState.h"
 
 #include "framework/net/InputMerge.h"
-
-#include <algorithm>
-#include <queue>
-#include <string>
-#include <vector>
-
-using namespace BattleMessages;
-using namespace relaywire;
-
-namespace {
-
-// Checksums are compared while they can still arrive: 30 s of frames behind the newest.
-constexpr std::int32_t checksumWindow = 600;
-// Frames made in one Tick after a stall; the schedule restarts from now beyond that.
-constexpr int maxCatchUpFrames = 20;
-
-std::string Text(const platform::net::Endpoint& e) { return e.toString(); }
-
-} // namespace
-
-// ---------------------------------------------------------------------------------------------------
-// [State]
-
-struct Pending {
-    Bytes frame;
-    BattleRelay::TimePoint resendAt;
-    int resends = 0;
-};
-
-struct Player {
-    std::int32_t uid = 0;
-    platform::net::Endpoint endpoint;
-    ConnectFields connect;
-    std::int32_t sendNumber = 0;  // the number our next reliable message to this player gets
-    std::int32_t recvNumber = 0;  // the number we expect next from this player
-    bool resync = false;          // after a rejoin, the player's next reliable message sets recvNumber
-    std::map<std::int32_t, Pending> pending;
-    std::uint16_t input = 0;      // the inputs since the last frame, folded as the client folds them offline; 0 is none
-    bool loaded = false;
-    bool resultIn = false;
-    bool gone = false;
-    bool deaf = false;      // left with too many messages unacknowledged; back only through a rejoin
-    bool verified = false;  // has acknowledged one of our reliable messages
-    std::int32_t loadingPercent = -1;
-    std::uint64_t bytesIn = 0, bytesOut = 0;  // what the endpoint sent us, what we sent it
-    BattleRelay::TimePoint lastHeard;
-};
-
-enum class RoomState { filling, loading, running, over };
-
-struct Room {
-    std::int32_t key = 0;
-    RoomState state = RoomState::filling;
-    std::uint32_t creator = 0;  // the address whose connect made it
-    BattleRelay::TimePoint createdAt;
-    std::vector<Player> players;  // position order
-    PlayerInfoBlock block;
-    std::vector<std::uint16_t> history;  // frameCount × players codes
-    std::int32_t frameCount = 0;
-    BattleRelay::TimePoint nextFrameAt;
-    BattleRelay::TimePoint overUntil;
-    BattleRelay::TimePoint dueAt = BattleRelay::TimePoint::max();  // its entry in the due queue
-    std::map<std::int32_t, std::vector<std::pair<std::int32_t, std::int32_t>>> checksums;  // frame -> (uid, sum)
-
-    Player* Find(std::int32_t uid) {
-        for (Player& p : players)
-            if (p.uid == uid) return &p;
-        return nullptr;
-    }
-    std::vector<std::uint16_t> Codes(std::int32_t frame) const {
-        const std::size_t n = players.size();
-        const auto at = history.begin() + std::ptrdiff_t(std::size_t(frame) * n);
-        return {at, at + std::ptrdiff_t(n)};
-    }
-};
-
-// A room's next due instant. The queue may hold older entries of a room: an entry counts only while
-// it matches the room's dueAt, so a tick touches only the rooms that are due.
-struct Due {
-    BattleRelay::TimePoint at;
-    std::int32_t key;
-    bool operator>(const Due& other) const noexcept { return at > other.at; }
-};
-
-struct BattleRelay::Impl {
-    Options options;
-    SendFunction send;
-    std::map<std::int32_t, Room> rooms;
-    std::priority_queue<Due, std::vector<Due>, std::greater<>> due;
-    std::map<std::uint32_t, int> fillingBy;  // rooms still filling, by the address that made them
-    Stats stats;
-    RelayLog logger;
-    TimePoint clock{};  // the time of the datagram or tick being handled
-
-    Impl(const Options& o, SendFunction f) : options(o), send(std::move(f)), logger(o.logLinesPerSecond, o.logTimes) {}
-
-    template <class Text> void Log(Text&& text) { logger.Write(clock, std::forward<Text>(text)); }
-    template <class Text> void Drop(Text&& why) {
-        ++stats.datagramsDropped;
-        Log(std::forward<Text>(why));
-    }
-    // The room is due at `t` at the latest.
-    void Schedule(Room& room, TimePoint t) {
-        if (t >= room.dueAt) return;
-        room.dueAt = t;
-        due.push({t, room.key});
-    }
-    [[nodiscard]] TimePoint NextRoomDue(const Room& room) const;
-    [[nodiscard]] bool Stale(const Due& entry) const {
-        const auto found = rooms.find(entry.key);
-        return found == rooms.end() || found->second.dueAt != entry.at;
-    }
-
-    // ---- sending
-    void SendFrame(Player& p, const Bytes& frame) {
-        ++stats.datagramsOut;
-        p.bytesOut += frame.size();
-        send(p.endpoint, frame);
-    }
-    // An endpoint that has acknowledged nothing gets no more than it sent: it may not be the sender.
-    void SendPlain(Player& p, const Bytes& frame) {
-        if (!p.verified && p.bytesOut + frame.size() > p.bytesIn) {
-            ++stats.datagramsWithheld;
-            return;
-        }
-        SendFrame(p, frame);
-    }
-    void Send(Player& p, eProtocal id, const Bytes& body) { SendPlain(p, DataToBytes(id, body)); }
-    void SendReliable(Player& p, ServerReliable m, TimePoint now) {
-        if (int(p.pending.size()) >= options.maxUnacknowledged) return Deafen(p);
-        m.number = p.sendNumber++;
-        const TimePoint resendAt = now + options.resendInterval;
-        const Pending& stored = p.pending[m.number] =
-            Pending{DataToBytes(eProtocal::battleRUDP, EncodeServerReliable(m)), resendAt};
-        SendFrame(p, stored.frame);  // the first copy goes even unverified: the client acknowledges it
-    }
-    void Deafen(Player& p) {
-        p.gone = p.deaf = true;
-        p.pending.clear();
-        Log([&] { return "uid " + std::to_string(p.uid) + " left (" + std::to_string(options.maxUnacknowledged) +
-                         " messages unacknowledged)"; });
-    }
-    void SendToAll(Room& room, const ServerReliable& m, TimePoint now) {
-        for (Player& p : room.players)
-            if (!p.gone) SendReliable(p, m, now);
-        Schedule(room, now + options.resendInterval);
-    }
-
-    // ---- receiving
-    void Dispatch(const Endpoint& from, const Cut& frame, std::size_t size, TimePoint now);
-    bool MayCreateRoom(const Endpoint& from, std::int32_t key);
-    Player* Known(Room*& room, const ClientHeader& head, const Endpoint& from, std::size_t size, const char* what,
-                  TimePoint now);
-    void OnReliable(const Endpoint& from, std::span<const std::uint8_t> body, std::size_t size, TimePoint now);
-    void OnConnect(const Endpoint& from, const ClientReliable& m, std::size_t size, TimePoint now);
-    void OnAccepted(Room& room, Player& p, const ClientReliable& m, TimePoint now);
-    void OnRejoin(const Endpoint& from, const ClientHeader& head, TimePoint now);
-    void OnLostFrames(Room& room, Player& p, const LostFrameRequest& m);
-    void OnChecksum(Room& room, const PlayerSyn& m);
-    bool Receive(Player& p, std::int32_t number);
-
-    // ---- room life
-    void StartLoading(Room& room, TimePoint now);
-    void MaybeStartGame(Room& room, TimePoint now);
-    void MaybeEndResults(Room& room, TimePoint now);
-    void EndRoom(Room& room, TimePoint now, const std::string& why);
-    void LeaveFilling(Room& room);
-    void MakeFrame(Room& room);
-    void TickRoom(Room& room, TimePoint now);
-};
 
 BattleRelay::BattleRelay(Options options, SendFunction send) : impl(std::make_unique<Impl>(options, std::move(send))) {}
 
@@ -396,18 +223,42 @@ void BattleRelay::Impl::OnRejoin(const Endpoint& from, const ClientHeader& head,
     Log("uid " + std::to_string(p->uid) + " rejoined room " + std::to_string(room.key) + " from " + Text(from));
     Send(*p, eProtocal::returnGameInfo_new, EncodePlayerInfoBlock(room.block));
     MaybeStartGame(room, now);
+    if (room.state != RoomState::running) return;
+    // Right after the block, the frames it lacks: the catch-up is bounded by executing them, not by
+    // its lost-frame requests, which still fill whatever does not arrive.
+    p->pushFrom = 0;
+    Push(room, *p, now);
+}
+
+void BattleRelay::Impl::Push(Room& room, Player& p, TimePoint now) {
+    const std::size_t perDatagram = room.FramesPerDatagram();
+    const std::int32_t end = std::min<std::int32_t>(room.frameCount, p.pushFrom + std::int32_t(perDatagram) * pushDatagramsPerStep);
+    std::vector<std::int32_t> frames;
+    for (std::int32_t f = p.pushFrom; f < end; ++f) frames.push_back(f);
+    SendFrames(room, p, frames);
+    p.pushFrom = end;
+    if (end >= room.frameCount) {
+        p.pushFrom = -1;
+        return;
+    }
+    p.pushAt = now + pushStep;
+    Schedule(room, p.pushAt);
 }
 
 void BattleRelay::Impl::OnLostFrames(Room& room, Player& p, const LostFrameRequest& m) {
     if (room.state != RoomState::running && room.state != RoomState::over) return;
-    const int n = int(room.players.size());
-    const std::size_t perDatagram = (clientDatagramMax - Constants::HEAD_LEN - 4) / ResendFrameBytes(n);
+    SendFrames(room, p, m.frames);
+}
+
+// 1005 datagrams of the given frames that have been made, each within the client's 2048 bytes.
+void BattleRelay::Impl::SendFrames(const Room& room, Player& p, std::span<const std::int32_t> frames) {
+    const std::size_t perDatagram = room.FramesPerDatagram();
     std::vector<InputFrame> batch;
     const auto flush = [&] {
         if (!batch.empty()) Send(p, eProtocal::resendFrameData, EncodeResendFrameData(batch));
         batch.clear();
     };
-    for (std::int32_t f : m.frames) {
+    for (std::int32_t f : frames) {
         if (f >= room.frameCount) continue;  // not made yet
         batch.push_back({f, room.Codes(f)});
         if (batch.size() == perDatagram) flush();
@@ -416,7 +267,9 @@ void BattleRelay::Impl::OnLostFrames(Room& room, Player& p, const LostFrameReque
 }
 
 void BattleRelay::Impl::OnChecksum(Room& room, const PlayerSyn& m) {
-    if (m.frame >= room.frameCount || m.frame < room.frameCount - checksumWindow) {
+    // A returning client replays old frames and sends their checksums: too old to compare, and no news.
+    if (m.frame < room.frameCount - checksumWindow && m.frame >= 0) return;
+    if (m.frame >= room.frameCount || m.frame < 0) {
         Drop("checksum of uid " + std::to_string(m.head.UID) + " for frame " + std::to_string(m.frame) + " in room " +
              std::to_string(room.key) + " dropped: no such recent frame");
         return;
@@ -431,164 +284,4 @@ void BattleRelay::Impl::OnChecksum(Room& room, const PlayerSyn& m) {
             std::to_string(m.head.UID) + " has " + std::to_string(m.checksum));
     }
     sums.emplace_back(m.head.UID, m.checksum);
-}
-
-// ---------------------------------------------------------------------------------------------------
-// [Room life]
-
-void BattleRelay::Impl::LeaveFilling(Room& room) {
-    if (room.state != RoomState::filling) return;
-    const auto by = fillingBy.find(room.creator);
-    if (by != fillingBy.end() && --by->second <= 0) fillingBy.erase(by);
-}
-
-void BattleRelay::Impl::StartLoading(Room& room, TimePoint now) {
-    LeaveFilling(room);
-    room.state = RoomState::loading;
-    room.block.NoAIPlayersCount = std::int32_t(room.players.size());
-    room.block.PlayersCount = std::int32_t(room.players.size());
-    room.block.entries.clear();
-    for (std::size_t pos = 0; pos < room.players.size(); ++pos) {
-        const Player& p = room.players[pos];
-        room.block.entries.push_back({.UID = p.uid, .pos = std::int32_t(pos), .rank = 0,
-                                      .PlayerName = p.connect.PlayerName, .HeroName = p.connect.HeroName,
-                                      .info = p.connect.info});
-    }
-    Log("room " + std::to_string(room.key) + " full with " + std::to_string(room.players.size()) + " players, loading");
-    SendToAll(room, {.subType = std::int32_t(RUDP_Protocal::battlePre_playerInfo_new), .payload = room.block}, now);
-}
-
-void BattleRelay::Impl::MaybeStartGame(Room& room, TimePoint now) {
-    if (room.state != RoomState::loading) return;
-    for (const Player& p : room.players)
-        if (!p.loaded && !p.gone) return;
-    room.state = RoomState::running;
-    room.nextFrameAt = now;
-    Schedule(room, now);
-    Log("room " + std::to_string(room.key) + " game start");
-    SendToAll(room, {.subType = std::int32_t(RUDP_Protocal::battlePre_gameStart), .payload = GameStart{}}, now);
-}
-
-void BattleRelay::Impl::MaybeEndResults(Room& room, TimePoint now) {
-    bool anyResult = false;
-    for (const Player& p : room.players) {
-        if (!p.resultIn && !p.gone) return;
-        anyResult = anyResult || p.resultIn;
-    }
-    if (anyResult) EndRoom(room, now, "results in");
-}
-
-void BattleRelay::Impl::EndRoom(Room& room, TimePoint now, const std::string& why) {
-    LeaveFilling(room);
-    room.state = RoomState::over;
-    room.overUntil = now + options.overLinger;
-    Schedule(room, room.overUntil);
-    Log("room " + std::to_string(room.key) + " over (" + why + ") after " + std::to_string(room.frameCount) + " frames");
-    for (Player& p : room.players) {
-        p.pending.clear();
-        if (!p.gone) Send(p, eProtocal::roomOver, {});
-    }
-}
-
-// frame 0 goes alone (twice in one 1004), frame 1 with frame 0 (1011), every later frame with the two
-// before it (1012): a lost datagram is covered by the next two.
-void BattleRelay::Impl::MakeFrame(Room& room) {
-    const std::int32_t f = room.frameCount;
-    for (Player& p : room.players) {
-        room.history.push_back(p.input);
-        p.input = 0;
-    }
-    room.frameCount += 1;
-    ++stats.framesSent;
-    Bytes body;
-    eProtocal id;
-    if (f == 0) {
-        const InputFrame zero{0, room.Codes(0)};
-        body = EncodeFrameData(zero, zero);
-        id = eProtocal::frameData;
-    } else {
-        const std::int32_t first = std::max(0, f - 2);
-        std::vector<std::vector<std::uint16_t>> run;
-        for (std::int32_t i = first; i <= f; ++i) run.push_back(room.Codes(i));
-        body = EncodeFrameRun(first, run);
-        id = run.size() == 2 ? eProtocal::frameData2 : eProtocal::frameData3;
-    }
-    const Bytes frame = DataToBytes(id, body);  // one frame for every player
-    for (Player& p : room.players)
-        if (!p.gone) SendPlain(p, frame);
-}
-
-void BattleRelay::Impl::TickRoom(Room& room, TimePoint now) {
-    for (Player& p : room.players) {
-        if (!p.gone && now - p.lastHeard > options.idleTimeout) {
-            p.gone = true;
-            Log("uid " + std::to_string(p.uid) + " left room " + std::to_string(room.key) + " (silent)");
-        }
-        if (p.gone) continue;
-        std::vector<Bytes> resend;  // copied first: a send may be answered before it returns
-        for (auto& [number, pending] : p.pending) {
-            if (pending.resendAt > now) continue;
-            // An endpoint that never acknowledged may not be the sender: a few resends, then none.
-            if (!p.verified && pending.resends >= options.unverifiedResends) {
-                pending.resendAt = TimePoint::max();
-                continue;
-            }
-            ++pending.resends;
-            resend.push_back(pending.frame);
-            pending.resendAt = now + options.resendInterval;
-        }
-        for (const Bytes& frame : resend) SendFrame(p, frame);
-    }
-    if (room.state == RoomState::over) return;
-    if (room.state != RoomState::running && now - room.createdAt >= options.startTimeout)
-        return EndRoom(room, now, "not started in time");
-    if (std::all_of(room.players.begin(), room.players.end(), [](const Player& p) { return p.gone; }))
-        return EndRoom(room, now, "all players left");
-    MaybeStartGame(room, now);
-    MaybeEndResults(room, now);
-    if (room.state != RoomState::running) return;
-    for (int made = 0; room.nextFrameAt <= now; ++made) {
-        if (room.frameCount >= options.maxFrames) return EndRoom(room, now, "frame limit");
-        if (made == maxCatchUpFrames) {
-            room.nextFrameAt = now;  // too far behind: restart the schedule
-            break;
-        }
-        MakeFrame(room);
-        room.nextFrameAt += options.frameInterval;
-    }
-    const auto oldest = room.checksums.lower_bound(room.frameCount - checksumWindow);
-    room.checksums.erase(room.checksums.begin(), oldest);
-}
-
-// The earliest of: the next frame, a resend, a player falling silent, the end of an ended room.
-BattleRelay::TimePoint BattleRelay::Impl::NextRoomDue(const Room& room) const {
-    if (room.state == RoomState::over) return room.overUntil;
-    TimePoint at = room.state == RoomState::running ? room.nextFrameAt : room.createdAt + options.startTimeout;
-    for (const Player& p : room.players) {
-        if (p.gone) continue;
-        at = std::min(at, p.lastHeard + options.idleTimeout + Clock::duration(1));
-        for (const auto& [number, pending] : p.pending) at = std::min(at, pending.resendAt);
-    }
-    return at;
-}
-
-void BattleRelay::Tick(TimePoint now) {
-    impl->clock = now;
-    auto& due = impl->due;
-    while (!due.empty() && due.top().at <= now) {
-        const Due entry = due.top();
-        due.pop();
-        if (impl->Stale(entry)) continue;
-        const auto found = impl->rooms.find(entry.key);
-        Room& room = found->second;
-        if (room.state == RoomState::over && now >= room.overUntil) {
-            impl->Log("room " + std::to_string(room.key) + " closed");
-            impl->rooms.erase(found);
-            continue;
-        }
-        impl->TickRoom(room, now);
-        room.dueAt = TimePoint::max();  // entries pushed while it ran are superseded
-        impl->Schedule(room, impl->NextRoomDue(room));
-    }
-    while (!due.empty() && impl->Stale(due.top())) due.pop();
 }

@@ -132,6 +132,39 @@ TEST(BattleRelay, LogsAChecksumMismatchNamingRoomFrameAndPlayers) {
     EXPECT_TRUE(log.contains("frame 100000 in room 4321 dropped"));
 }
 
+TEST(BattleRelay, RejoinPushesTheFramesMadeSoFarPacedAndIgnoresReplayedChecksums) {
+    platform::LogCapture log;
+    Harness h({.idleTimeout = 2000ms});
+    auto [a, b] = h.StartTwo();
+    h.Silence(*b);
+    h.Run(60s);  // a minute behind: 1,200 frames
+    const std::int32_t made = a->Contiguous();
+    ASSERT_GE(made, 1190);
+
+    h.Wake(*b);
+    h.Move(*b, Endpoint::loopback(40102));
+    b->Restart();
+    const std::size_t before = h.sent.size();
+    b->Rejoin();
+    // At the rejoin: the block, then two full 1005 datagrams; the rest a millisecond apart.
+    std::vector<eProtocal> ids;
+    for (std::size_t i = before; i < h.sent.size(); ++i)
+        if (h.sent[i].first == Endpoint::loopback(40102)) ids.push_back(eProtocal(h.sent[i].second[4] | h.sent[i].second[5] << 8));
+    EXPECT_EQ(ids, (std::vector{eProtocal::returnGameInfo_new, eProtocal::resendFrameData, eProtocal::resendFrameData}));
+    // No lost-frame request is sent (the clients do not tick), yet every frame arrives.
+    h.Run(50ms, false);  // the test clock steps 10 ms: one push step each
+    EXPECT_GE(b->Contiguous(), made);
+    EXPECT_LE(b->largestDatagram, 2048u);
+    for (std::int32_t f = 0; f < made; ++f) ASSERT_EQ(b->frames[f], a->frames[f]) << "frame " << f;
+
+    // Replaying, b sends checksums of frames far behind: ignored without a line each.
+    const std::uint64_t dropped = h.relay.GetStats().datagramsDropped;
+    log.clear();
+    for (std::int32_t f = 1; f < 400; f += 30) b->Syn(f, 12345);
+    EXPECT_EQ(h.relay.GetStats().datagramsDropped, dropped);
+    EXPECT_TRUE(log.lines().empty());
+}
+
 TEST(BattleRelay, RejoinGetsThePlayerInfoBlockAndTheFrameStream) {
     platform::LogCapture log;
     Harness h({.idleTimeout = 2000ms});
