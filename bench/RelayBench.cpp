@@ -21,6 +21,9 @@ namespace {
 
 constexpr int roomPlayers = 10;
 
+Bytes Ack(std::int32_t room, std::int32_t uid, std::int32_t number) {
+    return DataToBytes(eProtocal::ack_battleRUDP, EncodeClientAck({{room, uid}, number}));
+}
 Bytes Connect(std::int32_t room, std::int32_t uid) {
     return DataToBytes(eProtocal::battleRUDP,
                        EncodeClientReliable({{room, uid}, 0, 5, ConnectFields{.PlayerName = "p", .HeroName = 1, .info = {}}}));
@@ -28,13 +31,24 @@ Bytes Connect(std::int32_t room, std::int32_t uid) {
 Bytes Loaded(std::int32_t room, std::int32_t uid) {
     return DataToBytes(eProtocal::battleRUDP, EncodeClientReliable({{room, uid}, 1, 1, LoadingReport{100}}));
 }
+// The acknowledgement of the player-info block, the first reliable message to every player.
+Bytes AckBlock(std::int32_t room, std::int32_t uid) { return Ack(room, uid, 0); }
+// Acknowledgements of everything before the game runs: the block, ten loading relays, the game start.
+void AckAll(BattleRelay& relay, int room, BattleRelay::TimePoint now);
 Endpoint PlayerEndpoint(int room, int i) { return {0x7F000001u + std::uint32_t(room), std::uint16_t(20000 + i)}; }
+
+void AckAll(BattleRelay& relay, int room, BattleRelay::TimePoint now) {
+    for (int i = 0; i < roomPlayers; ++i)
+        for (std::int32_t n = 1; n <= roomPlayers + 1; ++n) relay.OnDatagram(PlayerEndpoint(room, i), Ack(room, 1000 + i, n), now);
+}
 
 // `rooms` rooms of 10 players, connected, loaded and running, on the relay's own clock.
 void StartRooms(BattleRelay& relay, int rooms, BattleRelay::TimePoint now) {
     for (int r = 0; r < rooms; ++r) {
         for (int i = 0; i < roomPlayers; ++i) relay.OnDatagram(PlayerEndpoint(r, i), Connect(r, 1000 + i), now);
+        for (int i = 0; i < roomPlayers; ++i) relay.OnDatagram(PlayerEndpoint(r, i), AckBlock(r, 1000 + i), now);
         for (int i = 0; i < roomPlayers; ++i) relay.OnDatagram(PlayerEndpoint(r, i), Loaded(r, 1000 + i), now);
+        AckAll(relay, r, now);
     }
     relay.Tick(now);
 }
@@ -71,7 +85,9 @@ void BM_RelayCapacity(benchmark::State& state) {
     for (const auto& [at, r] : starts) {
         const auto t = now + std::chrono::milliseconds(at);
         for (int i = 0; i < roomPlayers; ++i) relay.OnDatagram(PlayerEndpoint(r, i), Connect(r, 1000 + i), t);
+        for (int i = 0; i < roomPlayers; ++i) relay.OnDatagram(PlayerEndpoint(r, i), AckBlock(r, 1000 + i), t);
         for (int i = 0; i < roomPlayers; ++i) relay.OnDatagram(PlayerEndpoint(r, i), Loaded(r, 1000 + i), t);
+        AckAll(relay, r, t);
         relay.Tick(t);
     }
     now += 50ms;

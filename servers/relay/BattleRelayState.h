@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <map>
 #include <queue>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -106,7 +107,7 @@ using namespace relaywire;
 struct BattleRelay::Impl {
     Options options;
     SendFunction send;
-    std::map<std::int32_t, Room> rooms;
+    std::unordered_map<std::int32_t, Room> rooms;  // looked up per datagram, never walked
     std::priority_queue<Due, std::vector<Due>, std::greater<>> due;
     std::map<std::uint32_t, int> fillingBy;  // rooms still filling, by the address that made them
     Stats stats;
