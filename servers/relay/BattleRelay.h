@@ -5,7 +5,10 @@
 //
 // Trust: every datagram is cut with the client's own frame checks and its body decoded defensively; a
 // datagram for a room is taken only from the endpoint of a known player of that room carrying that
-// player's UID, except a connect (sub-type 5) while the room is filling and a rejoin (1007).
+// player's UID, except a connect (sub-type 5) while the room is filling and a rejoin (1007). The
+// sender is checked on the header before the body is decoded. Abuse is bounded by the Options below:
+// unacknowledged messages per player, what an endpoint that never acknowledged may receive, rooms in
+// all and per address, the start time-out, and the log's lines per second.
 #include "framework/net/BattleMessages.h"
 #include "platform/net/Socket.h"
 
