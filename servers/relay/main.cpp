@@ -29,6 +29,8 @@ int main(int argc, char** argv) {
         ->capture_default_str()->check(CLI::Range(0, 10000));
     app.add_option("--net-seed", options.net.seed, "seed of the simulation's generator")
         ->capture_default_str()->check(CLI::Range(std::uint64_t(0), std::uint64_t(0x7FFFFFFF)));
+    app.add_option("--threads", options.threads, "threads, each owning a share of the rooms")
+        ->capture_default_str()->check(CLI::Range(1, 64));
     app.add_option("--max-rooms", options.relay.maxRooms, "rooms the relay holds at most")
         ->capture_default_str()->check(CLI::Range(std::size_t(1), std::size_t(1000000)));
     app.add_option("--max-filling-per-address", options.relay.maxFillingPerAddress,

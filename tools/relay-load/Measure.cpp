@@ -44,6 +44,7 @@ std::optional<std::uint64_t> SocketDrops(std::uint16_t port) {
     std::getline(in, line);  // the heading
     char wanted[8];
     std::snprintf(wanted, sizeof wanted, ":%04X", unsigned(port));
+    std::optional<std::uint64_t> drops;  // summed: a relay with several threads has a socket each on the port
     while (std::getline(in, line)) {
         std::istringstream fields(line);
         std::string slot, local;
@@ -51,9 +52,9 @@ std::optional<std::uint64_t> SocketDrops(std::uint16_t port) {
         if (local.size() < 5 || local.compare(local.size() - 5, 5, wanted) != 0) continue;
         std::string last, field;
         while (fields >> field) last = field;  // drops is the last column
-        return std::stoull(last);
+        drops = drops.value_or(0) + std::stoull(last);
     }
-    return std::nullopt;
+    return drops;
 }
 
 std::int64_t Quantile(std::vector<std::int64_t>& samples, double q) {

@@ -12,7 +12,7 @@ namespace relayload {
 
 // User + system time of a process, in seconds; nullopt when it cannot be read.
 [[nodiscard]] std::optional<double> ProcessCpuSeconds(int pid);
-// Datagrams dropped so far by the UDP socket bound to `port` on 127.0.0.1 or any address.
+// Datagrams dropped so far by the UDP sockets bound to `port` (one per relay thread).
 [[nodiscard]] std::optional<std::uint64_t> SocketDrops(std::uint16_t port);
 
 // The q-quantile (0..1) of the samples, which it sorts; 0 for none.
