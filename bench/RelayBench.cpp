@@ -8,7 +8,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
+#include <random>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -19,6 +21,9 @@ namespace {
 
 constexpr int roomPlayers = 10;
 
+Bytes Ack(std::int32_t room, std::int32_t uid, std::int32_t number) {
+    return DataToBytes(eProtocal::ack_battleRUDP, EncodeClientAck({{room, uid}, number}));
+}
 Bytes Connect(std::int32_t room, std::int32_t uid) {
     return DataToBytes(eProtocal::battleRUDP,
                        EncodeClientReliable({{room, uid}, 0, 5, ConnectFields{.PlayerName = "p", .HeroName = 1, .info = {}}}));
@@ -26,13 +31,24 @@ Bytes Connect(std::int32_t room, std::int32_t uid) {
 Bytes Loaded(std::int32_t room, std::int32_t uid) {
     return DataToBytes(eProtocal::battleRUDP, EncodeClientReliable({{room, uid}, 1, 1, LoadingReport{100}}));
 }
+// The acknowledgement of the player-info block, the first reliable message to every player.
+Bytes AckBlock(std::int32_t room, std::int32_t uid) { return Ack(room, uid, 0); }
+// Acknowledgements of everything before the game runs: the block, ten loading relays, the game start.
+void AckAll(BattleRelay& relay, int room, BattleRelay::TimePoint now);
 Endpoint PlayerEndpoint(int room, int i) { return {0x7F000001u + std::uint32_t(room), std::uint16_t(20000 + i)}; }
+
+void AckAll(BattleRelay& relay, int room, BattleRelay::TimePoint now) {
+    for (int i = 0; i < roomPlayers; ++i)
+        for (std::int32_t n = 1; n <= roomPlayers + 1; ++n) relay.OnDatagram(PlayerEndpoint(room, i), Ack(room, 1000 + i, n), now);
+}
 
 // `rooms` rooms of 10 players, connected, loaded and running, on the relay's own clock.
 void StartRooms(BattleRelay& relay, int rooms, BattleRelay::TimePoint now) {
     for (int r = 0; r < rooms; ++r) {
         for (int i = 0; i < roomPlayers; ++i) relay.OnDatagram(PlayerEndpoint(r, i), Connect(r, 1000 + i), now);
+        for (int i = 0; i < roomPlayers; ++i) relay.OnDatagram(PlayerEndpoint(r, i), AckBlock(r, 1000 + i), now);
         for (int i = 0; i < roomPlayers; ++i) relay.OnDatagram(PlayerEndpoint(r, i), Loaded(r, 1000 + i), now);
+        AckAll(relay, r, now);
     }
     relay.Tick(now);
 }
@@ -50,35 +66,63 @@ BENCHMARK(BM_RelayInputDatagram);
 
 // One simulated second of `rooms` rooms: every player sends 20 inputs and a keep-alive, every room
 // makes 20 frames for its 10 players. Real time per simulated second gives the rooms one core holds.
+// Staggered (the second argument 1): rooms start and players send at random phases within the 50 ms
+// frame, as real clients do; aligned (0): everything at one instant, for comparison. Tick runs after
+// every datagram, as the socket loop does.
 void BM_RelayCapacity(benchmark::State& state) {
     platform::LogCapture quiet;
     const int rooms = int(state.range(0));
+    const bool staggered = state.range(1) != 0;
     std::uint64_t sent = 0;
     BattleRelay relay({.players = roomPlayers, .idleTimeout = 3600s}, [&sent](const Endpoint&, const Bytes&) { ++sent; });
+    std::mt19937 random(7);
+    const auto phase = [&] { return staggered ? int(random() % 50) : 0; };  // ms within the frame
     auto now = BattleRelay::Clock::now();
-    StartRooms(relay, rooms, now);
-    std::vector<Bytes> inputs, alive;
+    // Rooms start in the order of their phases, each at its own instant.
+    std::vector<std::pair<int, int>> starts;  // (phase, room)
+    for (int r = 0; r < rooms; ++r) starts.emplace_back(phase(), r);
+    std::sort(starts.begin(), starts.end());
+    for (const auto& [at, r] : starts) {
+        const auto t = now + std::chrono::milliseconds(at);
+        for (int i = 0; i < roomPlayers; ++i) relay.OnDatagram(PlayerEndpoint(r, i), Connect(r, 1000 + i), t);
+        for (int i = 0; i < roomPlayers; ++i) relay.OnDatagram(PlayerEndpoint(r, i), AckBlock(r, 1000 + i), t);
+        for (int i = 0; i < roomPlayers; ++i) relay.OnDatagram(PlayerEndpoint(r, i), Loaded(r, 1000 + i), t);
+        AckAll(relay, r, t);
+        relay.Tick(t);
+    }
+    now += 50ms;
+    struct Sender {
+        int phase;
+        Endpoint from;
+        Bytes input, alive;
+    };
+    std::vector<std::vector<Sender>> byPhase(50);  // senders by their millisecond within the frame
     for (int r = 0; r < rooms; ++r)
         for (int i = 0; i < roomPlayers; ++i) {
-            inputs.push_back(DataToBytes(eProtocal::battleInput, EncodeBattleInput({{r, 1000 + i}, std::uint16_t(i + 1)})));
-            alive.push_back(DataToBytes(eProtocal::pvpKeepAlive, EncodeClientHeader({r, 1000 + i})));
+            const int at = phase();
+            byPhase[std::size_t(at)].push_back(
+                {at, PlayerEndpoint(r, i), DataToBytes(eProtocal::battleInput, EncodeBattleInput({{r, 1000 + i}, std::uint16_t(i + 1)})),
+                 DataToBytes(eProtocal::pvpKeepAlive, EncodeClientHeader({r, 1000 + i}))});
         }
     for (auto _ : state) {
-        for (int frame = 0; frame < 20; ++frame) {
-            now += 50ms;
-            for (int r = 0; r < rooms; ++r)
-                for (int i = 0; i < roomPlayers; ++i)
-                    relay.OnDatagram(PlayerEndpoint(r, i), inputs[std::size_t(r * roomPlayers + i)], now);
+        for (int ms = 0; ms < 1000; ++ms) {
+            now += 1ms;
             relay.Tick(now);
+            for (const Sender& s : byPhase[std::size_t(ms % 50)]) {
+                relay.OnDatagram(s.from, s.input, now);
+                relay.Tick(now);
+                if (ms < 50) relay.OnDatagram(s.from, s.alive, now);
+            }
         }
-        for (int r = 0; r < rooms; ++r)
-            for (int i = 0; i < roomPlayers; ++i) relay.OnDatagram(PlayerEndpoint(r, i), alive[std::size_t(r * roomPlayers + i)], now);
     }
     state.counters["rooms"] = rooms;
     state.counters["datagrams_out_per_s"] = benchmark::Counter(double(sent), benchmark::Counter::kIsRate);
     state.SetItemsProcessed(state.iterations() * rooms * roomPlayers * 21);
 }
-BENCHMARK(BM_RelayCapacity)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RelayCapacity)
+    ->ArgNames({"rooms", "staggered"})
+    ->Args({100, 0})->Args({100, 1})->Args({1000, 0})->Args({1000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // A reliable message that the relay has taken already, sent again: the relay answers it with its
 // acknowledgement. Round trip on loopback through the relay's socket loop, against a bare echo.

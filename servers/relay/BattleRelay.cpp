@@ -1,209 +1,87 @@
-#include "BattleRelay.h"
+#include "BattleRelayState.h"
 
 #include "framework/net/InputMerge.h"
-#include "platform/core/Log.h"
 
-#include <algorithm>
-#include <string>
-#include <vector>
-
-using namespace BattleMessages;
-using platform::log;
-
-namespace {
-
-// The client's UDP store holds 2048 bytes and drops longer datagrams; answers are cut to fit it.
-constexpr std::size_t clientDatagramMax = 2048;
-// Checksums are compared while they can still arrive: 30 s of frames behind the newest.
-constexpr std::int32_t checksumWindow = 600;
-// Frames made in one Tick after a stall; the schedule restarts from now beyond that.
-constexpr int maxCatchUpFrames = 20;
-constexpr auto departureCheck = std::chrono::milliseconds(100);
-
-std::string Text(const platform::net::Endpoint& e) { return e.toString(); }
-
-} // namespace
-
-// ---------------------------------------------------------------------------------------------------
-// [State]
-
-struct Pending {
-    Bytes frame;
-    BattleRelay::TimePoint resendAt;
-};
-
-struct Player {
-    std::int32_t uid = 0;
-    platform::net::Endpoint endpoint;
-    ConnectFields connect;
-    std::int32_t sendNumber = 0;  // the number our next reliable message to this player gets
-    std::int32_t recvNumber = 0;  // the number we expect next from this player
-    bool resync = false;          // after a rejoin, the player's next reliable message sets recvNumber
-    std::map<std::int32_t, Pending> pending;
-    std::uint16_t input = 0;      // the inputs since the last frame, folded as the client folds them offline; 0 is none
-    bool loaded = false;
-    bool resultIn = false;
-    bool gone = false;
-    BattleRelay::TimePoint lastHeard;
-};
-
-enum class RoomState { filling, loading, running, over };
-
-struct Room {
-    std::int32_t key = 0;
-    RoomState state = RoomState::filling;
-    std::vector<Player> players;  // position order
-    PlayerInfoBlock block;
-    std::vector<std::uint16_t> history;  // frameCount × players codes
-    std::int32_t frameCount = 0;
-    BattleRelay::TimePoint nextFrameAt;
-    BattleRelay::TimePoint overUntil;
-    std::map<std::int32_t, std::vector<std::pair<std::int32_t, std::int32_t>>> checksums;  // frame -> (uid, sum)
-
-    Player* Find(std::int32_t uid) {
-        for (Player& p : players)
-            if (p.uid == uid) return &p;
-        return nullptr;
-    }
-    std::vector<std::uint16_t> Codes(std::int32_t frame) const {
-        const std::size_t n = players.size();
-        const auto at = history.begin() + std::ptrdiff_t(std::size_t(frame) * n);
-        return {at, at + std::ptrdiff_t(n)};
-    }
-};
-
-struct BattleRelay::Impl {
-    Options options;
-    SendFunction send;
-    std::map<std::int32_t, Room> rooms;
-    DataBuffer cutter{int(clientDatagramMax)};
-    Stats stats;
-    TimePoint dueAt{};
-
-    void Drop(const std::string& why) {
-        ++stats.datagramsDropped;
-        log(why);
-    }
-    void SoonerDue(TimePoint t) { dueAt = std::min(dueAt, t); }
-
-    // ---- sending
-    void SendFrame(const Endpoint& to, const Bytes& frame) {
-        ++stats.datagramsOut;
-        send(to, frame);
-    }
-    void Send(const Player& p, eProtocal id, const Bytes& body) { SendFrame(p.endpoint, DataToBytes(id, body)); }
-    void SendReliable(Player& p, ServerReliable m, TimePoint now) {
-        m.number = p.sendNumber++;
-        const TimePoint resendAt = now + options.resendInterval;
-        SoonerDue(resendAt);
-        const Pending& stored = p.pending[m.number] =
-            Pending{DataToBytes(eProtocal::battleRUDP, EncodeServerReliable(m)), resendAt};
-        SendFrame(p.endpoint, stored.frame);
-    }
-    void SendToAll(Room& room, const ServerReliable& m, TimePoint now) {
-        for (Player& p : room.players)
-            if (!p.gone) SendReliable(p, m, now);
-    }
-
-    // ---- receiving
-    void Dispatch(const Endpoint& from, const sSocketData& frame, TimePoint now);
-    Player* Known(Room*& room, const ClientHeader& head, const Endpoint& from, const char* what, TimePoint now);
-    void OnReliable(const Endpoint& from, const ClientReliable& m, TimePoint now);
-    void OnConnect(const Endpoint& from, const ClientReliable& m, TimePoint now);
-    void OnAccepted(Room& room, Player& p, const ClientReliable& m, TimePoint now);
-    void OnRejoin(const Endpoint& from, const ClientHeader& head, TimePoint now);
-    void OnLostFrames(Room& room, Player& p, const LostFrameRequest& m);
-    void OnChecksum(Room& room, const PlayerSyn& m);
-    bool Receive(Player& p, std::int32_t number);
-
-    // ---- room life
-    void StartLoading(Room& room, TimePoint now);
-    void MaybeStartGame(Room& room, TimePoint now);
-    void MaybeEndResults(Room& room, TimePoint now);
-    void EndRoom(Room& room, TimePoint now, const std::string& why);
-    void MakeFrame(Room& room);
-    void TickRoom(Room& room, TimePoint now);
-};
-
-BattleRelay::BattleRelay(Options options, SendFunction send) : impl(std::make_unique<Impl>()) {
-    impl->options = options;
-    impl->send = std::move(send);
-    impl->dueAt = TimePoint::max();
-}
+BattleRelay::BattleRelay(Options options, SendFunction send) : impl(std::make_unique<Impl>(options, std::move(send))) {}
 
 BattleRelay::~BattleRelay() = default;
 
 std::size_t BattleRelay::RoomCount() const noexcept { return impl->rooms.size(); }
 const BattleRelay::Stats& BattleRelay::GetStats() const noexcept { return impl->stats; }
-BattleRelay::TimePoint BattleRelay::NextDue() const noexcept { return impl->dueAt; }
+BattleRelay::TimePoint BattleRelay::NextDue() const noexcept {
+    return impl->due.empty() ? TimePoint::max() : impl->due.top().at;
+}
 
 // ---------------------------------------------------------------------------------------------------
 // [Receive]
 
 void BattleRelay::OnDatagram(const Endpoint& from, std::span<const std::uint8_t> datagram, TimePoint now) {
     ++impl->stats.datagramsIn;
+    impl->clock = now;
     // The client's own checks: one frame per datagram, a length field of at least the header and at
     // most the datagram, a datagram no longer than the 2048-byte store; bytes after the frame ignored.
-    if (datagram.empty()) return impl->Drop("empty datagram from " + Text(from) + " dropped");
-    impl->cutter.AddUDPBuffer(datagram);
-    sSocketData frame;
-    if (!impl->cutter.GetData(frame))
-        return impl->Drop("datagram of " + std::to_string(datagram.size()) + " bytes from " + Text(from) +
-                          " holds no whole frame, dropped");
-    impl->Dispatch(from, frame, now);
+    const std::optional<Cut> frame = CutDatagram(datagram);
+    if (!frame)
+        return impl->Drop([&] {
+            return "datagram of " + std::to_string(datagram.size()) + " bytes from " + Text(from) + " holds no whole frame, dropped";
+        });
+    impl->Dispatch(from, *frame, datagram.size(), now);
 }
 
-void BattleRelay::Impl::Dispatch(const Endpoint& from, const sSocketData& frame, TimePoint now) {
-    const std::span<const std::uint8_t> body(frame._data);
-    // The body read with `decode` goes to `handle`; one that does not decode is dropped.
-    const auto decoded = [&](auto decode, auto handle) {
-        if (const auto m = decode(body)) return handle(*m);
-        Drop("bad " + ProtocalText(frame._protocallType) + " from " + Text(from) + " dropped");
-    };
+// Every message but a connect and a rejoin is taken only from a known player's endpoint, which is
+// checked on the header alone; only then is the body decoded.
+void BattleRelay::Impl::Dispatch(const Endpoint& from, const Cut& frame, std::size_t size, TimePoint now) {
+    const std::span<const std::uint8_t> body = frame.body;
+    const auto bad = [&] { Drop([&] { return "bad " + ProtocalText(frame.id) + " from " + Text(from) + " dropped"; }); };
+    const std::optional<ClientHeader> head = PeekHeader(body);
+    if (!head) return bad();
+    // The body read with `decode` goes to `handle`, when it decodes and comes from the player.
     Room* room = nullptr;
-    switch (frame._protocallType) {
-    case eProtocal::battleRUDP:
-        return decoded(DecodeClientReliable, [&](const ClientReliable& m) { OnReliable(from, m, now); });
+    const auto known = [&](const char* what, auto decode, auto handle) {
+        Player* p = Known(room, *head, from, size, what, now);
+        if (!p) return;
+        if (const auto m = decode(body)) return handle(*p, *m);
+        bad();
+    };
+    switch (frame.id) {
+    case eProtocal::battleRUDP: return OnReliable(from, body, size, now);
     case eProtocal::ack_battleRUDP:
-        return decoded(DecodeClientAck, [&](const ClientAck& m) {
-            if (Player* p = Known(room, m.head, from, "ack", now)) p->pending.erase(m.number);
+        return known("ack", DecodeClientAck, [&](Player& p, const ClientAck& m) {
+            if (p.pending.erase(m.number)) p.verified = true;
         });
     case eProtocal::battleInput:
-        return decoded(DecodeBattleInput, [&](const BattleInput& m) {
-            Player* p = Known(room, m.head, from, "input", now);
-            if (p && room->state == RoomState::running) p->input = InputMerge::MergeCode(p->input, m.code);
+        return known("input", DecodeBattleInput, [&](Player& p, const BattleInput& m) {
+            if (room->state == RoomState::running) p.input = InputMerge::MergeCode(p.input, m.code);
         });
-    case eProtocal::pvpKeepAlive:
-        return decoded(DecodeClientHeader, [&](const ClientHeader& m) { (void)Known(room, m, from, "keep-alive", now); });
+    case eProtocal::pvpKeepAlive: return known("keep-alive", DecodeClientHeader, [](Player&, const ClientHeader&) {});
     case eProtocal::lostFrameData:
-        return decoded(DecodeLostFrameRequest, [&](const LostFrameRequest& m) {
-            if (Player* p = Known(room, m.head, from, "lost-frame request", now)) OnLostFrames(*room, *p, m);
-        });
-    case eProtocal::playerReturnGame:
-        return decoded(DecodeClientHeader, [&](const ClientHeader& m) { OnRejoin(from, m, now); });
+        return known("lost-frame request", DecodeLostFrameRequest,
+                     [&](Player& p, const LostFrameRequest& m) { OnLostFrames(*room, p, m); });
+    case eProtocal::playerReturnGame: return OnRejoin(from, *head, now);
     case eProtocal::playerSyn:
-        return decoded(DecodePlayerSyn, [&](const PlayerSyn& m) {
-            if (Known(room, m.head, from, "checksum", now)) OnChecksum(*room, m);
-        });
+        return known("checksum", DecodePlayerSyn, [&](Player&, const PlayerSyn& m) { OnChecksum(*room, m); });
     default:
-        return Drop("unexpected " + ProtocalText(frame._protocallType) + " from " + Text(from) + " dropped");
+        return Drop([&] { return "unexpected " + ProtocalText(frame.id) + " from " + Text(from) + " dropped"; });
     }
 }
 
 // The player of the room named in the header, when the datagram comes from that player's endpoint.
 // A known player's datagram also counts as a sign of life; in an ended room it is answered with 1010.
-Player* BattleRelay::Impl::Known(Room*& room, const ClientHeader& head, const Endpoint& from, const char* what,
-                                 TimePoint now) {
+Player* BattleRelay::Impl::Known(Room*& room, const ClientHeader& head, const Endpoint& from, std::size_t size,
+                                 const char* what, TimePoint now) {
     const auto found = rooms.find(head.roomKey);
     Player* p = found == rooms.end() ? nullptr : found->second.Find(head.UID);
     if (!p || p->endpoint != from) {
-        Drop(std::string(what) + " for room " + std::to_string(head.roomKey) + " uid " + std::to_string(head.UID) +
-             " from " + Text(from) + " dropped: not a player of that room");
+        Drop([&] {
+            return std::string(what) + " for room " + std::to_string(head.roomKey) + " uid " + std::to_string(head.UID) +
+                   " from " + Text(from) + " dropped: not a player of that room";
+        });
         return nullptr;
     }
     room = &found->second;
-    p->gone = false;
+    p->gone = p->deaf;
     p->lastHeard = now;
+    p->bytesIn += size;
     if (room->state == RoomState::over) Send(*p, eProtocal::roomOver, {});
     return p;
 }
@@ -225,19 +103,44 @@ bool BattleRelay::Impl::Receive(Player& p, std::int32_t number) {
     return false;
 }
 
-void BattleRelay::Impl::OnReliable(const Endpoint& from, const ClientReliable& m, TimePoint now) {
-    const auto found = rooms.find(m.head.roomKey);
-    const bool isConnect = RUDP_Protocal(m.subType) == RUDP_Protocal::battlePre_connectPVP_new;
-    Player* p = found == rooms.end() ? nullptr : found->second.Find(m.head.UID);
-    if (isConnect && !p) return OnConnect(from, m, now);
+void BattleRelay::Impl::OnReliable(const Endpoint& from, std::span<const std::uint8_t> body, std::size_t size,
+                                   TimePoint now) {
+    if (body.size() < 16) return Drop([&] { return "bad battleRUDP from " + Text(from) + " dropped"; });
+    const ClientHeader head{ReadInt(body, 0), ReadInt(body, 4)};
+    const bool isConnect = RUDP_Protocal(ReadInt(body, 12)) == RUDP_Protocal::battlePre_connectPVP_new;
+    const auto found = rooms.find(head.roomKey);
+    const bool isPlayer = found != rooms.end() && found->second.Find(head.UID);
+    if (isConnect && !isPlayer) {
+        if (!MayCreateRoom(from, head.roomKey)) return;
+        if (const auto m = DecodeClientReliable(body)) return OnConnect(from, *m, size, now);
+        return Drop([&] { return "bad battleRUDP from " + Text(from) + " dropped"; });
+    }
     Room* room = nullptr;
-    p = Known(room, m.head, from, "reliable message", now);
+    Player* p = Known(room, head, from, size, "reliable message", now);
     if (!p) return;
-    if (!Receive(*p, m.number)) return;
-    OnAccepted(*room, *p, m, now);
+    const auto m = DecodeClientReliable(body);
+    if (!m) return Drop([&] { return "bad battleRUDP from " + Text(from) + " dropped"; });
+    if (!Receive(*p, m->number)) return;
+    OnAccepted(*room, *p, *m, now);
 }
 
-void BattleRelay::Impl::OnConnect(const Endpoint& from, const ClientReliable& m, TimePoint now) {
+// A connect for a room that is not there may make it, within the caps; one for a room that no longer
+// fills is refused before its body is read.
+bool BattleRelay::Impl::MayCreateRoom(const Endpoint& from, std::int32_t key) {
+    const auto found = rooms.find(key);
+    const auto refuse = [&](const char* why) {
+        Drop([&] { return "connect to room " + std::to_string(key) + " from " + Text(from) + " dropped: " + why; });
+        return false;
+    };
+    if (found != rooms.end()) return found->second.state == RoomState::filling || refuse("the room is not filling");
+    if (rooms.size() >= options.maxRooms) return refuse("the relay holds its most rooms");
+    const auto by = fillingBy.find(from.address);
+    if (by != fillingBy.end() && by->second >= options.maxFillingPerAddress)
+        return refuse("that address has its most rooms filling");
+    return true;
+}
+
+void BattleRelay::Impl::OnConnect(const Endpoint& from, const ClientReliable& m, std::size_t size, TimePoint now) {
     const std::string who = "connect of uid " + std::to_string(m.head.UID) + " to room " + std::to_string(m.head.roomKey) +
                             " from " + Text(from);
     if (m.head.UID <= 0) return Drop(who + " dropped: a player's UID is above 0");
@@ -245,8 +148,12 @@ void BattleRelay::Impl::OnConnect(const Endpoint& from, const ClientReliable& m,
     auto found = rooms.find(m.head.roomKey);
     if (found == rooms.end()) {
         found = rooms.emplace(m.head.roomKey, Room{}).first;
-        found->second.key = m.head.roomKey;
-        log("room " + std::to_string(m.head.roomKey) + " created");
+        Room& made = found->second;
+        made.key = m.head.roomKey;
+        made.creator = from.address;
+        made.createdAt = now;
+        fillingBy[from.address] += 1;
+        Log("room " + std::to_string(m.head.roomKey) + " created");
     }
     Room& room = found->second;
     if (room.state != RoomState::filling || int(room.players.size()) >= options.players)
@@ -258,19 +165,22 @@ void BattleRelay::Impl::OnConnect(const Endpoint& from, const ClientReliable& m,
     p.endpoint = from;
     p.connect = std::get<ConnectFields>(m.payload);
     p.lastHeard = now;
+    p.bytesIn = size;
     room.players.push_back(std::move(p));
     Player& added = room.players.back();
-    log("uid " + std::to_string(added.uid) + " joined room " + std::to_string(room.key) + " at position " +
+    Log("uid " + std::to_string(added.uid) + " joined room " + std::to_string(room.key) + " at position " +
         std::to_string(room.players.size() - 1) + " from " + Text(from));
     (void)Receive(added, m.number);
-    SoonerDue(now + departureCheck);
+    Schedule(room, NextRoomDue(room));
     if (int(room.players.size()) == options.players) StartLoading(room, now);
 }
 
 void BattleRelay::Impl::OnAccepted(Room& room, Player& p, const ClientReliable& m, TimePoint now) {
     if (room.state == RoomState::over) return;
     if (const auto* loading = std::get_if<LoadingReport>(&m.payload)) {
-        if (room.state == RoomState::filling) return;
+        // Passed on only while the room loads and only as it rises: a repeated report is no news.
+        if (room.state != RoomState::loading || loading->percent <= p.loadingPercent) return;
+        p.loadingPercent = loading->percent;
         ServerReliable relay{.subType = std::int32_t(RUDP_Protocal::battlePre_loading),
                              .payload = LoadingRelay{p.uid, loading->percent}};
         SendToAll(room, relay, now);
@@ -279,22 +189,26 @@ void BattleRelay::Impl::OnAccepted(Room& room, Player& p, const ClientReliable& 
     } else if (const auto* result = std::get_if<ResultFields>(&m.payload)) {
         if (room.state == RoomState::filling) return;
         p.resultIn = true;
-        log("result from uid " + std::to_string(p.uid) + " in room " + std::to_string(room.key) + ": " +
+        Log("result from uid " + std::to_string(p.uid) + " in room " + std::to_string(room.key) + ": " +
             std::to_string(result->entries.size()) + " entries, " + std::to_string(result->gameTime) + " s");
         MaybeEndResults(room, now);
     }
 }
 
 void BattleRelay::Impl::OnRejoin(const Endpoint& from, const ClientHeader& head, TimePoint now) {
-    const std::string who = "rejoin of uid " + std::to_string(head.UID) + " to room " + std::to_string(head.roomKey) +
-                            " from " + Text(from);
+    const auto refuse = [&](const char* why) {
+        Drop([&] {
+            return "rejoin of uid " + std::to_string(head.UID) + " to room " + std::to_string(head.roomKey) + " from " +
+                   Text(from) + " dropped: " + why;
+        });
+    };
     const auto found = rooms.find(head.roomKey);
     Player* p = found == rooms.end() ? nullptr : found->second.Find(head.UID);
-    if (!p) return Drop(who + " dropped: not a player of that room");
+    if (!p) return refuse("not a player of that room");
     Room& room = found->second;
-    if (room.state == RoomState::filling) return Drop(who + " dropped: the room has not started");
+    if (room.state == RoomState::filling) return refuse("the room has not started");
     // The player may come back from another port, not from another host.
-    if (from.address != p->endpoint.address) return Drop(who + " dropped: the player is on another address");
+    if (from.address != p->endpoint.address) return refuse("the player is on another address");
     p->endpoint = from;
     p->gone = false;
     p->lastHeard = now;
@@ -302,24 +216,49 @@ void BattleRelay::Impl::OnRejoin(const Endpoint& from, const ClientHeader& head,
     // The block replaces the pre-battle messages still waiting; the player's own numbering may have
     // restarted, so its next reliable message sets what we expect.
     p->pending.clear();
+    p->deaf = false;
     p->resync = true;
     p->loaded = true;  // a returning player sends no loading report
     p->input = 0;
-    log("uid " + std::to_string(p->uid) + " rejoined room " + std::to_string(room.key) + " from " + Text(from));
+    Log("uid " + std::to_string(p->uid) + " rejoined room " + std::to_string(room.key) + " from " + Text(from));
     Send(*p, eProtocal::returnGameInfo_new, EncodePlayerInfoBlock(room.block));
     MaybeStartGame(room, now);
+    if (room.state != RoomState::running) return;
+    // Right after the block, the frames it lacks: the catch-up is bounded by executing them, not by
+    // its lost-frame requests, which still fill whatever does not arrive.
+    p->pushFrom = 0;
+    Push(room, *p, now);
+}
+
+void BattleRelay::Impl::Push(Room& room, Player& p, TimePoint now) {
+    const std::size_t perDatagram = room.FramesPerDatagram();
+    const std::int32_t end = std::min<std::int32_t>(room.frameCount, p.pushFrom + std::int32_t(perDatagram) * pushDatagramsPerStep);
+    std::vector<std::int32_t> frames;
+    for (std::int32_t f = p.pushFrom; f < end; ++f) frames.push_back(f);
+    SendFrames(room, p, frames);
+    p.pushFrom = end;
+    if (end >= room.frameCount) {
+        p.pushFrom = -1;
+        return;
+    }
+    p.pushAt = now + pushStep;
+    Schedule(room, p.pushAt);
 }
 
 void BattleRelay::Impl::OnLostFrames(Room& room, Player& p, const LostFrameRequest& m) {
     if (room.state != RoomState::running && room.state != RoomState::over) return;
-    const int n = int(room.players.size());
-    const std::size_t perDatagram = (clientDatagramMax - Constants::HEAD_LEN - 4) / ResendFrameBytes(n);
+    SendFrames(room, p, m.frames);
+}
+
+// 1005 datagrams of the given frames that have been made, each within the client's 2048 bytes.
+void BattleRelay::Impl::SendFrames(const Room& room, Player& p, std::span<const std::int32_t> frames) {
+    const std::size_t perDatagram = room.FramesPerDatagram();
     std::vector<InputFrame> batch;
     const auto flush = [&] {
         if (!batch.empty()) Send(p, eProtocal::resendFrameData, EncodeResendFrameData(batch));
         batch.clear();
     };
-    for (std::int32_t f : m.frames) {
+    for (std::int32_t f : frames) {
         if (f >= room.frameCount) continue;  // not made yet
         batch.push_back({f, room.Codes(f)});
         if (batch.size() == perDatagram) flush();
@@ -328,7 +267,9 @@ void BattleRelay::Impl::OnLostFrames(Room& room, Player& p, const LostFrameReque
 }
 
 void BattleRelay::Impl::OnChecksum(Room& room, const PlayerSyn& m) {
-    if (m.frame >= room.frameCount || m.frame < room.frameCount - checksumWindow) {
+    // A returning client replays old frames and sends their checksums: too old to compare, and no news.
+    if (m.frame < room.frameCount - checksumWindow && m.frame >= 0) return;
+    if (m.frame >= room.frameCount || m.frame < 0) {
         Drop("checksum of uid " + std::to_string(m.head.UID) + " for frame " + std::to_string(m.frame) + " in room " +
              std::to_string(room.key) + " dropped: no such recent frame");
         return;
@@ -338,139 +279,9 @@ void BattleRelay::Impl::OnChecksum(Room& room, const PlayerSyn& m) {
         if (uid == m.head.UID) return;  // a copy of one already compared
     if (!sums.empty() && sums.front().second != m.checksum) {
         ++stats.checksumMismatches;
-        log("checksum mismatch in room " + std::to_string(room.key) + " at frame " + std::to_string(m.frame) + ": uid " +
+        Log("checksum mismatch in room " + std::to_string(room.key) + " at frame " + std::to_string(m.frame) + ": uid " +
             std::to_string(sums.front().first) + " has " + std::to_string(sums.front().second) + ", uid " +
             std::to_string(m.head.UID) + " has " + std::to_string(m.checksum));
     }
     sums.emplace_back(m.head.UID, m.checksum);
-}
-
-// ---------------------------------------------------------------------------------------------------
-// [Room life]
-
-void BattleRelay::Impl::StartLoading(Room& room, TimePoint now) {
-    room.state = RoomState::loading;
-    room.block.NoAIPlayersCount = std::int32_t(room.players.size());
-    room.block.PlayersCount = std::int32_t(room.players.size());
-    room.block.entries.clear();
-    for (std::size_t pos = 0; pos < room.players.size(); ++pos) {
-        const Player& p = room.players[pos];
-        room.block.entries.push_back({.UID = p.uid, .pos = std::int32_t(pos), .rank = 0,
-                                      .PlayerName = p.connect.PlayerName, .HeroName = p.connect.HeroName,
-                                      .info = p.connect.info});
-    }
-    log("room " + std::to_string(room.key) + " full with " + std::to_string(room.players.size()) + " players, loading");
-    SendToAll(room, {.subType = std::int32_t(RUDP_Protocal::battlePre_playerInfo_new), .payload = room.block}, now);
-}
-
-void BattleRelay::Impl::MaybeStartGame(Room& room, TimePoint now) {
-    if (room.state != RoomState::loading) return;
-    for (const Player& p : room.players)
-        if (!p.loaded && !p.gone) return;
-    room.state = RoomState::running;
-    room.nextFrameAt = now;
-    SoonerDue(now);
-    log("room " + std::to_string(room.key) + " game start");
-    SendToAll(room, {.subType = std::int32_t(RUDP_Protocal::battlePre_gameStart), .payload = GameStart{}}, now);
-}
-
-void BattleRelay::Impl::MaybeEndResults(Room& room, TimePoint now) {
-    bool anyResult = false;
-    for (const Player& p : room.players) {
-        if (!p.resultIn && !p.gone) return;
-        anyResult = anyResult || p.resultIn;
-    }
-    if (anyResult) EndRoom(room, now, "results in");
-}
-
-void BattleRelay::Impl::EndRoom(Room& room, TimePoint now, const std::string& why) {
-    room.state = RoomState::over;
-    room.overUntil = now + options.overLinger;
-    SoonerDue(room.overUntil);
-    log("room " + std::to_string(room.key) + " over (" + why + ") after " + std::to_string(room.frameCount) + " frames");
-    for (Player& p : room.players) {
-        p.pending.clear();
-        if (!p.gone) Send(p, eProtocal::roomOver, {});
-    }
-}
-
-// frame 0 goes alone (twice in one 1004), frame 1 with frame 0 (1011), every later frame with the two
-// before it (1012): a lost datagram is covered by the next two.
-void BattleRelay::Impl::MakeFrame(Room& room) {
-    const std::int32_t f = room.frameCount;
-    for (Player& p : room.players) {
-        room.history.push_back(p.input);
-        p.input = 0;
-    }
-    room.frameCount += 1;
-    ++stats.framesSent;
-    Bytes body;
-    eProtocal id;
-    if (f == 0) {
-        const InputFrame zero{0, room.Codes(0)};
-        body = EncodeFrameData(zero, zero);
-        id = eProtocal::frameData;
-    } else {
-        const std::int32_t first = std::max(0, f - 2);
-        std::vector<std::vector<std::uint16_t>> run;
-        for (std::int32_t i = first; i <= f; ++i) run.push_back(room.Codes(i));
-        body = EncodeFrameRun(first, run);
-        id = run.size() == 2 ? eProtocal::frameData2 : eProtocal::frameData3;
-    }
-    for (const Player& p : room.players)
-        if (!p.gone) Send(p, id, body);
-}
-
-void BattleRelay::Impl::TickRoom(Room& room, TimePoint now) {
-    for (Player& p : room.players) {
-        if (!p.gone && now - p.lastHeard > options.idleTimeout) {
-            p.gone = true;
-            log("uid " + std::to_string(p.uid) + " left room " + std::to_string(room.key) + " (silent)");
-        }
-        if (p.gone) continue;
-        std::vector<Bytes> due;  // copied first: a send may be answered before it returns
-        for (auto& [number, pending] : p.pending) {
-            if (pending.resendAt > now) continue;
-            due.push_back(pending.frame);
-            pending.resendAt = now + options.resendInterval;
-        }
-        for (const Bytes& frame : due) SendFrame(p.endpoint, frame);
-    }
-    if (room.state == RoomState::over) return;
-    if (std::all_of(room.players.begin(), room.players.end(), [](const Player& p) { return p.gone; }))
-        return EndRoom(room, now, "all players left");
-    MaybeStartGame(room, now);
-    MaybeEndResults(room, now);
-    if (room.state != RoomState::running) return;
-    for (int made = 0; room.nextFrameAt <= now; ++made) {
-        if (room.frameCount >= options.maxFrames) return EndRoom(room, now, "frame limit");
-        if (made == maxCatchUpFrames) {
-            room.nextFrameAt = now;  // too far behind: restart the schedule
-            break;
-        }
-        MakeFrame(room);
-        room.nextFrameAt += options.frameInterval;
-    }
-    const auto oldest = room.checksums.lower_bound(room.frameCount - checksumWindow);
-    room.checksums.erase(room.checksums.begin(), oldest);
-}
-
-void BattleRelay::Tick(TimePoint now) {
-    if (now < impl->dueAt) return;
-    impl->dueAt = TimePoint::max();
-    for (auto it = impl->rooms.begin(); it != impl->rooms.end();) {
-        Room& room = it->second;
-        if (room.state == RoomState::over && now >= room.overUntil) {
-            log("room " + std::to_string(room.key) + " closed");
-            it = impl->rooms.erase(it);
-            continue;
-        }
-        impl->TickRoom(room, now);
-        if (room.state == RoomState::running) impl->SoonerDue(room.nextFrameAt);
-        if (room.state == RoomState::over) impl->SoonerDue(room.overUntil);
-        for (const Player& p : room.players)
-            for (const auto& [number, pending] : p.pending) impl->SoonerDue(pending.resendAt);
-        ++it;
-    }
-    if (!impl->rooms.empty()) impl->SoonerDue(now + departureCheck);
 }

@@ -5,7 +5,10 @@
 //
 // Trust: every datagram is cut with the client's own frame checks and its body decoded defensively; a
 // datagram for a room is taken only from the endpoint of a known player of that room carrying that
-// player's UID, except a connect (sub-type 5) while the room is filling and a rejoin (1007).
+// player's UID, except a connect (sub-type 5) while the room is filling and a rejoin (1007). The
+// sender is checked on the header before the body is decoded. Abuse is bounded by the Options below:
+// unacknowledged messages per player, what an endpoint that never acknowledged may receive, rooms in
+// all and per address, the start time-out, and the log's lines per second.
 #include "framework/net/BattleMessages.h"
 #include "platform/net/Socket.h"
 
@@ -29,11 +32,20 @@ public:
         std::chrono::milliseconds idleTimeout{10000};   // a player silent this long has left
         std::chrono::milliseconds overLinger{3000};     // an ended room answers its players with 1010 this long
         std::int32_t maxFrames = 20 * 60 * 60 * 2;      // two hours of frames; the room ends there
+        // Abuse bounds.
+        int maxUnacknowledged = 64;   // reliable messages one player may leave unacknowledged; beyond, it has left
+        int unverifiedResends = 3;    // resends of a message to an endpoint that has acknowledged nothing yet
+        std::size_t maxRooms = 4096;  // rooms in all
+        int maxFillingPerAddress = 64;  // rooms still filling that connects from one address made
+        std::chrono::milliseconds startTimeout{60000};  // a room not started this long after it was made ends
+        int logLinesPerSecond = 100;  // beyond, lines are counted and the count written a second later
+        bool logTimes = false;        // each log line starts with the UTC time
     };
     struct Stats {
         std::uint64_t datagramsIn = 0;
         std::uint64_t datagramsDropped = 0;  // refused: broken frame, bad body, unknown sender
         std::uint64_t datagramsOut = 0;
+        std::uint64_t datagramsWithheld = 0;  // not sent: the endpoint acknowledged nothing and sent us less
         std::uint64_t framesSent = 0;        // input frames made (once per room, not per player)
         std::uint64_t checksumMismatches = 0;
     };

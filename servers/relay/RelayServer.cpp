@@ -1,82 +1,181 @@
 #include "RelayServer.h"
+#include "BatchSocket.h"
 
+#include "RelayDatagram.h"
 #include "platform/core/Log.h"
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <memory>
 #include <thread>
+#include <vector>
+
+#include <sys/eventfd.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 using platform::net::Endpoint;
-using platform::net::ReceiveResult;
+using relaysocket::BatchSocket;
 
 namespace {
+
 // The longest wait for a datagram, so that a stop request is seen soon.
 constexpr auto longestWait = std::chrono::milliseconds(50);
-// A datagram longer than any the client sends still has to be seen whole, to be measured and refused.
-constexpr std::size_t receiveSize = 4096;
+
+// Datagrams one thread hands to another: single producer, single consumer, no lock. A full ring
+// drops the datagram, as a full socket buffer would.
+class HandOff {
+public:
+    struct Datagram {
+        Endpoint from;
+        std::size_t size = 0;
+        std::array<std::uint8_t, clientDatagramMax> bytes{};
+    };
+    bool Push(const Endpoint& from, std::span<const std::uint8_t> bytes) {
+        const std::size_t tail = back.load(std::memory_order_relaxed);
+        if (tail - front.load(std::memory_order_acquire) == slots.size()) return false;
+        Datagram& d = slots[tail % slots.size()];
+        d.from = from;
+        d.size = bytes.size();
+        std::copy(bytes.begin(), bytes.end(), d.bytes.begin());
+        back.store(tail + 1, std::memory_order_release);
+        return true;
+    }
+    template <class Take> void Drain(Take take) {
+        std::size_t head = front.load(std::memory_order_relaxed);
+        for (const std::size_t tail = back.load(std::memory_order_acquire); head != tail; ++head) {
+            const Datagram& d = slots[head % slots.size()];
+            take(d.from, std::span<const std::uint8_t>(d.bytes.data(), d.size));
+        }
+        front.store(head, std::memory_order_release);
+    }
+
+private:
+    std::vector<Datagram> slots = std::vector<Datagram>(1024);
+    std::atomic<std::size_t> front{0}, back{0};
+};
+
+// The thread that owns a room: every datagram naming the room is handled there.
+std::size_t Owner(std::int32_t roomKey, std::size_t threads) {
+    return std::size_t((std::uint32_t(roomKey) * 2654435761u) >> 8) % threads;
+}
+
 } // namespace
 
-struct RelayServer::Impl {
-    explicit Impl(const Options& o)
-        : incoming(o.net), outgoing(o.net.reverse()),
-          relay(o.relay, [this](const Endpoint& to, const Bytes& frame) { Send(to, frame); }) {}
+// One thread's part of the relay: its socket on the shared port, its rooms, its simulated network,
+// and the hand-offs it receives from each other thread.
+struct Shard {
+    Shard(const RelayServer::Options& o, std::size_t index, std::size_t count)
+        : self(index), incoming(Offset(o.net, index)), outgoing(Offset(o.net, index).reverse()),
+          relay(o.relay, [this](const Endpoint& to, const Bytes& frame) { Send(to, frame); }), inbox(count) {
+        for (auto& ring : inbox) ring = std::make_unique<HandOff>();
+        wake = count > 1 ? eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC) : -1;
+    }
+    ~Shard() {
+        if (wake >= 0) close(wake);
+    }
+    Shard(const Shard&) = delete;
+    Shard& operator=(const Shard&) = delete;
 
+    static NetSim::Options Offset(NetSim::Options net, std::size_t index) {
+        net.seed += 2 * index;  // each thread's simulated link has its own pattern
+        return net;
+    }
     void Send(const Endpoint& to, const Bytes& frame) {
         if (outgoing.Push(to, frame, now)) return;
-        SendNow(to, frame);
+        socket.Send(to, frame);
     }
-    void SendNow(const Endpoint& to, const Bytes& frame) {
-        std::string error;
-        if (!socket.sendTo(to, frame, error)) platform::log("sendto " + to.toString() + " failed: " + error);
+    void Take(const Endpoint& from, std::span<const std::uint8_t> bytes) {
+        if (!incoming.Push(from, Bytes(bytes.begin(), bytes.end()), now)) relay.OnDatagram(from, bytes, now);
     }
-    void Run(std::stop_token stop);
+    void Run(std::stop_token stop, std::vector<std::unique_ptr<Shard>>& all);
+    void Route(const Endpoint& from, std::span<const std::uint8_t> bytes, std::vector<std::unique_ptr<Shard>>& all);
 
-    platform::net::UdpSocket socket;
+    std::size_t self;
+    BatchSocket socket;
     NetSim incoming;
     NetSim outgoing;
     BattleRelay::TimePoint now = BattleRelay::Clock::now();
     BattleRelay relay;
-    std::jthread worker;  // last: stopped and joined before the rest goes
+    std::vector<std::unique_ptr<HandOff>> inbox;  // by sending thread
+    std::vector<bool> woken;                      // threads handed a datagram in this batch
+    int wake = -1;                                // eventfd: another thread handed us datagrams
+    std::uint64_t handOffsDropped = 0;
 };
 
-void RelayServer::Impl::Run(std::stop_token stop) {
-    std::array<std::uint8_t, receiveSize> datagram{};
+// A datagram for a room another thread owns goes to that thread; the room key is read in place.
+void Shard::Route(const Endpoint& from, std::span<const std::uint8_t> bytes, std::vector<std::unique_ptr<Shard>>& all) {
+    const std::size_t body = std::size_t(Constants::HEAD_LEN);
+    if (all.size() == 1 || bytes.size() < body + 4 || bytes.size() > clientDatagramMax) return Take(from, bytes);
+    const std::size_t owner = Owner(relaywire::ReadInt(bytes, body), all.size());
+    if (owner == self) return Take(from, bytes);
+    if (!all[owner]->inbox[self]->Push(from, bytes)) ++handOffsDropped;
+    woken[owner] = true;
+}
+
+void Shard::Run(std::stop_token stop, std::vector<std::unique_ptr<Shard>>& all) {
+    // Wake-ups within a few microseconds of the due time, not the default 50 µs of slack.
+    (void)prctl(PR_SET_TIMERSLACK, 1000UL, 0UL, 0UL, 0UL);
+    woken.assign(all.size(), false);
+    const auto route = [&](const Endpoint& from, std::span<const std::uint8_t> bytes) { Route(from, bytes, all); };
+    const auto take = [this](const Endpoint& from, std::span<const std::uint8_t> bytes) { Take(from, bytes); };
     while (!stop.stop_requested()) {
         now = BattleRelay::Clock::now();
+        if (wake >= 0) {
+            std::uint64_t count = 0;
+            (void)!read(wake, &count, sizeof count);
+            for (auto& ring : inbox) ring->Drain(take);
+        }
         incoming.Release(now, [this](const NetSim::Datagram& d) { relay.OnDatagram(d.peer, d.bytes, now); });
         relay.Tick(now);
-        outgoing.Release(now, [this](const NetSim::Datagram& d) { SendNow(d.peer, d.bytes); });
+        outgoing.Release(now, [this](const NetSim::Datagram& d) { socket.Send(d.peer, d.bytes); });
+        socket.Flush();
 
         BattleRelay::TimePoint due = std::min(relay.NextDue(), now + longestWait);
         for (const NetSim* sim : {&incoming, &outgoing})
             if (const auto at = sim->NextDue()) due = std::min(due, *at);
-        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(std::max(due - now, BattleRelay::Clock::duration::zero()));
-        const ReceiveResult r = socket.receiveFrom(datagram, wait);
-        if (r.status == ReceiveResult::Status::timeout) continue;
-        if (r.status != ReceiveResult::Status::data) {
-            platform::log("udp error " + r.error);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));  // no busy loop on a lasting error
-            continue;
-        }
+        if (due > now && !socket.Wait(due - now, wake)) continue;
+        // Everything already waiting, a batch at a time; the timers run between batches.
         now = BattleRelay::Clock::now();
-        const std::span<const std::uint8_t> bytes(datagram.data(), std::min(r.count, datagram.size()));
-        if (!incoming.Push(r.from, Bytes(bytes.begin(), bytes.end()), now)) relay.OnDatagram(r.from, bytes, now);
+        (void)socket.Receive(route);
+        socket.Flush();
+        for (std::size_t t = 0; t < all.size(); ++t) {
+            if (!woken[t]) continue;
+            woken[t] = false;
+            const std::uint64_t one = 1;
+            (void)!write(all[t]->wake, &one, sizeof one);
+        }
     }
 }
+
+struct RelayServer::Impl {
+    explicit Impl(const Options& o) {
+        const std::size_t n = std::size_t(std::max(1, o.threads));
+        for (std::size_t i = 0; i < n; ++i) shards.push_back(std::make_unique<Shard>(o, i, n));
+    }
+    std::vector<std::unique_ptr<Shard>> shards;
+    std::vector<std::jthread> workers;  // last: stopped and joined before the shards go
+};
 
 RelayServer::RelayServer(Options options) : impl(std::make_unique<Impl>(options)) {}
 RelayServer::~RelayServer() { Stop(); }
 
 bool RelayServer::Start(const Endpoint& at, std::string& error) {
-    if (!impl->socket.bind(at, error)) return false;
-    impl->worker = std::jthread([this](std::stop_token stop) { impl->Run(stop); });
+    auto& shards = impl->shards;
+    const bool shared = shards.size() > 1;
+    if (!shards[0]->socket.Bind(at, shared, error)) return false;
+    // The other threads' sockets take the port the first one got.
+    for (std::size_t i = 1; i < shards.size(); ++i)
+        if (!shards[i]->socket.Bind({at.address, shards[0]->socket.Local().port}, shared, error)) return false;
+    for (auto& shard : shards)
+        impl->workers.emplace_back([this, s = shard.get()](std::stop_token stop) { s->Run(stop, impl->shards); });
     return true;
 }
 
 void RelayServer::Stop() {
-    if (!impl->worker.joinable()) return;
-    impl->worker.request_stop();
-    impl->worker.join();
+    for (auto& w : impl->workers) w.request_stop();
+    impl->workers.clear();  // joins
 }
 
-std::uint16_t RelayServer::Port() const { return impl->socket.localEndpoint().port; }
+std::uint16_t RelayServer::Port() const { return impl->shards[0]->socket.Local().port; }

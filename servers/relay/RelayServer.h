@@ -1,6 +1,9 @@
 #pragma once
-// The battle relay on a UDP socket: one thread receives, runs the rooms' timers and sends, with the
-// simulated bad network (when asked for) on both its receives and its sends.
+// The battle relay on UDP: one thread (or `threads`, each with its own socket on the same port)
+// receives, runs the rooms' timers and sends, with the simulated bad network (when asked for) on both
+// its receives and its sends. A room belongs to one thread; a datagram that reaches another thread's
+// socket is handed to the owner through a lock-free ring, so a player's datagrams always reach its
+// room, a rejoin from a new port included.
 #include "BattleRelay.h"
 #include "NetSim.h"
 
@@ -12,6 +15,7 @@ public:
     struct Options {
         BattleRelay::Options relay;
         NetSim::Options net;
+        int threads = 1;  // each owns the rooms whose key hashes to it, with its own socket on the port
     };
 
     explicit RelayServer(Options options);

@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
     std::string address = "127.0.0.1";
     int port = 0;
     RelayServer::Options options;
+    options.relay.logTimes = true;
     CLI::App app{"battle-relay: the local battle relay (servers/README.md)"};
     app.add_option("--listen", address, "the IPv4 address to listen on")->capture_default_str();
     app.add_option("--port", port, "the UDP port; 0 picks a free one")->required()->check(PortRange(0));
@@ -28,6 +29,13 @@ int main(int argc, char** argv) {
         ->capture_default_str()->check(CLI::Range(0, 10000));
     app.add_option("--net-seed", options.net.seed, "seed of the simulation's generator")
         ->capture_default_str()->check(CLI::Range(std::uint64_t(0), std::uint64_t(0x7FFFFFFF)));
+    app.add_option("--threads", options.threads, "threads, each owning a share of the rooms")
+        ->capture_default_str()->check(CLI::Range(1, 64));
+    app.add_option("--max-rooms", options.relay.maxRooms, "rooms the relay holds at most")
+        ->capture_default_str()->check(CLI::Range(std::size_t(1), std::size_t(1000000)));
+    app.add_option("--max-filling-per-address", options.relay.maxFillingPerAddress,
+                   "rooms still filling that one source address may have made")
+        ->capture_default_str()->check(CLI::Range(1, 1000000));
     if (const std::optional<int> status = ParseCommandLine(app, argc, argv)) return *status;
     const auto at = platform::net::Endpoint::parse(address, std::uint16_t(port));
     if (!at) {

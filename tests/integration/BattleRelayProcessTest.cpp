@@ -106,8 +106,16 @@ TEST(BattleRelayProcess, PlaysAMatchThroughItsSimulatedBadNetwork) {
     PlayAMatch({"--loss", "0.1", "--duplicate", "0.05", "--reorder", "0.1", "--delay-ms", "50", "--net-seed", "3"});
 }
 
+// With several threads a room belongs to one of them; the players' datagrams reach whichever socket
+// the kernel picks and are handed to the owner.
+TEST(BattleRelayProcess, PlaysAMatchWithSeveralThreads) {
+    PlayAMatch({"--threads", "4"});
+    PlayAMatch({"--threads", "4", "--loss", "0.1", "--duplicate", "0.05", "--reorder", "0.1", "--delay-ms", "50",
+                "--net-seed", "3"});
+}
+
 TEST(BattleRelayProcess, RefusesBadOptions) {
-    for (const std::vector<std::string>& bad : {std::vector<std::string>{"--loss", "1.5"}, {"--players", "0"}, {"--delay-ms", "x"}}) {
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"--loss", "1.5"}, {"--players", "0"}, {"--delay-ms", "x"}, {"--threads", "0"}}) {
         RelayProcess relay(bad);
         EXPECT_EQ(relay.port, 0) << bad[0] << " " << bad[1];
     }

@@ -1,10 +1,8 @@
 // The relay's rooms in-process on a test clock: a whole match of two scripted clients, the frame
 // stream, lost-frame answers, checksum comparison, rejoin, whom it trusts, and the simulated bad
 // network delivering every reliable message once and in order.
-#include "RelayTestClient.h"
+#include "RelayHarness.h"
 
-#include "BattleRelay.h"
-#include "NetSim.h"
 #include "platform/core/Log.h"
 
 #include <gtest/gtest.h>
@@ -17,92 +15,8 @@ using namespace std::chrono_literals;
 using namespace BattleMessages;
 using platform::net::Endpoint;
 
-namespace {
-
-constexpr std::int32_t roomKey = 4321;
-
-// Relay and clients on one clock, the datagrams between them through an optional simulated network
-// on the relay's side (as the server runs it).
-class Harness {
-public:
-    explicit Harness(BattleRelay::Options options = {}, NetSim::Options net = {})
-        : in(net), out(net.reverse()),
-          relay(options, [this](const Endpoint& to, const Bytes& frame) {
-              if (!out.Push(to, frame, now)) outbox.emplace_back(to, frame);
-          }) {}
-
-    RelayTestClient& Add(std::int32_t uid, std::uint16_t port) {
-        endpoints[uid] = Endpoint::loopback(port);
-        clients.push_back(std::make_unique<RelayTestClient>(
-            roomKey, uid, [this, uid](const Bytes& frame) { FromClient(endpoints[uid], frame); }));
-        return *clients.back();
-    }
-    void Move(const RelayTestClient& c, Endpoint to) { endpoints[c.uid] = to; }
-    void FromClient(const Endpoint& from, const Bytes& frame) {
-        if (!in.Push(from, frame, now)) relay.OnDatagram(from, frame, now);
-        Flush();
-    }
-    // The relay's datagrams reach the clients after the relay's call has returned, as over a socket.
-    void Flush() {
-        if (flushing) return;
-        flushing = true;
-        while (!outbox.empty()) {
-            const auto [to, frame] = outbox.front();
-            outbox.erase(outbox.begin());
-            Deliver(to, frame);
-        }
-        flushing = false;
-    }
-
-    // Advances the clock in 10 ms steps, letting everything that is due happen.
-    void Run(std::chrono::milliseconds span, bool clientsTick = true) {
-        const auto end = now + span;
-        while (now < end) {
-            now += 10ms;
-            in.Release(now, [this](const NetSim::Datagram& d) { relay.OnDatagram(d.peer, d.bytes, now); });
-            relay.Tick(now);
-            out.Release(now, [this](const NetSim::Datagram& d) { outbox.emplace_back(d.peer, d.bytes); });
-            Flush();
-            if (clientsTick)
-                for (auto& c : clients)
-                    if (!silent.contains(c.get())) c->Tick(now);
-        }
-    }
-    void Silence(RelayTestClient& c) { silent.insert(&c); }
-    void Wake(RelayTestClient& c) { silent.erase(&c); }
-
-    // Two players connected, loaded and started.
-    std::pair<RelayTestClient*, RelayTestClient*> StartTwo() {
-        RelayTestClient& a = Add(1001, 40001);
-        RelayTestClient& b = Add(1002, 40002);
-        a.Connect("甲", 3, now);
-        Run(20ms);
-        b.Connect("bob", 8, now);
-        Run(100ms);
-        a.Loaded(now);
-        b.Loaded(now);
-        Run(100ms);
-        return {&a, &b};
-    }
-
-    BattleRelay::TimePoint now = BattleRelay::Clock::now();
-    NetSim in;
-    NetSim out;
-    BattleRelay relay;
-    std::vector<std::unique_ptr<RelayTestClient>> clients;
-    std::map<std::int32_t, Endpoint> endpoints;  // by UID
-    std::set<RelayTestClient*> silent;
-
-private:
-    std::vector<std::pair<Endpoint, Bytes>> outbox;
-    bool flushing = false;
-    void Deliver(const Endpoint& to, const Bytes& frame) {
-        for (auto& c : clients)
-            if (endpoints[c->uid] == to && !silent.contains(c.get())) c->Receive(frame);
-    }
-};
-
-} // namespace
+using relaytest::Harness;
+using relaytest::roomKey;
 
 TEST(BattleRelay, PlaysAWholeMatchFromConnectToRoomOver) {
     platform::LogCapture log;
@@ -216,6 +130,39 @@ TEST(BattleRelay, LogsAChecksumMismatchNamingRoomFrameAndPlayers) {
     EXPECT_TRUE(log.contains("checksum mismatch in room 4321 at frame 1: uid 1001 has 10, uid 1002 has 11"));
     a->Syn(100000, 1);  // a frame that was not made
     EXPECT_TRUE(log.contains("frame 100000 in room 4321 dropped"));
+}
+
+TEST(BattleRelay, RejoinPushesTheFramesMadeSoFarPacedAndIgnoresReplayedChecksums) {
+    platform::LogCapture log;
+    Harness h({.idleTimeout = 2000ms});
+    auto [a, b] = h.StartTwo();
+    h.Silence(*b);
+    h.Run(60s);  // a minute behind: 1,200 frames
+    const std::int32_t made = a->Contiguous();
+    ASSERT_GE(made, 1190);
+
+    h.Wake(*b);
+    h.Move(*b, Endpoint::loopback(40102));
+    b->Restart();
+    const std::size_t before = h.sent.size();
+    b->Rejoin();
+    // At the rejoin: the block, then two full 1005 datagrams; the rest a millisecond apart.
+    std::vector<eProtocal> ids;
+    for (std::size_t i = before; i < h.sent.size(); ++i)
+        if (h.sent[i].first == Endpoint::loopback(40102)) ids.push_back(eProtocal(h.sent[i].second[4] | h.sent[i].second[5] << 8));
+    EXPECT_EQ(ids, (std::vector{eProtocal::returnGameInfo_new, eProtocal::resendFrameData, eProtocal::resendFrameData}));
+    // No lost-frame request is sent (the clients do not tick), yet every frame arrives.
+    h.Run(50ms, false);  // the test clock steps 10 ms: one push step each
+    EXPECT_GE(b->Contiguous(), made);
+    EXPECT_LE(b->largestDatagram, 2048u);
+    for (std::int32_t f = 0; f < made; ++f) ASSERT_EQ(b->frames[f], a->frames[f]) << "frame " << f;
+
+    // Replaying, b sends checksums of frames far behind: ignored without a line each.
+    const std::uint64_t dropped = h.relay.GetStats().datagramsDropped;
+    log.clear();
+    for (std::int32_t f = 1; f < 400; f += 30) b->Syn(f, 12345);
+    EXPECT_EQ(h.relay.GetStats().datagramsDropped, dropped);
+    EXPECT_TRUE(log.lines().empty());
 }
 
 TEST(BattleRelay, RejoinGetsThePlayerInfoBlockAndTheFrameStream) {
