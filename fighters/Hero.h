@@ -290,6 +290,9 @@ public:
     AttackResult AttackEnemy(const AttackAttribute& aa);
     void AOE_Attack(int dmg);
     void GrabEnemy(const std::string& str);
+    // The area hit of a throw: units around the grabber, sparing `exceptUnit`.
+    void GrabAttackAoe(int dmg, platform::SceneObject* exceptUnit);
+    [[nodiscard]] DefendAttribute GetDefendAttribute();
     void PosAfterGrabbed();
     void GrabEndDieOrIdle();
 

@@ -18,3 +18,9 @@ float Combo::GetSENPlus() const {
 }
 
 void Projectile::HitAndDestroy() { platform::SceneObject::destroy(&sceneObject()); }
+
+void Projectile::SetProjectileScale(float f) {
+    projectileScale = f;
+    const platform::Vec3 s = transform().localScale();
+    transform().setLocalScale({s.x * f, s.y * f, s.z * f});
+}

@@ -4,6 +4,8 @@
 // now. What they do already is what the hero's own rules read (the combo's super-energy factor,
 // the shadow switch, the brain's navigation agent).
 #include "framework/core/MyBehaviour.h"
+#include "framework/rules/AttackAttribute.h"
+#include "framework/rules/Camp.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/nav/NavMeshAgent.h"
@@ -14,6 +16,20 @@
 #include <vector>
 
 class Hero;
+
+// The buffs and debuffs by name; 1 to 6 are the move-set debuffs.
+enum class BuffName : int {
+    Buff_Null = 0, Debuff_Assassin_Poison = 1, Debuff_Sickle_Curse = 2, Debuff_Hammer_Stun = 3, Debuff_Spear_DEF = 4,
+    Debuff_DrillMaster_EN = 5, Debuff_Fencer_EN = 6, Buff_Protect = 7, Buff_Reborn_MSPD = 8, Buff_Reborn_Immune = 9,
+    Debuff_Equip_DEF = 10, Debuff_Equip_Slow = 11, Buff_Equip_Boots3_DEF = 12,
+};
+enum class DebuffRequireType : int { none = 0, back = 1, fly = 2 };
+
+// The debuff a move set's hits put on their targets.
+struct AttackerDebuff {
+    BuffName debuffName = BuffName::Buff_Null;
+    DebuffRequireType require = DebuffRequireType::none;
+};
 
 // Buffs and debuffs held by one hero.
 class BuffManager : public MyBehaviour {
@@ -82,6 +98,12 @@ public:
 // A shot a hero fired; the hero steps it and destroys it once it hit.
 class Projectile : public MyBehaviour {
 public:
+    float speed = 0.0f;
+    AttackAttribute aa;
+    eCamp camp = eCamp::leftCamp;
+    float projectileScale = 1.0f;
     bool isHit = false;
+    // Scales the object by `f` and remembers it.
+    void SetProjectileScale(float f);
     void HitAndDestroy();
 };

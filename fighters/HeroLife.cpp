@@ -236,5 +236,20 @@ OnHitResult Hero::OnHit(AttackAttribute) { return OnHitResult::nohit; }
 
 void Hero::AOE_Attack(int) {}
 void Hero::GrabEnemy(const std::string&) {}
+void Hero::GrabAttackAoe(int, platform::SceneObject*) {}
+
+DefendAttribute Hero::GetDefendAttribute() {
+    DefendAttribute da;
+    da.hitter = &sceneObject();
+    da.direct = attribute.get(ATTR::Direction) < 0.0f ? eDirection::left : eDirection::right;
+    const float comboDef = (attribute.get(ATTR::equip_armor3_combo) > 0.0f ? 2.0f : 0.0f) + attribute.get(ATTR::ComboDef);
+    const float level = attribute.get(ATTR::Level) - 1.0f;
+    const float coinDef = static_cast<float>(MyFloat::truncateToInt32(attribute.get(ATTR::Coin_High_Def) / 25.0f));
+    da.baseDef = MyFloat::GetNew(attribute.get(ATTR::Def_Base) +
+                                     level * (attribute.get(ATTR::Def_BasePerLv) + attribute.get(ATTR::PvePoint_Def)) +
+                                     comboDef * attribute.get(ATTR::Combo) + coinDef,
+                                 2);
+    return da;
+}
 void Hero::PosAfterGrabbed() {}
 void Hero::GrabEndDieOrIdle() {}
