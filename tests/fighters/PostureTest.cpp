@@ -223,3 +223,39 @@ TEST_F(PostureTest, TachiStrikesTheZoneBeforeItAndSparesItsCamp) {
     p.OnUpdate();
     EXPECT_EQ(order, (std::vector<int>{6, 4, 2, 0}));
 }
+
+TEST_F(PostureTest, SkillProjectilesAskForTheNextUpdateAndNeedTheirTemplate) {
+    makeBattle();
+    Hero& fencer = heroWithMoveSet(UnitName::Fencer);
+    auto& p = *fencer.getComponent<Posture_Fencer>();
+    battle->isCreateNeedNextUpdate = false;
+    if (AssetBundleLoader::Instance()->GetPrefab("particle_Fencer_skill_projectile") == nullptr) {
+        p.Event_Projectile_Fencer("N0P160H2S80T1");
+        EXPECT_TRUE(battle->isCreateNeedNextUpdate);
+        EXPECT_TRUE(p.projectiles.empty()) << "no template, no shot";
+    }
+    // A shot that ended is dropped by the move set's step, one still flying is kept.
+    platform::SceneObject* ended = platform::SceneObject::create("Ended");
+    platform::SceneObject* flying = platform::SceneObject::create("Flying");
+    p.projectiles.emplace_back(ended->addComponent<Projectile>());
+    p.projectiles.emplace_back(flying->addComponent<Projectile>());
+    p.projectiles.front()->isHit = true;
+    p.OnUpdate();
+    ASSERT_EQ(p.projectiles.size(), 1u);
+    EXPECT_EQ(&p.projectiles.front()->sceneObject(), flying);
+}
+
+TEST_F(PostureTest, AlitasSkillEffectFollowsThePelvisHeight) {
+    makeBattle();
+    Hero& alita = heroWithMoveSet(UnitName::Alita);
+    platform::SceneObject* effect = platform::SceneObject::create("SkillEffect");
+    effect->transform().setPosition({3.0f, 0.0f, 2.0f});
+    alita.getComponent<UnitParticleManager>()->effects[static_cast<int>(HeroState::skill)] = effect;
+    platform::Transform* pelvis = alita.transform().find("Root/Bip001/Bip001 Pelvis");
+    ASSERT_NE(pelvis, nullptr);
+    pelvis->setPosition({0.0f, 0.8f, 0.0f});
+    frame();
+    EXPECT_FLOAT_EQ(effect->transform().position().x, 3.0f);
+    EXPECT_FLOAT_EQ(effect->transform().position().y, pelvis->position().y);
+    EXPECT_FLOAT_EQ(effect->transform().position().z, 2.0f);
+}
