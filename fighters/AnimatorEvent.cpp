@@ -1,16 +1,20 @@
 #include "fighters/AnimatorEvent.h"
 
 #include "battle/Effects.h"
+#include "battle/PickUpWeapon.h"
 #include "battle/SoundSource.h"
+#include "fighters/Damage.h"
 #include "fighters/Hero.h"
 #include "fighters/HeroCompanions.h"
 #include "fighters/Posture.h"
+#include "framework/assets/AssetBundleLoader.h"
 #include "framework/core/MyFloat.h"
 #include "framework/core/PlayerPrefsManager.h"
 #include "framework/data/TextTable.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 
+#include <charconv>
 #include <string_view>
 #include <vector>
 
@@ -109,16 +113,62 @@ void AnimatorEvent::Event_AOE(std::int32_t i) {
     if (Hero* h = hero()) h->AOE_Attack(i);
 }
 
-// Only a hero carrying a pistol shoots, and no battle path hands one out yet.
-void AnimatorEvent::Event_PistolShot() {}
+void AnimatorEvent::Event_PistolShot() {
+    Hero* h = hero();
+    if (!h) return;
+    const float direction = h->attribute.get(ATTR::Direction);
+    const platform::Transform* bone = h->transform().find("Root/Bone_Pistol");
+    const platform::Vec3 muzzle = bone ? bone->position() : h->transform().position();
+    const platform::Vec3 at{muzzle.x + direction * 0.4f, muzzle.y, muzzle.z};
+    const platform::Quat turn = platform::Quat::euler({0.0f, direction * 90.0f, 0.0f});
+    if (platform::SceneObject* o = AssetBundleLoader::Instance()->GetPrefab("BulletSmallFire", at, turn)) {
+        Projectile* bullet = o->getComponent<Projectile>();
+        if (!bullet) bullet = o->addComponent<Projectile>();
+        bullet->aa = h->GetAttackAttribute("N0P100H1S50", PosturePlusType::none);
+        bullet->aa.baseDmg = 100.0f;
+        bullet->speed = 8.0f;
+        bullet->SetProjectileScale(0.5f);
+        bullet->camp = h->camp;
+        h->bullets.emplace_back(bullet);
+    }
+    PickUpWeapon* weapon = h->weapon_pick ? h->weapon_pick->getComponent<PickUpWeapon>() : nullptr;
+    if (!weapon) return;
+    --weapon->Durability;
+    if (weapon->Durability <= 0) h->DropWeapon();
+}
 
 void AnimatorEvent::Event_Grab(const std::string& str) {
     if (Hero* h = hero()) h->GrabEnemy(str);
 }
 
-void AnimatorEvent::Event_GrabAttack(const std::string&) {
+void AnimatorEvent::Event_GrabAttack(const std::string& str) {
     Hero* h = hero();
     if (!h || !h->GrabbedUnit) return;  // the grab was released already
+    Hero& victim = *h->GrabbedUnit;
+    const AttackAttribute aa = h->GetGrabAttackAttribute(str);
+    const DefendAttribute da = victim.GetDefendAttribute();
+    const int dmg = Damage::CalculateGrabDamage(aa, da);
+    victim.SafeChangeAttribute(ATTR::HP, -static_cast<float>(dmg), &h->sceneObject(), false);
+    h->DPSCount += static_cast<float>(dmg);
+    victim.GetDPSCountTaken += static_cast<float>(dmg);
+    const std::vector<std::string_view> parts = tables::split(str, ":");
+    if (parts.size() < 2) {
+        platform::log("grab attack without a damage percent: " + str);
+        return;
+    }
+    Posture* p = getComponent<Posture>();
+    if (!p || !p->Call(parts[0], std::string(parts[1]))) return;
+    if (parts.size() == 3) {
+        std::int32_t percent = 0;
+        const std::string_view n = parts[1];
+        const auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), percent);
+        if (ec != std::errc{} || end != n.data() + n.size()) {
+            platform::log("grab attack percent is no integer: " + str);
+            return;
+        }
+        h->GrabAttackAoe(percent, &victim.sceneObject());
+    }
+    if (Combo* c = getComponent<Combo>()) c->AddRank();
 }
 
 void AnimatorEvent::Event_GrabMove(std::int32_t i) {

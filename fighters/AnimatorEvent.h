@@ -3,8 +3,8 @@
 // handler here; the hero steps its state machine by hand inside the battle step, so every handler
 // runs inside that step, in clip-time order, alike on every client.
 //
-// Handlers that start or take hits (attacks, grabs, pistol shots) reach the hero's attack operations,
-// which do the least for now; the life-cycle and movement handlers are complete.
+// The handlers trust their clip's content: an argument that does not parse is logged and the handler
+// stops where it failed, keeping what it did before.
 #include "framework/rules/AttackAttribute.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Component.h"

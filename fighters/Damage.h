@@ -7,13 +7,6 @@
 
 #include <cstdint>
 
-// The defender's side of a hit.
-struct DefendAttribute {
-    platform::Ref<platform::SceneObject> hitter;  // the unit being hit
-    eDirection direct = eDirection::right;
-    float baseDef = 0.0f;
-};
-
 class Damage {
 public:
     Damage() = delete;

@@ -112,6 +112,7 @@ void Hero::OnDestroyed() {
     for (platform::Ref<Projectile>& b : bullets)
         if (b) b->HitAndDestroy();
     bullets.clear();
+    if (Posture* p = posture()) p->DestroyProjectile();
     if (HeroShadowManager* sm = getComponent<HeroShadowManager>()) sm->ClearShadows();
 }
 

@@ -37,3 +37,10 @@ struct AttackAttribute {
     int attackHitPauseFrame = 0;
     float HPMaxPerDmg = 0.0f;
 };
+
+// The defender's side of a hit, handed with the hit to the damage formula.
+struct DefendAttribute {
+    platform::Ref<platform::SceneObject> hitter;  // the unit being hit
+    eDirection direct = eDirection::right;
+    float baseDef = 0.0f;
+};

@@ -225,12 +225,13 @@ TEST_F(HeroTest, AHerosControllerComesFromItsBundleThenItsFileThenTheCommonMoveS
     HeroMoveSets::setFolder(std::filesystem::path(CLIENT_BINARY_DIR) / "no-move-sets");
     platform::LogCapture log;
     EXPECT_TRUE(HeroMoveSets::controllerFor("SwordMaster"));  // its hero bundle
-    EXPECT_FALSE(HeroMoveSets::controllerFor("Hunter"));      // nothing to fall back on here
-    EXPECT_TRUE(log.contains("no move set for Hunter"));
+    EXPECT_TRUE(HeroMoveSets::controllerFor("Hunter"));
+    EXPECT_FALSE(HeroMoveSets::controllerFor("Dummy"));       // no hero, and no common base here
+    EXPECT_TRUE(log.contains("no move set for Dummy"));
     HeroMoveSets::setFolder(heroesFolder());
-    const auto common = HeroMoveSets::controllerFor("Hunter");
-    ASSERT_TRUE(common);
-    EXPECT_EQ(common->states.size(), 47u);
-    EXPECT_EQ(HeroMoveSets::controllerFor("Hunter"), common);  // made once, shared
+    const auto hunter = HeroMoveSets::controllerFor("Hunter");
+    ASSERT_TRUE(hunter);
+    EXPECT_EQ(hunter->states.size(), 47u);
+    EXPECT_EQ(HeroMoveSets::controllerFor("Hunter"), hunter);  // made once, shared
     EXPECT_TRUE(HeroMoveSets::controllerFor("../SwordMaster"));  // no hero: the common one, never a file by that name
 }
