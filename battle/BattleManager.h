@@ -182,7 +182,6 @@ private:
     // Puts a new hero into its camp's lists and on its start point (a lane boss on its point).
     void PlaceHero(platform::SceneObject& hero, HeroSetup* setup, eCamp camp, int boss);
     bool runPendingEmptyFrames();
-    void ExecuteLocalInput(int code);
     [[nodiscard]] InputCommandTarget* commandTarget() const;
     int pendingChecksumFrame = -1;
     std::shared_ptr<BattleNet> net;

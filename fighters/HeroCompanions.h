@@ -3,6 +3,7 @@
 // its own rules are built: the hero's step calls each of them in a fixed order, so their steps exist
 // now. What they do already is what the hero's own rules read (the combo's super-energy factor,
 // the shadow switch, the brain's navigation agent).
+#include "fighters/Brain.h"
 #include "framework/core/MyBehaviour.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
@@ -70,13 +71,6 @@ public:
     bool isShadowTime = false;
     HeroShadowType type = HeroShadowType::dodge;
     void ClearShadows() {}
-};
-
-// The computer-player brain. Every hero carries one; it also owns the hero's navigation agent.
-class AI : public MyBehaviour {
-public:
-    platform::Ref<platform::nav::NavMeshAgent> agent;
-    platform::nav::NavMeshPath path;
 };
 
 // A shot a hero fired; the hero steps it and destroys it once it hit.
