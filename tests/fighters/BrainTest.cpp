@@ -3,6 +3,7 @@
 // buttons), drawing the same numbers for the same battle.
 #include "HeroFixture.h"
 
+#include "battle/Tower.h"
 #include "fighters/Brain.h"
 #include "framework/core/MyTimer.h"
 
@@ -220,4 +221,71 @@ TEST_F(BrainTest, AWaitMoveIsStillOrADirectionOfWholeSteps) {
     // One draw in four picks a direction.
     EXPECT_GT(moved, 20);
     EXPECT_LT(moved, 80);
+}
+
+namespace {
+
+struct TargetCase {
+    const char* what;
+    float level, hpShare;
+    float heroX, heroZ;  // an enemy hero, relative to the brain's hero
+    bool expectTower;    // else the hero, or nothing when heroX is 0
+};
+
+// In the lane mode, with a tower 1 away and an enemy hero as given.
+constexpr TargetCase laneCases[] = {
+    {"below level 5 towers are left alone", 4.0f, 1.0f, 3.0f, 0.0f, false},
+    {"at level 5 the nearer tower", 5.0f, 1.0f, 3.0f, 0.0f, true},
+    {"at a quarter of full HP or less towers are left alone", 5.0f, 0.2f, 3.0f, 0.0f, false},
+    {"a hero 8 away is out of view", 4.0f, 1.0f, 8.0f, 0.0f, false},
+    {"a hero 7.9 away in x is in view", 4.0f, 1.0f, 7.9f, 0.0f, false},
+    {"8 away in depth is out of view as well", 4.0f, 1.0f, 0.5f, 8.0f, false},
+};
+
+} // namespace
+
+TEST_F(BrainTest, InTheLaneModeTowersWaitForLevelFiveAndHeroesOutOfViewAreIgnored) {
+    BattlePlayersInfo::Instance()->gameMode = GameMode::Moba;
+    AI& brain = fighters(4.0f);
+    platform::SceneObject* towerObject = platform::SceneObject::create("Tower_R_Up_1");
+    Tower* tower = towerObject->addComponent<Tower>();
+    tower->camp = eCamp::rightCamp;
+    for (const TargetCase& c : laneCases) {
+        me->attribute.set(ATTR::Level, c.level);
+        me->attribute.set(ATTR::HP, std::trunc(me->HPMax() * c.hpShare));
+        const platform::Vec3 at = me->transform().position();
+        towerObject->transform().setLocalPosition({at.x + 1.0f, 0.0f, at.z});
+        foe->transform().setLocalPosition({at.x + c.heroX, 0.0f, at.z + c.heroZ});
+        const bool inView = c.heroX < 8.0f && c.heroZ < 8.0f;
+        const ObjectList list{&foe->sceneObject(), towerObject};
+        const platform::SceneObject* want = c.expectTower ? towerObject : inView ? &foe->sceneObject() : nullptr;
+        EXPECT_EQ(brain.GetClosestTargetTransform(list), want) << c.what;
+    }
+}
+
+TEST_F(BrainTest, ItHeadsForTheNearestReadyPickupTheEarlierOneOnATie) {
+    AI& brain = fighters(4.0f);
+    const platform::Vec3 at = me->transform().position();
+    const auto pickup = [&](float dx, float dz, bool ready, bool taken) {
+        platform::SceneObject* o = platform::SceneObject::create("Cola");
+        o->transform().setLocalPosition({at.x + dx, 0.0f, at.z + dz});
+        ChestItem* item = o->addComponent<ChestItem>();
+        item->isReady = ready;
+        item->isRemove = taken;
+        battle->chestItems.emplace_back(item);
+        return o;
+    };
+    pickup(0.5f, 0.0f, false, false);              // nearest, not ready yet
+    pickup(0.6f, 0.0f, true, true);                // taken
+    platform::SceneObject* first = pickup(2.0f, 0.0f, true, false);
+    pickup(0.0f, 4.0f, true, false);               // the same flat distance: depth counts half
+    EXPECT_EQ(brain.GetClosestItemTransform(), first);
+    EXPECT_TRUE(brain.FindPathToItem());
+    EXPECT_EQ(brain.targetItem.get(), first);
+    EXPECT_EQ(me->tmpDirection.joyStick.x, 1.0f) << "the stick points at it";
+    battle->chestItems.clear();
+    pickup(-3.0f, 0.0f, true, false);  // 3 away: too far
+    brain.targetItem = nullptr;
+    EXPECT_FALSE(brain.FindPathToItem());
+    EXPECT_EQ(brain.targetItem.get(), nullptr);
 }
