@@ -106,4 +106,45 @@ TEST(ComputerBattle, TwoComputerPlayersCloseInOnEachOtherAndReplayInProcess) {
     EXPECT_EQ(lines, replayed);
 }
 
+TEST(ComputerBattle, EveryHeroKindIsPlayedAndReplayedAlike) {
+    TempFolder tmp("computers");
+    platform::LogCapture quiet(true);
+    for (int u = 0; u < static_cast<int>(UnitName::count); ++u) {
+        const auto hero = static_cast<UnitName>(u);
+        const auto other = static_cast<UnitName>((u + 1) % static_cast<int>(UnitName::count));
+        headless::Options o = builtOptions();
+        o.heroes = {hero, other};
+        o.seed = 100 + u;
+        o.frames = 400;
+        o.computers = std::vector<int>{0, 1};
+        o.record = tmp.path / "hero.rpy";
+        std::vector<platform::Vec3> starts;
+        std::vector<platform::SceneObject*> heroes;
+        o.prepare = [&](BattleManager& m) {
+            for (const ObjectRef& h : m.allHero) {
+                heroes.push_back(h.get());
+                starts.push_back(h ? h->transform().position() : platform::Vec3{});
+            }
+        };
+        std::vector<std::string> lines;
+        headless::Battle battle(o, [&](const std::string& l) { lines.push_back(l); });
+        ASSERT_EQ(battle.Start(), std::nullopt) << toString(hero);
+        while (battle.StepFrame()) {
+        }
+        ASSERT_TRUE(std::holds_alternative<headless::Result>(battle.Finish(0.0))) << toString(hero);
+        ASSERT_EQ(heroes.size(), 2u);
+        ASSERT_NE(heroes[0], nullptr) << toString(hero);
+        const platform::Vec3 end = heroes[0]->transform().position();
+        EXPECT_GT((end - starts[0]).length(), 0.5f) << toString(hero) << " was not moved";
+        EXPECT_EQ(lines[lines.size() - 2].rfind("player 0 " + std::string(toString(hero)) + " ", 0), 0u);
+
+        headless::Options replay = builtOptions();
+        replay.replay = o.record;
+        std::vector<std::string> replayed;
+        auto result = headless::Run(replay, [&](const std::string& l) { replayed.push_back(l); });
+        ASSERT_TRUE(std::holds_alternative<headless::Result>(result)) << toString(hero);
+        EXPECT_EQ(lines, replayed) << toString(hero);
+    }
+}
+
 } // namespace
