@@ -218,6 +218,7 @@ void BattleManager::FrameUpdate() {
         }
     }
     if (BattlePresenter* view = Presenter()) view->LogicFrameDone(*this);
+    if (onLogicFrame) onLogicFrame(*this);
 }
 
 void BattleManager::ReadyToStart() {

@@ -166,6 +166,8 @@ public:
     void SetRules(std::shared_ptr<BattleModeRules> r) { rules = std::move(r); }
     // Called after each checksum frame with the frame and its checksum (the runner prints them).
     std::function<void(int frame, std::int32_t checksum)> onChecksumFrame;
+    // Called at the end of every logic frame (the headless runner decides the end of battle there).
+    std::function<void(BattleManager&)> onLogicFrame;
     // Executes the input codes on this target instead of the main camera's controls (tests).
     InputCommandTarget* commandOverride = nullptr;
     // The screens on this object, or nullptr (headless).

@@ -270,6 +270,15 @@ std::optional<std::string> Battle::Start() {
     if (!bm) return "scene " + sceneName + " has no battle manager";
     battle = platform::Ref<BattleManager>(bm);
     bm->onChecksumFrame = [this](int frame, std::int32_t c) { line(ChecksumLine("frame ", frame, c)); };
+    // The end is decided after the logic frame that brings it, whatever the rendered frames' times:
+    // the rendered frame ends there, as after a creation, and no further frame is stepped.
+    bm->onLogicFrame = [this](BattleManager& m) {
+        if (ended) return;
+        ended = DecideEnd(m, BattlePlayersInfo::Instance()->gameMode, false);
+        if (!ended) return;
+        EndBattle(m, *ended);
+        m.isCreateNeedNextUpdate = true;
+    };
     if (o.prepare) o.prepare(*bm);
 
     if (o.randomInputs) random.emplace(*o.randomInputs);
@@ -300,11 +309,6 @@ bool Battle::StepFrame() {
     platform::Engine::step(o.frameTime ? o.frameTime() : MyTimer::fixedDeltaTime);
     ++rendered;
     ++result.logicFrames;
-    if (BattleManager* after = manager())
-        if (auto end = DecideEnd(*after, BattlePlayersInfo::Instance()->gameMode, false)) {
-            EndBattle(*after, *end);
-            ended = end;
-        }
     return true;
 }
 

@@ -11,6 +11,9 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <random>
 #include <string>
 #include <variant>
 #include <vector>
@@ -104,6 +107,37 @@ TEST(ComputerBattle, TwoComputerPlayersCloseInOnEachOtherAndReplayInProcess) {
     auto result = headless::Run(replay, [&](const std::string& l) { replayed.push_back(l); });
     ASSERT_TRUE(std::holds_alternative<headless::Result>(result));
     EXPECT_EQ(lines, replayed);
+}
+
+// Rendered frames of 1 ms to 100 ms from a generator of their own.
+std::function<float()> frameTimes(std::uint32_t seed) {
+    auto gen = std::make_shared<std::mt19937>(seed);
+    return [gen] { return static_cast<float>(1 + (*gen)() % 100u) / 1000.0f; };
+}
+
+TEST(ComputerBattle, TheEndFallsOnTheSameLogicFrameWhateverTheFrameTimes) {
+    TempFolder tmp("computers");
+    platform::LogCapture quiet(true);
+    headless::Options o = builtOptions();
+    o.heroes = {UnitName::Hulk, UnitName::Tachi};
+    o.seed = 77;
+    o.frames = 1500;  // past the round's end
+    o.computers = std::vector<int>{0, 1};
+    o.record = tmp.path / "times.rpy";
+    o.frameTime = frameTimes(5);
+    std::vector<std::string> recorded;
+    auto result = headless::Run(o, [&](const std::string& l) { recorded.push_back(l); });
+    ASSERT_TRUE(std::holds_alternative<headless::Result>(result));
+    EXPECT_LT(std::get<headless::Result>(result).outcome.frame, 1500) << "the round ended it";
+    for (const std::uint32_t seed : {9u, 0u}) {
+        headless::Options replay = builtOptions();
+        replay.replay = o.record;
+        if (seed != 0) replay.frameTime = frameTimes(seed);
+        std::vector<std::string> replayed;
+        auto played = headless::Run(replay, [&](const std::string& l) { replayed.push_back(l); });
+        ASSERT_TRUE(std::holds_alternative<headless::Result>(played));
+        EXPECT_EQ(replayed, recorded) << seed;
+    }
 }
 
 TEST(ComputerBattle, EveryHeroKindIsPlayedAndReplayedAlike) {
