@@ -75,7 +75,7 @@ void SetUpLocalPlayer(const headless::Options& b, int position) {
 class Stepper {
 public:
     Stepper(const headless::Options& battle, const Options& online, const std::function<void(const std::string&)>& print)
-        : b(battle), o(online), line(print), frames(battle.frames.value_or(0)) {
+        : o(online), line(print), frames(battle.frames.value_or(0)) {
         if (battle.randomInputs) random.emplace(*battle.randomInputs + static_cast<std::uint32_t>(online.position));
     }
 
@@ -141,7 +141,6 @@ private:
         if (code != 0) net.SendInput(static_cast<std::uint16_t>(code));
     }
 
-    const headless::Options& b;
     const Options& o;
     const std::function<void(const std::string&)>& line;
     const int frames;
