@@ -99,7 +99,9 @@ void BattleManager::OnlineStepping(float unscaledDt) {
 
 void BattleManager::OfflineStepping(float unscaledDt) {
     BattlePlayersInfo& bpi = *BattlePlayersInfo::Instance();
-    if (frameNum == 0) bpi.AddFrameData(0, {0});
+    // One code per human seat: every seat of an offline battle takes the local input.
+    const std::size_t seats = static_cast<std::size_t>(std::max(1, bpi.NoAIPlayersCount));
+    if (frameNum == 0) bpi.AddFrameData(0, std::vector<int>(seats, 0));
     // A unit made in a logic frame gets its first-frame call before the next logic frame, as in the
     // replay: a creation ends the rendered frame and the time left waits for the next one.
     isCreateNeedNextUpdate = false;
@@ -111,8 +113,8 @@ void BattleManager::OfflineStepping(float unscaledDt) {
         } else {
             // The code that runs is the one recorded: frame 0 keeps the no-input code stored above,
             // so its replay runs the same.
-            bpi.AddFrameData(frameNum, {static_cast<int>(offLineInput)});
-            ExecuteLocalInput((*bpi.GetFrameData(frameNum))[0]);
+            bpi.AddFrameData(frameNum, std::vector<int>(seats, static_cast<int>(offLineInput)));
+            ExecuteBattleMsg(bpi.GetFrameData(frameNum));
             if (frameNum % 30 == 1 && onChecksumFrame) pendingChecksumFrame = frameNum;
             addFrame = 2;
             offLineInput = 0;
@@ -216,6 +218,7 @@ void BattleManager::FrameUpdate() {
         }
     }
     if (BattlePresenter* view = Presenter()) view->LogicFrameDone(*this);
+    if (onLogicFrame) onLogicFrame(*this);
 }
 
 void BattleManager::ReadyToStart() {
@@ -241,10 +244,6 @@ bool BattleManager::ExecuteBattleMsg(const std::vector<int>* msg) {
         if (target) ProcessInputCommand((*msg)[static_cast<std::size_t>(k)], bpi.list_frameHeroPos[static_cast<std::size_t>(k)], *target);
     }
     return true;
-}
-
-void BattleManager::ExecuteLocalInput(int code) {
-    if (InputCommandTarget* target = commandTarget()) ProcessInputCommand(code, 0, *target);
 }
 
 InputCommandTarget* BattleManager::commandTarget() const {

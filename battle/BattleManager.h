@@ -172,6 +172,8 @@ public:
     }
     // Called after each checksum frame with the frame and its checksum (the runner prints them).
     std::function<void(int frame, std::int32_t checksum)> onChecksumFrame;
+    // Called at the end of every logic frame (the headless runner decides the end of battle there).
+    std::function<void(BattleManager&)> onLogicFrame;
     // Executes the input codes on this target instead of the main camera's controls (tests).
     InputCommandTarget* commandOverride = nullptr;
     // The screens on this object, or nullptr (headless).
@@ -188,7 +190,6 @@ private:
     // Puts a new hero into its camp's lists and on its start point (a lane boss on its point).
     void PlaceHero(platform::SceneObject& hero, HeroSetup* setup, eCamp camp, int boss);
     bool runPendingEmptyFrames();
-    void ExecuteLocalInput(int code);
     [[nodiscard]] InputCommandTarget* commandTarget() const;
     int pendingChecksumFrame = -1;
     std::shared_ptr<BattleNet> net;

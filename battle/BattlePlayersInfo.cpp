@@ -200,7 +200,7 @@ std::string BattlePlayersInfo::GetMD5WithString(std::string_view s) {
 //-----------------------------------------------------------------------------
 
 void BattlePlayersInfo::SetUpOffline(GameMode mode, const std::vector<UnitName>& heroes, int key, int localUid,
-                                     const std::string& localName) {
+                                     const std::string& localName, const std::vector<bool>& computers) {
     ClearMatch();
     isBattleOnline = false;
     isReplay = false;
@@ -210,7 +210,12 @@ void BattlePlayersInfo::SetUpOffline(GameMode mode, const std::vector<UnitName>&
     roomKey = key;
     Random::initState(key);
     PlayersCount = std::clamp(static_cast<int>(heroes.size()), 1, maxPlayers);
-    NoAIPlayersCount = 1;
+    const auto isComputer = [&](int p) {
+        return computers.empty() ? p != 0 : static_cast<std::size_t>(p) < computers.size() && computers[static_cast<std::size_t>(p)];
+    };
+    bool anyHuman = false;
+    for (int p = 0; p < PlayersCount; ++p) anyHuman = anyHuman || !isComputer(p);
+    int seats = 0;
     for (int p = 0; p < PlayersCount; ++p) {
         PlayerHeroInfo phi;
         phi.pos = p;
@@ -218,10 +223,11 @@ void BattlePlayersInfo::SetUpOffline(GameMode mode, const std::vector<UnitName>&
         phi.HeroName = heroes[static_cast<std::size_t>(p)];
         phi.lv = 1;
         phi.rank = 1000;
-        if (p == 0) {
-            phi.UID = localUid;
-            phi.PlayerName = localName;
-            phi.isCpu = isRapidAITest;
+        if (!isComputer(p) || (!anyHuman && p == 0)) {
+            phi.UID = localUid + seats;
+            phi.PlayerName = seats == 0 ? localName : localName + std::to_string(seats + 1);
+            phi.isCpu = isComputer(p) || (seats == 0 && isRapidAITest);
+            ++seats;
         } else {
             phi.UID = -p;
             phi.isCpu = true;
@@ -230,6 +236,7 @@ void BattlePlayersInfo::SetUpOffline(GameMode mode, const std::vector<UnitName>&
         }
         AddPlayer(std::move(phi));
     }
+    NoAIPlayersCount = seats;
     AddListFrameHeroPos();
 }
 

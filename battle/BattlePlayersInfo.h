@@ -147,8 +147,12 @@ public:
     // A battle against the computer: the local player (`localUid`, greater than 0) at position 0
     // with heroes[0], a computer player for each further hero. Seeds the shared generator with
     // `key` first, so the names and adjustments are drawn alike on every run.
+    // With `computers` (one flag per hero), exactly the flagged positions are computer players and
+    // every other one is a human seat, the local player at the first of them (UIDs `localUid`,
+    // `localUid` + 1 ...). With every position flagged, position 0 keeps the local player's entry,
+    // steered by the computer.
     void SetUpOffline(GameMode mode, const std::vector<UnitName>& heroes, int key, int localUid,
-                      const std::string& localName);
+                      const std::string& localName, const std::vector<bool>& computers = {});
 
     // [SECTION] Replays
     // The finished battle as a replay: versions, mode, key, roster in roster order and frames 0 to

@@ -26,9 +26,25 @@ public:
 class BattleGrass : public platform::Component {};
 class Wagon : public platform::Component {};
 class WagonDestination : public platform::Component {};
+// A pickup lying on the field: ready once it can be taken, removed once it was.
 class ChestItem : public platform::Component {
 public:
     ChestItemType type = ChestItemType::Cola;
+    bool isReady = false;
+    bool isRemove = false;
 };
-class Item_Drop : public platform::Component {};
+class Item_Drop : public platform::Component {
+public:
+    bool isReady = false;
+    bool isRemove = false;
+};
+// A spot where an orb grows back; the orb is up when CD has reached CD_Max.
+class BuffPoint : public platform::Component {
+public:
+    enum class BuffPointType : int { HP = 0, SuperEnergy = 1, Armor = 2 };
+    BuffPointType buffType = BuffPointType::HP;
+    float CD = 0.0f;
+    float CD_Max = 15.0f;
+    [[nodiscard]] bool IsReady() const noexcept { return CD == CD_Max; }
+};
 class UI_Bar_Combo : public platform::Component {};

@@ -6,11 +6,14 @@
 #include "battle/ReplayFile.h"
 #include "battle/ReplayManager.h"
 #include "battle/InputCommand.h"
+#include "fighters/Hero.h"
 #include "fighters/HeroComponents.h"
 #include "fighters/HeroMoveSets.h"
 #include "framework/assets/AssetBundleLoader.h"
+#include "framework/core/MyFloat.h"
 #include "framework/core/MyTimer.h"
 #include "framework/data/PlayerInfo.h"
+#include "framework/data/ShowPlayerInfo.h"
 #include "platform/assets/AssetBundle.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/assets/TemplateReader.h"
@@ -18,6 +21,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/Scene.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 
@@ -53,9 +57,67 @@ std::optional<std::string> SetUpMatch(const Options& o, BattlePlayersInfo& bpi) 
     } else {
         if (o.heroes.empty()) return std::string("no heroes");
         if (static_cast<int>(o.heroes.size()) > BattlePlayersInfo::maxPlayers) return std::string("too many heroes");
-        bpi.SetUpOffline(o.mode, o.heroes, o.seed, localUid, "Player");
+        std::vector<bool> computers;
+        if (o.computers) {
+            computers.assign(o.heroes.size(), false);
+            for (int p : *o.computers) {
+                if (p < 0 || p >= static_cast<int>(o.heroes.size()))
+                    return "no position " + std::to_string(p) + " among " + std::to_string(o.heroes.size()) + " heroes";
+                computers[static_cast<std::size_t>(p)] = true;
+            }
+        }
+        bpi.SetUpOffline(o.mode, o.heroes, o.seed, localUid, "Player", computers);
+        for (auto& [uid, phi] : bpi.dic_UID_PlayerHeroInfo)
+            if (phi.isCpu) phi.ai_Level = o.aiLevel;
     }
     return std::nullopt;
+}
+
+bool AllDead(const ObjectList& heroes) {
+    return std::all_of(heroes.begin(), heroes.end(), [](const ObjectRef& h) {
+        const Unit* u = h ? h->getComponent<Unit>() : nullptr;
+        return !u || u->isDead;
+    });
+}
+
+// The camp's sum of each hero's share of full health, each cut to one decimal.
+float HealthShare(const ObjectList& heroes) {
+    float sum = 0.0f;
+    for (const ObjectRef& h : heroes) {
+        Unit* u = h ? h->getComponent<Unit>() : nullptr;
+        const float full = u ? u->HPMax() : 0.0f;
+        if (full > 0.0f) sum += MyFloat::GetNew(u->attribute.get(ATTR::HP) / full, 1);
+    }
+    return sum;
+}
+
+Outcome Scored(Outcome o) {
+    o.winner = o.leftScore > o.rightScore ? Winner::left : o.rightScore > o.leftScore ? Winner::right : Winner::draw;
+    return o;
+}
+
+const char* WinnerName(Winner w) {
+    switch (w) {
+    case Winner::left: return "left";
+    case Winner::right: return "right";
+    case Winner::draw: break;
+    }
+    return "draw";
+}
+
+// The statistics the end of battle copies into each roster entry from its hero. Combo, post and
+// guard scores stay as they are until the heroes keep them.
+void CopyStatistics(BattleManager& bm, BattlePlayersInfo& bpi) {
+    for (int i = 0; i < bpi.PlayersCount && i < static_cast<int>(bm.allHero.size()); ++i) {
+        PlayerHeroInfo* phi = bpi.GetPHIbyPos(i);
+        const platform::SceneObject* o = bm.allHero[static_cast<std::size_t>(i)].get();
+        const Hero* hero = o ? o->getComponent<Hero>() : nullptr;
+        if (!phi || !hero) continue;
+        phi->kill = hero->KillCount;
+        phi->assi = hero->AssiCount;
+        phi->dps = MyFloat::truncateToInt32(hero->DPSCount);
+        phi->die = hero->DieCount;
+    }
 }
 
 } // namespace
@@ -94,6 +156,58 @@ std::string SceneBundle(MapName map) {
 
 std::string ChecksumLine(const char* head, int frame, std::int32_t checksum) {
     return std::string(head) + std::to_string(frame) + " checksum " + std::to_string(checksum);
+}
+
+std::string ResultLine(const Outcome& o) {
+    return "result frame " + std::to_string(o.frame) + " winner " + WinnerName(o.winner) + " score " +
+           std::to_string(o.leftScore) + "-" + std::to_string(o.rightScore);
+}
+
+std::string PlayerLine(const PlayerHeroInfo& phi) {
+    const auto n = [](int v) { return std::to_string(v); };
+    return "player " + n(phi.pos) + " " + std::string(toString(phi.HeroName)) + " camp " +
+           (phi.Camp == eCamp::rightCamp ? "right" : "left") + " kills " + n(phi.kill) + " deaths " + n(phi.die) +
+           " assists " + n(phi.assi) + " damage " + n(phi.dps) + " combo " + n(phi.combo) + " score " +
+           n(ShowPlayerInfo::Instance()->GetScore(phi));
+}
+
+void EndBattle(BattleManager& bm, const Outcome&) {
+    if (!bm.isGameOver) CopyStatistics(bm, *BattlePlayersInfo::Instance());
+}
+
+Outcome PrintEnd(BattleManager& bm, std::optional<Outcome> ended, const std::function<void(const std::string&)>& line) {
+    BattlePlayersInfo& bpi = *BattlePlayersInfo::Instance();
+    if (!ended) {
+        ended = DecideEnd(bm, bpi.gameMode, true);
+        EndBattle(bm, *ended);
+    }
+    line(ResultLine(*ended));
+    for (int i = 0; i < bpi.PlayersCount; ++i)
+        if (const PlayerHeroInfo* phi = bpi.GetPHIbyPos(i)) line(PlayerLine(*phi));
+    return *ended;
+}
+
+std::optional<Outcome> DecideEnd(BattleManager& bm, GameMode mode, bool atCap) {
+    Outcome o{.frame = bm.frameNum, .leftScore = bm.LeftScore, .rightScore = bm.RightScore};
+    if (bm.isGameOver) return Scored(o);
+    if (mode == GameMode::Solo) {
+        if (AllDead(bm.leftCampHero)) {
+            ++o.rightScore;
+            return Scored(o);
+        }
+        if (AllDead(bm.rightCampHero)) {
+            ++o.leftScore;
+            return Scored(o);
+        }
+        if (!atCap && !(bm.isReady && bm.gameTime >= static_cast<float>(bm.RoundTime_Solo))) return std::nullopt;
+        const float left = HealthShare(bm.leftCampHero);
+        const float right = HealthShare(bm.rightCampHero);
+        if (left >= right) ++o.leftScore;
+        if (right >= left) ++o.rightScore;
+        return Scored(o);
+    }
+    if (atCap) return Scored(o);
+    return std::nullopt;
 }
 
 RandomInputs::RandomInputs(std::uint32_t seed) : gen(seed) {}
@@ -143,7 +257,9 @@ std::optional<std::string> Battle::Start() {
     if (auto error = SetUpMatch(o, bpi)) return *error;
     frames = o.frames.value_or(o.replay.empty() ? 0 : static_cast<int>(bpi.Dic_Frame_Data.size()));
     if (frames < 0) return std::string("negative frame count");
-    if (o.replay.empty() && !o.randomInputs && static_cast<int>(o.inputCodes.size()) < frames)
+    inputsTaken = std::any_of(bpi.dic_UID_PlayerHeroInfo.begin(), bpi.dic_UID_PlayerHeroInfo.end(),
+                              [](const auto& entry) { return entry.second.UID > 0 && !entry.second.isCpu; });
+    if (o.replay.empty() && inputsTaken && !o.randomInputs && static_cast<int>(o.inputCodes.size()) < frames)
         return "the input file has " + std::to_string(o.inputCodes.size()) + " frames, fewer than " +
                std::to_string(frames);
 
@@ -154,7 +270,17 @@ std::optional<std::string> Battle::Start() {
     if (!bm) return "scene " + sceneName + " has no battle manager";
     battle = platform::Ref<BattleManager>(bm);
     bm->onChecksumFrame = [this](int frame, std::int32_t c) { line(ChecksumLine("frame ", frame, c)); };
+    // The end is decided after the logic frame that brings it, whatever the rendered frames' times:
+    // the rendered frame ends there, as after a creation, and no further frame is stepped.
+    bm->onLogicFrame = [this](BattleManager& m) {
+        if (ended) return;
+        ended = DecideEnd(m, BattlePlayersInfo::Instance()->gameMode, false);
+        if (!ended) return;
+        EndBattle(m, *ended);
+        m.isCreateNeedNextUpdate = true;
+    };
     if (o.prepare) o.prepare(*bm);
+
     if (o.randomInputs) random.emplace(*o.randomInputs);
     // Rendered frames shorter than the fixed step run fewer logic frames each; 1 ms is the shortest.
     frameCap = (3 * static_cast<std::int64_t>(frames) + 600) * (o.frameTime ? 20 : 1);
@@ -164,7 +290,7 @@ std::optional<std::string> Battle::Start() {
 bool Battle::StepFrame() {
     const GameWorld::Scope in(game);
     const WithoutPresentation headless;
-    if (failure || rendered >= frameCap) return false;
+    if (failure || ended || rendered >= frameCap) return false;
     BattleManager* bm = manager();
     if (!bm) {
         failure = "the battle manager was destroyed";
@@ -175,7 +301,8 @@ bool Battle::StepFrame() {
     if (!BattlePlayersInfo::Instance()->isReplay && bm->addFrame == 0) {
         // The controls give nothing before the battle starts, so frame 0 never carries a code.
         const int k = bm->frameNum;
-        int code = random ? random->next() : o.inputCodes[static_cast<std::size_t>(k)];
+        // With every position a computer player the inputs go unused: no code at all.
+        int code = !inputsTaken ? 0 : random ? random->next() : o.inputCodes[static_cast<std::size_t>(k)];
         if (k == 0) code = 0;
         bm->offLineInput = static_cast<std::uint16_t>(code);
     }
@@ -206,6 +333,7 @@ std::variant<Result, std::string> Battle::Finish(double seconds) {
     result.inputFrames = bm->frameNum;
     result.finalChecksum = bm->CheckSum();
     line(ChecksumLine("final frame ", bm->frameNum, result.finalChecksum));
+    result.outcome = PrintEnd(*bm, ended, line);
 
     if (!o.record.empty() && o.replay.empty()) {
         const ReplayFile file = BattlePlayersInfo::Instance()->ToReplayFile(ReplayManager::LocalNow());

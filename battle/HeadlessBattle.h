@@ -4,6 +4,7 @@
 // file) and the battle loop stepped one fixed step per rendered frame, or at the rendered-frame times
 // the options give. Used by the battle runner, the determinism tests and the benchmark.
 #include "framework/core/GameWorld.h"
+#include "framework/data/PlayerHeroInfo.h"
 #include "framework/rules/GameMode.h"
 #include "framework/core/UnitName.h"
 #include "platform/core/Ref.h"
@@ -32,6 +33,10 @@ struct Options {
     std::vector<int> inputCodes;        // codes by input frame (one human player), when not random
     std::filesystem::path record;       // write the replay here when not empty
     std::filesystem::path replay;       // play this replay instead of an offline battle
+    // The positions steered by the computer (every other one takes the inputs); the offline
+    // set-up's own choice (every position but 0) without it.
+    std::optional<std::vector<int>> computers;
+    AI_Level aiLevel = AI_Level::normal;  // of every computer player
     std::filesystem::path streamingAssets;
     std::filesystem::path moveSets;     // the heroes' move-set files
     // The unscaled time of each rendered frame, in seconds; one fixed step when empty.
@@ -40,7 +45,18 @@ struct Options {
     std::function<void(BattleManager&)> prepare;
 };
 
+enum class Winner { left, right, draw };
+
+// How the battle ended: the input frame, the side that won and the score.
+struct Outcome {
+    int frame = 0;
+    Winner winner = Winner::draw;
+    int leftScore = 0, rightScore = 0;
+    friend bool operator==(const Outcome&, const Outcome&) = default;
+};
+
 struct Result {
+    Outcome outcome;
     int inputFrames = 0;
     std::int64_t logicFrames = 0;  // rendered frames stepped: logic frames at one fixed step each
     std::int32_t finalChecksum = 0;
@@ -77,6 +93,25 @@ BattlePlayersInfo& StartEngine(const std::filesystem::path& moveSets);
 [[nodiscard]] std::string SceneBundle(MapName map);
 // "<head><frame> checksum <checksum>", the runner's output line.
 [[nodiscard]] std::string ChecksumLine(const char* head, int frame, std::int32_t checksum);
+// "result frame <n> winner <left|right|draw> score <L>-<R>".
+[[nodiscard]] std::string ResultLine(const Outcome& o);
+// "player <position> <UnitName> camp <left|right> kills <k> deaths <d> assists <a> damage <dmg>
+// combo <c> score <s>", from the roster entry's statistics.
+[[nodiscard]] std::string PlayerLine(const PlayerHeroInfo& phi);
+
+// The end of the battle as the state shows it after a logic frame, or nothing while it goes on.
+// The mode's rules end it (game over, by the scores); until they are built, a Solo battle ends
+// after a logic frame in which one camp has no hero standing (the other camp scores 1; the left
+// camp is tested first) or in which the round's time ran out (decided by health). `atCap`: the
+// frame cap was reached, and a battle no rule ended is decided as at the round's end (Solo) or by
+// the scores as they stand (other modes).
+[[nodiscard]] std::optional<Outcome> DecideEnd(BattleManager& bm, GameMode mode, bool atCap);
+// The battle ends for the runner with `o`: the end of battle's statistics go into the roster
+// (a game over copied them itself).
+void EndBattle(BattleManager& bm, const Outcome& o);
+// The runner's last lines: the result (`ended`, or decided at the cap now, which ends the battle)
+// and one line per player in position order. The outcome printed.
+Outcome PrintEnd(BattleManager& bm, std::optional<Outcome> ended, const std::function<void(const std::string&)>& line);
 
 // One headless battle in a game world of its own, stepped by its owner one rendered frame at a time,
 // so that two battles can step side by side in one process. Every call works in the battle's world
@@ -98,6 +133,8 @@ public:
     [[nodiscard]] int InputFrame();
     // The final checksum line and the recording, if one was asked for.
     [[nodiscard]] std::variant<Result, std::string> Finish(double seconds);
+    // How the battle ended, once it has.
+    [[nodiscard]] const std::optional<Outcome>& outcome() const noexcept { return ended; }
 
 private:
     BattleManager* manager();
@@ -111,6 +148,8 @@ private:
     std::int64_t frameCap = 0;
     std::int64_t rendered = 0;
     Result result;
+    std::optional<Outcome> ended;
+    bool inputsTaken = true;  // some human seat takes the inputs
     std::optional<std::string> failure;
 };
 

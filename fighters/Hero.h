@@ -172,7 +172,8 @@ public:
     void SetRedOutline() override;
     void SetBottomCircle(platform::SceneObject* circle) override { bottomCircle = circle; }
     [[nodiscard]] platform::SceneObject* GetBottomCircle() const override { return bottomCircle.get(); }
-    void SetAIRank(const PlayerHeroInfo&) override {}
+    // Switches the hero's brain on for a computer player (fighters/Brain.cpp).
+    void SetAIRank(const PlayerHeroInfo& phi) override;
     [[nodiscard]] float GetDPSCount() const override { return DPSCount; }
     void OnDestroyed() override;
 

@@ -7,6 +7,7 @@
 #include "fighters/Combo.h"
 #include "fighters/Elements.h"
 #include "fighters/Projectile.h"
+#include "fighters/Brain.h"
 #include "framework/core/MyBehaviour.h"
 #include "framework/rules/AttackAttribute.h"
 #include "framework/rules/Element.h"
@@ -49,12 +50,4 @@ public:
     bool isShadowTime = false;
     HeroShadowType type = HeroShadowType::dodge;
     void ClearShadows() {}
-};
-
-// The computer-player brain. Every hero carries one; it also owns the hero's navigation agent.
-class AI : public MyBehaviour {
-public:
-    bool isAI = false;  // the computer plays this hero
-    platform::Ref<platform::nav::NavMeshAgent> agent;
-    platform::nav::NavMeshPath path;
 };

@@ -197,6 +197,9 @@ std::variant<headless::Result, std::string> Run(const headless::Options& b, cons
     result.inputFrames = bm.frameNum;
     result.finalChecksum = bm.CheckSum();
     line(headless::ChecksumLine("final frame ", bm.frameNum, result.finalChecksum));
+    // Online the battle runs its frames: a local end check could fall on another logic frame on
+    // each client, so only the mode's rules (in lockstep) end it earlier.
+    result.outcome = headless::PrintEnd(bm, std::nullopt, line);
     if (!b.record.empty()) {
         const ReplayFile file = bpi.ToReplayFile(ReplayManager::LocalNow());
         if (!platform::files::writeAtomically(b.record, replayfile::write(file)))

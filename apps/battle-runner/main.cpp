@@ -1,6 +1,7 @@
 // The headless battle runner: one battle of the client's battle code without the lobby, for tests,
-// benchmarks and determinism checks. Prints "frame <n> checksum <c>" for every checksum frame and
-// "final frame <n> checksum <c>"; exits 1 with a message on any error, 2 on bad options.
+// benchmarks and determinism checks. The battle runs until the mode's rules end it, --frames at
+// most. Prints "frame <n> checksum <c>" for every checksum frame, "final frame <n> checksum <c>",
+// the result line and one line per player; exits 1 with a message on any error, 2 on bad options.
 #include "OnlineRun.h"
 #include "battle/HeadlessBattle.h"
 #include "framework/core/CommandLine.h"
@@ -9,9 +10,11 @@
 #include "framework/rules/GameMode.h"
 #include "platform/core/Log.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +38,26 @@ std::optional<std::vector<UnitName>> heroList(std::string_view t) {
         out.push_back(*un);
         if (comma == std::string_view::npos) break;
         t.remove_prefix(comma + 1);
+    }
+    return out;
+}
+
+// "all", or battle positions separated by commas, each once.
+std::optional<std::vector<int>> positionList(std::string_view t, std::size_t heroCount) {
+    std::vector<int> out;
+    if (t == "all") {
+        for (std::size_t p = 0; p < heroCount; ++p) out.push_back(static_cast<int>(p));
+        return out;
+    }
+    while (true) {
+        const std::string_view item = t.substr(0, t.find(','));
+        if (item.empty() || item.size() > 2 || item.find_first_not_of("0123456789") != std::string_view::npos)
+            return std::nullopt;
+        const int p = std::stoi(std::string(item));
+        if (std::find(out.begin(), out.end(), p) != out.end()) return std::nullopt;
+        out.push_back(p);
+        if (item.size() == t.size()) break;
+        t.remove_prefix(item.size() + 1);
     }
     return out;
 }
@@ -69,7 +92,10 @@ std::variant<RunnerOptions, int> parse(int argc, char** argv) {
     headless::Options& o = r.battle;
     o.streamingAssets = CLIENT_DEFAULT_STREAMING_ASSETS;
     o.moveSets = CLIENT_DEFAULT_MOVE_SETS;
-    std::string mode = "Solo", heroes = "SwordMaster,Spear", inputs = "random:1", relay;
+    std::string mode = "Solo", heroes = "SwordMaster,Spear", inputs = "random:1", relay, computers;
+    AI_Level aiLevel = AI_Level::normal;
+    const std::map<std::string, AI_Level> aiLevels{
+        {"normal", AI_Level::normal}, {"rookie", AI_Level::rookie}, {"superman", AI_Level::superman}};
     int frames = 0, position = 0;
     bool rejoin = false;
     std::filesystem::path dataFolder;
@@ -84,6 +110,12 @@ std::variant<RunnerOptions, int> parse(int argc, char** argv) {
     auto* framesOption = app.add_option("--frames", frames, "input frames (required unless --replay or an input file gives them)")
                              ->check(CLI::Range(0, 10'000'000));
     app.add_option("--inputs", inputs, "random:<seed> or a file of input codes")->check(notEmpty)->capture_default_str();
+    auto* computersOption =
+        app.add_option("--computers", computers, "positions steered by the computer (p,q,... or all); default every position but 0")
+            ->check(CLI::Validator([](std::string& v) { return positionList(v, 0) ? "" : "not all or a list of positions: " + v; }, "p,q,...|all"));
+    auto* aiLevelOption = app.add_option("--ai-level", aiLevel, "level of the computer players")
+                              ->transform(CLI::CheckedTransformer(aiLevels, CLI::ignore_case))
+                              ->default_str("normal");
     app.add_option("--record", o.record, "write the replay here")->check(notEmpty);
     app.add_option("--replay", o.replay, "play this replay")->check(notEmpty)->excludes("--record");
     app.add_option("--streaming-assets", o.streamingAssets, "the built bundles")->check(notEmpty)->capture_default_str();
@@ -100,9 +132,20 @@ std::variant<RunnerOptions, int> parse(int argc, char** argv) {
     app.add_option("--data-folder", dataFolder, "online: the preferences' folder (default: a fresh temporary one)");
     app.add_flag("--bench", r.bench, "print the logic frames per second");
     app.add_flag("--verbose", r.verbose, "print the game's debug log");
+    computersOption->excludes("--replay")->excludes("--relay");
+    aiLevelOption->excludes("--replay")->excludes("--relay");
     if (const std::optional<int> status = ParseCommandLine(app, argc, argv)) return *status;
     o.mode = *enumFromName<GameMode>(mode);
     o.heroes = *heroList(heroes);
+    o.aiLevel = aiLevel;
+    if (*computersOption) {
+        o.computers = positionList(computers, o.heroes.size());
+        for (int p : *o.computers)
+            if (p >= static_cast<int>(o.heroes.size())) {
+                std::cerr << "--computers: no position " << p << " among " << o.heroes.size() << " heroes\n";
+                return commandLineErrorStatus;
+            }
+    }
     if (*framesOption) o.frames = frames;
     if (o.replay.empty())
         if (auto error = readInputs(inputs, static_cast<bool>(*framesOption), o)) return fail(*error);

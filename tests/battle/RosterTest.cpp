@@ -306,6 +306,32 @@ TEST_F(OfflineSetUp, LocalPlayerFirstThenComputerPlayersAlikeForOneKey) {
     for (int p = 1; p < 4; ++p) EXPECT_EQ(bpi().GetPHIbyPos(p)->PlayerName, names[static_cast<std::size_t>(p - 1)]);
 }
 
+TEST_F(OfflineSetUp, ChosenComputerPositionsLeaveTheOthersAsHumanSeats) {
+    const std::vector<UnitName> heroes{UnitName::Spear, UnitName::Boxer, UnitName::Hulk, UnitName::Monk};
+    struct Case {
+        std::vector<bool> computers;
+        std::vector<int> seats;  // positions of UID above 0, the local player's first
+        std::vector<bool> cpu;
+    };
+    const Case cases[] = {
+        {{true, false, true, false}, {1, 3}, {true, false, true, false}},
+        {{false, false, false, false}, {0, 1, 2, 3}, {false, false, false, false}},
+        // Every position a computer: the local player's entry stays at 0, steered by the computer.
+        {{true, true, true, true}, {0}, {true, true, true, true}},
+    };
+    for (const Case& c : cases) {
+        bpi().SetUpOffline(GameMode::Standard, heroes, 555, 3, "me", c.computers);
+        EXPECT_EQ(bpi().list_frameHeroPos, c.seats);
+        EXPECT_EQ(bpi().NoAIPlayersCount, static_cast<int>(c.seats.size()));
+        EXPECT_EQ(bpi().GetPHIbyPos(c.seats[0])->UID, 3);
+        EXPECT_EQ(bpi().GetPHIbyPos(c.seats[0])->PlayerName, "me");
+        for (int p = 0; p < 4; ++p) EXPECT_EQ(bpi().GetPHIbyPos(p)->isCpu, c.cpu[static_cast<std::size_t>(p)]) << p;
+    }
+    EXPECT_EQ(bpi().GetPHIbyUID(4), nullptr);
+    bpi().SetUpOffline(GameMode::Standard, heroes, 555, 3, "me", {true, false, true, false});
+    EXPECT_EQ(bpi().GetPHIbyPos(3)->UID, 4) << "the second seat";
+}
+
 TEST_F(OfflineSetUp, ChineseNamesAreWholeCharactersOfTheList) {
     for (int i = 0; i < 50; ++i) {
         const std::string c = bpi().Chn_name();

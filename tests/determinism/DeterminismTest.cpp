@@ -86,10 +86,18 @@ std::string argsOf(const Battle& b) {
 }
 
 void expectChecksumLines(const std::vector<std::string>& lines) {
-    // One line per checksum frame 1, 31, ..., 2971, then the final line.
-    ASSERT_EQ(lines.size(), static_cast<std::size_t>((inputFrames - 1) / 30 + 1 + 1));
+    // One line per checksum frame 1, 31, ... up to the end (the round's at most), the final line,
+    // the result and the two players.
+    ASSERT_GE(lines.size(), 5u);
     EXPECT_EQ(lines.front().rfind("frame 1 checksum ", 0), 0u);
-    EXPECT_EQ(lines.back().rfind("final frame 3000 checksum ", 0), 0u);
+    const std::string& last = lines[lines.size() - 4];
+    ASSERT_EQ(last.rfind("final frame ", 0), 0u) << last;
+    const int end = std::stoi(last.substr(12));
+    EXPECT_LE(end, inputFrames);
+    EXPECT_EQ(lines.size(), static_cast<std::size_t>((end - 1) / 30 + 1 + 1 + 3));
+    EXPECT_EQ(lines[lines.size() - 3].rfind("result frame " + std::to_string(end) + " winner ", 0), 0u);
+    EXPECT_EQ(lines[lines.size() - 2].rfind("player 0 ", 0), 0u);
+    EXPECT_EQ(lines.back().rfind("player 1 ", 0), 0u);
 }
 
 TEST(Determinism, SameBattleTwiceInOneProcess) {
@@ -156,6 +164,14 @@ TEST(Determinism, RunnerRefusesBadInputWithAMessage) {
         {"--mode NoSuchMode --frames 10", 2},
         {"--frames -4", 2},
         {"--inputs random:1", 1},  // no frame count
+        {"--computers 2 --frames 10", 2},  // two heroes: positions 0 and 1
+        {"--computers 0,0 --frames 10", 2},
+        {"--computers 0, --frames 10", 2},
+        {"--computers left --frames 10", 2},
+        {"--computers -1 --frames 10", 2},
+        {"--ai-level genius --frames 10", 2},
+        {"--computers all --replay " + damaged.string(), 2},
+        {"--ai-level rookie --relay 127.0.0.1:9 --frames 10", 2},
     };
     for (const Case& c : cases) {
         const std::string command = runner.string() + " " + c.args + " >/dev/null 2>&1";
@@ -176,7 +192,8 @@ TEST(Determinism, InputFileDrivesTheBattle) {
     ASSERT_EQ(a.status, 0);
     EXPECT_EQ(a.lines, b.lines);
     ASSERT_FALSE(a.lines.empty());
-    EXPECT_EQ(a.lines.back().rfind("final frame 90 checksum ", 0), 0u);
+    ASSERT_GE(a.lines.size(), 4u);
+    EXPECT_EQ(a.lines[a.lines.size() - 4].rfind("final frame 90 checksum ", 0), 0u);
 }
 
 } // namespace
