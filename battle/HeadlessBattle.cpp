@@ -7,6 +7,7 @@
 #include "battle/ReplayManager.h"
 #include "battle/InputCommand.h"
 #include "fighters/Hero.h"
+#include "fighters/Combo.h"
 #include "fighters/HeroComponents.h"
 #include "fighters/HeroMoveSets.h"
 #include "framework/assets/AssetBundleLoader.h"
@@ -117,6 +118,10 @@ void CopyStatistics(BattleManager& bm, BattlePlayersInfo& bpi) {
         phi->assi = hero->AssiCount;
         phi->dps = MyFloat::truncateToInt32(hero->DPSCount);
         phi->die = hero->DieCount;
+        const Combo* combo = o->getComponent<Combo>();
+        phi->combo = combo ? combo->MaxCombo : 0;
+        phi->post = hero->GetPostScore();
+        phi->guard = hero->GetGuardScore();
     }
 }
 
