@@ -23,3 +23,10 @@ endforeach()
 
 # Protocol Buffers, for the network test client's login message.
 find_package(Protobuf REQUIRED)
+
+# The desktop presentation backend: SDL2 window and events, OpenGL 3.3 core through libepoxy, glm for
+# render maths.
+find_package(SDL2 REQUIRED)
+find_package(glm CONFIG REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
