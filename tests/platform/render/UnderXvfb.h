@@ -23,7 +23,10 @@ inline Where runUnderXvfb() {
     const auto n = ::readlink("/proc/self/exe", self.data(), self.size() - 1);
     if (n <= 0) return Where::childFailed;
     self.resize(std::size_t(n));
-    const std::string command = "CLIENT_UNDER_XVFB=1 LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s '-screen 0 1280x720x24' '" +
+    // Parallel tests each start a server: begin the search for a free display at one of our own.
+    const std::string display = std::to_string(100 + ::getpid() % 800);
+    const std::string command = "CLIENT_UNDER_XVFB=1 LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -n " + display +
+                                " -s '-screen 0 1280x720x24' '" +
                                 self + "' --gtest_filter='" + filter + "' --gtest_brief=1";
     return std::system(command.c_str()) == 0 ? Where::childPassed : Where::childFailed;
 }
