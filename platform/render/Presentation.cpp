@@ -1,7 +1,7 @@
 #include "platform/render/Presentation.h"
 
-#include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
+#include "platform/render/SceneRenderer.h"
 #include "platform/render/UiRenderer.h"
 #include "platform/window/Window.h"
 
@@ -14,16 +14,15 @@ UiRenderer& uiRenderer() {
     static UiRenderer* ui = new UiRenderer;  // never freed: its context may be gone at exit
     return *ui;
 }
+SceneRenderer& sceneRenderer() {
+    static SceneRenderer* scene = new SceneRenderer;  // as above
+    return *scene;
+}
 } // namespace
 
 void drawFrame() {
     if (!window::isOpen()) return;
-    glViewport(0, 0, window::drawableWidth(), window::drawableHeight());
-    const Camera* camera = Camera::main();
-    const Color bg = camera ? camera->backgroundColor : Color::black();
-    glClearColor(bg.r, bg.g, bg.b, 1.0f);
-    glClearDepth(1.0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    sceneRenderer().draw(window::drawableWidth(), window::drawableHeight());
     uiRenderer().draw(window::drawableWidth(), window::drawableHeight());
 }
 
