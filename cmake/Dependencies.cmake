@@ -30,3 +30,5 @@ find_package(SDL2 REQUIRED)
 find_package(glm CONFIG REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+# glTF 2.0 models (Debian builds tinygltf as a shared library).
+find_package(TinyGLTF REQUIRED)

@@ -5,9 +5,14 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
+#include <memory>
 #include <string_view>
 
 namespace platform {
+
+namespace render {
+struct Model;
+}
 
 // An axis-aligned box: centre and half sizes.
 struct Bounds {
@@ -28,6 +33,8 @@ public:
     // The material's colour. Clear (the default) until a model or skin gives one: the box is then
     // drawn in the placeholder colour of the object's root (see placeholderColour).
     Color color = Color::clear();
+    // Drawn instead of the box when set (render/Model.h); the box still gives attack reach.
+    std::shared_ptr<const render::Model> model;
 
     [[nodiscard]] Bounds worldBounds() const;
     // The colour the renderer draws: `color`, or the placeholder of the outermost object's name.

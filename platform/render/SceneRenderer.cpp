@@ -6,6 +6,7 @@
 #include "platform/render/CameraView.h"
 #include "platform/render/GlProgram.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Model.h"
 #include "platform/render/PostEffect.h"
 
 #include <epoxy/gl.h>
@@ -106,6 +107,23 @@ std::array<Vec3, 8> corners(const Transform& t, const Bounds& local) {
     for (int i = 0; i < 8; ++i)
         out[std::size_t(i)] = t.transformPoint({(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z});
     return out;
+}
+
+// A model's triangles through the object's transform chain, in its primitives' colours times the
+// renderer's colour when one is set.
+void addModel(std::vector<MeshVertex>& out, const Model& model, const MeshRenderer& m) {
+    const Transform& t = m.transform();
+    const Quat turn = t.rotation();
+    const Color tint = m.color.a > 0.0f ? m.color : Color::white();
+    for (const ModelMesh& mesh : model.meshes) {
+        const Color c{mesh.baseColour.r * tint.r, mesh.baseColour.g * tint.g, mesh.baseColour.b * tint.b,
+                      mesh.baseColour.a * tint.a};
+        for (std::uint32_t i : mesh.indices) {
+            const Vec3 p = t.transformPoint(mesh.positions[i]);
+            const Vec3 n = turn * mesh.normals[i];
+            out.push_back({p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b, c.a});
+        }
+    }
 }
 
 // The walkable ground: a plane as a thin slab just under its height, a box as itself.
@@ -218,7 +236,8 @@ void SceneRenderer::Impl::drawMeshes(const Camera& camera, int width, int height
         if (w->isEnabledInTree()) addGround(vertices, *w);
     for (const MeshRenderer* m : SceneObject::findObjectsOfType<MeshRenderer>()) {
         if (!m->visible || !m->isEnabledInTree()) continue;
-        addBox(vertices, corners(m->transform(), m->localBounds), m->drawnColour());
+        if (m->model) addModel(vertices, *m->model, *m);
+        else addBox(vertices, corners(m->transform(), m->localBounds), m->drawnColour());
         ++boxes;
     }
     const CameraView view = viewOf(camera, width, height);
