@@ -111,7 +111,8 @@ void close() {
     s.context = nullptr;
     s.window = nullptr;
     s.width = s.height = 0;
-    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // SDL's video stays started (a later open() reuses it): quitting it unloads the GL driver, which
+    // leaves a few allocations of its own behind, unreachable.
 }
 
 bool isOpen() noexcept { return state().window != nullptr; }

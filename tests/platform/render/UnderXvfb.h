@@ -25,7 +25,10 @@ inline Where runUnderXvfb() {
     self.resize(std::size_t(n));
     // Parallel tests each start a server: begin the search for a free display at one of our own.
     const std::string display = std::to_string(100 + ::getpid() % 800);
-    const std::string command = "CLIENT_UNDER_XVFB=1 LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -n " + display +
+    // Under the leak checker, the one allocation libdbus keeps for SDL is not ours (lsan.supp).
+    const std::string suppressions = std::string(CLIENT_SOURCE_DIR) + "/tests/platform/render/lsan.supp";
+    const std::string command = "CLIENT_UNDER_XVFB=1 LIBGL_ALWAYS_SOFTWARE=1 LSAN_OPTIONS=suppressions='" + suppressions +
+                                "' xvfb-run -a -n " + display +
                                 " -s '-screen 0 1280x720x24' '" +
                                 self + "' --gtest_filter='" + filter + "' --gtest_brief=1";
     return std::system(command.c_str()) == 0 ? Where::childPassed : Where::childFailed;
