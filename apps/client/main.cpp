@@ -38,7 +38,7 @@ std::optional<int> parse(int argc, char** argv, Options& o) {
     CLI::App app{"client: the game client"};
     auto* headless = app.add_flag("--headless", o.headless, "run without a window (default when no display is available)");
     app.add_flag("--window", o.window, "open a window (default when a display is available)")->excludes(headless);
-    auto* frames = app.add_option("--frames", o.frames, "stop after N frames (default: until Ctrl-C)")->check(CLI::PositiveNumber);
+    auto* frames = app.add_option("--frames", o.frames, "stop after N frames (default: until Ctrl-C)")->check(CLI::NonNegativeNumber);
     app.add_option("--screenshot", o.screenshot, "save the last frame as a PNG file and exit (needs --frames)")
         ->needs(frames)->excludes(headless);
     app.add_option("--data-dir", o.dataDir, "the persistent data folder (default: XDG data home)");
@@ -61,17 +61,17 @@ extern "C" void onInterrupt(int) { platform::Engine::requestQuit(); }
 
 // Opens the window and installs the desktop presentation when the options ask for it or a display
 // is there; false when a window was asked for and cannot be opened.
-bool openWindow(const Options& o) {
+bool openWindow(const Options& o, bool& screenshotSaved) {
     if (o.headless) return true;
     const bool asked = o.window || !o.screenshot.empty();
     if (!asked && !platform::window::displayAvailable()) return true;
     if (!platform::window::open({.title = "client"})) return false;
     platform::render::PresentOptions present;
     if (!o.screenshot.empty()) {
-        present.beforeSwap = [o, shown = std::int64_t(0)]() mutable {
+        present.beforeSwap = [o, &screenshotSaved, shown = std::int64_t(0)]() mutable {
             if (++shown != o.frames) return;
-            if (platform::window::writePng(platform::window::readBackBuffer(), o.screenshot))
-                std::printf("screenshot %s\n", o.screenshot.c_str());
+            screenshotSaved = platform::window::writePng(platform::window::readBackBuffer(), o.screenshot);
+            if (screenshotSaved) std::printf("screenshot %s\n", o.screenshot.c_str());
         };
     }
     platform::render::installDesktopPresentation(std::move(present));
@@ -100,7 +100,8 @@ int main(int argc, char** argv) {
         platform::SceneObject::create("StartScene")->addComponent<StartSceneDriver>();
     });
     platform::Scenes::loadSceneNow("StartScene");
-    if (!openWindow(options)) {
+    bool screenshotSaved = false;
+    if (!openWindow(options, screenshotSaved)) {
         std::fprintf(stderr, "client: cannot open a window (see the log); --headless runs without one\n");
         return 1;
     }
@@ -117,5 +118,9 @@ int main(int argc, char** argv) {
     const std::int64_t ran = platform::Engine::run(run);
     std::printf("client stopped after %lld frames\n", static_cast<long long>(ran));
     platform::window::close();
+    if (!options.screenshot.empty() && !screenshotSaved) {
+        std::fprintf(stderr, "client: no screenshot written to %s\n", options.screenshot.c_str());
+        return 1;
+    }
     return 0;
 }
