@@ -24,6 +24,12 @@ endforeach()
 # Protocol Buffers, for the network test client's login message.
 find_package(Protobuf REQUIRED)
 
-# SDL2 for the window and input backends, SDL2_mixer for audio.
+# The desktop presentation backend: SDL2 window, events and input, SDL2_mixer for audio, OpenGL 3.3
+# core through libepoxy, glm for render maths.
 find_package(SDL2 REQUIRED)
 find_package(SDL2_mixer REQUIRED)
+find_package(glm CONFIG REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+# glTF 2.0 models (Debian builds tinygltf as a shared library).
+find_package(TinyGLTF REQUIRED)

@@ -6,6 +6,7 @@
 #include "platform/core/Camera.h"
 #include "platform/nav/NavWalkable.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/PostEffect.h"
 #include "platform/ui/UiComponents.h"
 
 namespace platform::assets {
@@ -26,7 +27,12 @@ void registerEngineComponents() {
     // The mesh's local box gives attack reach; the controller of an animator is set by its owner.
     ComponentRegistry::define<MeshRenderer>("MeshRenderer")
         .field("bounds", &MeshRenderer::localBounds)
-        .field("visible", &MeshRenderer::visible);
+        .field("visible", &MeshRenderer::visible)
+        .field("color", &MeshRenderer::color);
+    ComponentRegistry::define<render::PostEffect>("PostEffect")
+        .field("brightness", &render::PostEffect::brightness)
+        .field("saturation", &render::PostEffect::saturation)
+        .field("contrast", &render::PostEffect::contrast);
     ComponentRegistry::define<anim::Animator>("Animator");
 }
 

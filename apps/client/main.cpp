@@ -5,6 +5,8 @@
 #include "framework/core/GameWorld.h"
 #include "framework/net/SocketManager.h"
 #include "platform/assets/ComponentRegistry.h"
+#include "platform/audio/AudioBackend.h"
+#include "platform/audio/MixerBackend.h"
 #include "platform/assets/TemplateReader.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Files.h"
@@ -12,6 +14,9 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
+#include "platform/input/SdlInput.h"
+#include "platform/render/Presentation.h"
+#include "platform/window/Window.h"
 
 #include <csignal>
 #include <cstdio>
@@ -22,7 +27,9 @@ namespace {
 
 struct Options {
     std::int64_t frames = -1;
-    bool headless = true;
+    bool headless = false;
+    bool window = false;
+    std::string screenshot;  // the last frame goes here
     std::string dataDir;
     std::string streamingAssets = CLIENT_DEFAULT_STREAMING_ASSETS;
     std::string lobbyHost = "127.0.0.1";
@@ -32,8 +39,11 @@ struct Options {
 // The options; the status to end with when the client does not run.
 std::optional<int> parse(int argc, char** argv, Options& o) {
     CLI::App app{"client: the game client"};
-    app.add_flag("--headless", o.headless, "run without a window (the only mode for now)");
-    app.add_option("--frames", o.frames, "stop after N frames (default: until Ctrl-C)")->check(CLI::NonNegativeNumber);
+    auto* headless = app.add_flag("--headless", o.headless, "run without a window (default when no display is available)");
+    app.add_flag("--window", o.window, "open a window (default when a display is available)")->excludes(headless);
+    auto* frames = app.add_option("--frames", o.frames, "stop after N frames (default: until Ctrl-C)")->check(CLI::NonNegativeNumber);
+    app.add_option("--screenshot", o.screenshot, "save the last frame as a PNG file and exit (needs --frames)")
+        ->needs(frames)->excludes(headless);
     app.add_option("--data-dir", o.dataDir, "the persistent data folder (default: XDG data home)");
     app.add_option("--streaming-assets", o.streamingAssets, "the folder of the built bundles")->capture_default_str();
     app.add_option("--lobby-host", o.lobbyHost, "the lobby server")->capture_default_str()
@@ -51,6 +61,29 @@ protected:
 };
 
 extern "C" void onInterrupt(int) { platform::Engine::requestQuit(); }
+
+// Opens the window and installs the desktop presentation when the options ask for it or a display
+// is there; false when a window was asked for and cannot be opened.
+bool openWindow(const Options& o, bool& screenshotSaved) {
+    if (o.headless) return true;
+    const bool asked = o.window || !o.screenshot.empty();
+    if (!asked && !platform::window::displayAvailable()) return true;
+    if (!platform::window::open({.title = "client"})) return false;
+    platform::render::PresentOptions present;
+    if (!o.screenshot.empty()) {
+        present.beforeSwap = [o, &screenshotSaved, shown = std::int64_t(0)]() mutable {
+            if (++shown != o.frames) return;
+            screenshotSaved = platform::window::writePng(platform::window::readBackBuffer(), o.screenshot);
+            if (screenshotSaved) std::printf("screenshot %s\n", o.screenshot.c_str());
+        };
+    }
+    platform::render::installDesktopPresentation(std::move(present));
+    // Keys, mouse, touches and game controllers from the window's events; sound through the mixer
+    // where an audio device opens (otherwise the silent backend stays).
+    platform::window::addEventHandler(platform::input::sdl::handleEvent);
+    if (auto mixer = platform::audio::MixerBackend::open()) platform::audio::Audio::setBackend(std::move(mixer));
+    return true;
+}
 
 } // namespace
 
@@ -74,6 +107,11 @@ int main(int argc, char** argv) {
         platform::SceneObject::create("StartScene")->addComponent<StartSceneDriver>();
     });
     platform::Scenes::loadSceneNow("StartScene");
+    bool screenshotSaved = false;
+    if (!openWindow(options, screenshotSaved)) {
+        std::fprintf(stderr, "client: cannot open a window (see the log); --headless runs without one\n");
+        return 1;
+    }
 
     platform::RunOptions run;
     run.frameLimit = options.frames;
@@ -86,5 +124,10 @@ int main(int argc, char** argv) {
     };
     const std::int64_t ran = platform::Engine::run(run);
     std::printf("client stopped after %lld frames\n", static_cast<long long>(ran));
+    platform::window::close();
+    if (!options.screenshot.empty() && !screenshotSaved) {
+        std::fprintf(stderr, "client: no screenshot written to %s\n", options.screenshot.c_str());
+        return 1;
+    }
     return 0;
 }

@@ -158,6 +158,8 @@ void Engine::step(float realDeltaSeconds) {
     pendingSceneLoads(s);
     EngineAccess::endOfFrameDestroys();
     compactLive(s);
+
+    for (auto& hook : s.presentHooks) hook();
 }
 
 std::int64_t Engine::run(const RunOptions& options) {
@@ -208,6 +210,8 @@ std::size_t Engine::liveComponentCount() noexcept { return engineState().liveCou
 void Engine::addFrameStartHook(std::function<void()> hook) {
     engineState().frameStartHooks.push_back(std::move(hook));
 }
+
+void Engine::addPresentHook(std::function<void()> hook) { engineState().presentHooks.push_back(std::move(hook)); }
 
 //-----------------------------------------------------------------------------
 // [SECTION] Time

@@ -36,6 +36,9 @@ public:
     [[nodiscard]] static std::size_t liveComponentCount() noexcept;
     // Hooks run at fixed points of every frame, for engine services (input, network completions).
     static void addFrameStartHook(std::function<void()> hook);
+    // Hooks of the present step, the frame's last: the presentation backend draws here. Headless
+    // there are none.
+    static void addPresentHook(std::function<void()> hook);
 };
 
 } // namespace platform

@@ -70,6 +70,7 @@ struct EngineState {
     std::vector<std::function<void(Scene&)>> loadedListeners;
 
     std::vector<std::function<void()>> frameStartHooks;
+    std::vector<std::function<void()>> presentHooks;
     bool quitting = false;
 };
 

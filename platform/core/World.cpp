@@ -44,6 +44,7 @@ void World::tearDown() {
     s.firstFramePending.clear();
     s.loadedListeners.clear();
     s.frameStartHooks.clear();
+    s.presentHooks.clear();
     s.builders.clear();
     s.sources.clear();
     // Services last: bundles hold templates, which are objects of this world.

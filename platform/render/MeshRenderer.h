@@ -5,7 +5,14 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
+#include <memory>
+#include <string_view>
+
 namespace platform {
+
+namespace render {
+struct Model;
+}
 
 // An axis-aligned box: centre and half sizes.
 struct Bounds {
@@ -23,8 +30,19 @@ public:
 
     Bounds localBounds{{0.0f, 0.0f, 0.0f}, {0.5f, 0.5f, 0.5f}};
     bool visible = true;
+    // The material's colour. Clear (the default) until a model or skin gives one: the box is then
+    // drawn in the placeholder colour of the object's root (see placeholderColour).
+    Color color = Color::clear();
+    // Drawn instead of the box when set (render/Model.h); the box still gives attack reach.
+    std::shared_ptr<const render::Model> model;
 
     [[nodiscard]] Bounds worldBounds() const;
+    // The colour the renderer draws: `color`, or the placeholder of the outermost object's name.
+    [[nodiscard]] Color drawnColour() const;
 };
+
+// A colour of its own for each name (a hue from a hash of the name), so that units tell apart
+// before they have real models.
+[[nodiscard]] Color placeholderColour(std::string_view name);
 
 } // namespace platform

@@ -6,6 +6,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -126,6 +127,31 @@ float Font::lineHeight(int pixelSize) const {
     if (pixelSize <= 0) return 0.0f;
     impl->setSize(pixelSize);
     return float(impl->face->size->metrics.height) / 64.0f;
+}
+
+float Font::ascender(int pixelSize) const {
+    if (pixelSize <= 0) return 0.0f;
+    impl->setSize(pixelSize);
+    return float(impl->face->size->metrics.ascender) / 64.0f;
+}
+
+Font::GlyphBitmap Font::rasterize(char32_t codePoint, int pixelSize) const {
+    GlyphBitmap out;
+    if (pixelSize <= 0) return out;
+    impl->setSize(pixelSize);
+    if (FT_Load_Char(impl->face, FT_ULong(codePoint), FT_LOAD_RENDER) != 0) return out;
+    const FT_GlyphSlot g = impl->face->glyph;
+    if (g->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return out;
+    out.width = int(g->bitmap.width);
+    out.height = int(g->bitmap.rows);
+    out.left = g->bitmap_left;
+    out.top = g->bitmap_top;
+    out.coverage.resize(std::size_t(out.width) * std::size_t(out.height));
+    for (int y = 0; y < out.height; ++y) {
+        const unsigned char* row = g->bitmap.buffer + std::ptrdiff_t(y) * g->bitmap.pitch;
+        std::copy(row, row + out.width, out.coverage.begin() + std::ptrdiff_t(y) * out.width);
+    }
+    return out;
 }
 
 std::u32string utf8ToCodePoints(std::string_view s) {

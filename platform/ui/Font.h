@@ -29,6 +29,19 @@ public:
     // Width of a line of text (no line breaks) at a pixel size, in pixels.
     [[nodiscard]] float lineWidth(std::u32string_view text, int pixelSize) const;
     [[nodiscard]] float lineHeight(int pixelSize) const;
+    // Height of the tallest glyph above the baseline at a pixel size, in pixels.
+    [[nodiscard]] float ascender(int pixelSize) const;
+
+    // One glyph rendered at a pixel size for drawing: 8-bit coverage, top row first; the bitmap's
+    // left edge lies `left` pixels right of the pen, its top `top` pixels above the baseline.
+    struct GlyphBitmap {
+        int width = 0;
+        int height = 0;
+        int left = 0;
+        int top = 0;
+        std::vector<unsigned char> coverage;
+    };
+    [[nodiscard]] GlyphBitmap rasterize(char32_t codePoint, int pixelSize) const;
 
 private:
     Font() = default;

@@ -1,0 +1,205 @@
+#include "platform/render/Model.h"
+
+#include "platform/core/Files.h"
+#include "platform/core/Log.h"
+
+#include <tiny_gltf.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/mat4x4.hpp>
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <stdexcept>
+
+namespace platform::render {
+namespace {
+
+constexpr int maxNodeDepth = 64;
+constexpr std::size_t maxVertices = 1u << 22;
+
+// The bytes of an accessor's elements, checked against its view and buffer; nullopt when they do
+// not fit or the accessor is not of `type` with `component`.
+struct Elements {
+    const std::uint8_t* data = nullptr;
+    std::size_t count = 0, stride = 0;
+};
+std::optional<Elements> elements(const tinygltf::Model& m, int index, int type, std::initializer_list<int> components) {
+    if (index < 0 || std::size_t(index) >= m.accessors.size()) return std::nullopt;
+    const tinygltf::Accessor& a = m.accessors[std::size_t(index)];
+    if (a.type != type || std::find(components.begin(), components.end(), a.componentType) == components.end()) return std::nullopt;
+    if (a.sparse.isSparse || a.bufferView < 0 || std::size_t(a.bufferView) >= m.bufferViews.size()) return std::nullopt;
+    const tinygltf::BufferView& v = m.bufferViews[std::size_t(a.bufferView)];
+    if (v.buffer < 0 || std::size_t(v.buffer) >= m.buffers.size()) return std::nullopt;
+    const std::vector<unsigned char>& buffer = m.buffers[std::size_t(v.buffer)].data;
+    const int bytes = tinygltf::GetComponentSizeInBytes(std::uint32_t(a.componentType)) * tinygltf::GetNumComponentsInType(std::uint32_t(a.type));
+    if (bytes <= 0 || a.count == 0 || a.count > maxVertices) return std::nullopt;
+    const std::size_t stride = v.byteStride ? v.byteStride : std::size_t(bytes);
+    if (stride < std::size_t(bytes)) return std::nullopt;
+    const std::size_t span = a.byteOffset + (a.count - 1) * stride + std::size_t(bytes);
+    if (a.byteOffset > v.byteLength || span > v.byteLength || v.byteOffset > buffer.size() ||
+        v.byteLength > buffer.size() - v.byteOffset)
+        return std::nullopt;
+    return Elements{buffer.data() + v.byteOffset + a.byteOffset, a.count, stride};
+}
+
+Vec3 vec3At(const Elements& e, std::size_t i) {
+    float f[3];
+    std::memcpy(f, e.data + i * e.stride, sizeof f);
+    return {f[0], f[1], f[2]};
+}
+
+std::uint32_t indexAt(const Elements& e, std::size_t i, int component) {
+    const std::uint8_t* p = e.data + i * e.stride;
+    if (component == TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE) return *p;
+    if (component == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT) {
+        std::uint16_t v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+    std::uint32_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+glm::mat4 localMatrix(const tinygltf::Node& n) {
+    if (n.matrix.size() == 16) {
+        float f[16];
+        for (int i = 0; i < 16; ++i) f[i] = float(n.matrix[std::size_t(i)]);
+        return glm::make_mat4(f);
+    }
+    glm::mat4 m(1.0f);
+    if (n.translation.size() == 3) m = glm::translate(m, {float(n.translation[0]), float(n.translation[1]), float(n.translation[2])});
+    if (n.rotation.size() == 4)
+        m *= glm::mat4_cast(glm::quat(float(n.rotation[3]), float(n.rotation[0]), float(n.rotation[1]), float(n.rotation[2])));
+    if (n.scale.size() == 3) m = glm::scale(m, {float(n.scale[0]), float(n.scale[1]), float(n.scale[2])});
+    return m;
+}
+
+// One primitive of triangles, placed by `world` and turned left-handed; false when it fails a check.
+bool addPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& p, const glm::mat4& world, Model& out) {
+    if (p.mode != TINYGLTF_MODE_TRIANGLES && p.mode != -1) return true;  // points and lines are not drawn
+    const auto pos = p.attributes.find("POSITION");
+    if (pos == p.attributes.end()) return false;
+    const auto positions = elements(m, pos->second, TINYGLTF_TYPE_VEC3, {TINYGLTF_COMPONENT_TYPE_FLOAT});
+    if (!positions) return false;
+    std::optional<Elements> normals;
+    if (const auto n = p.attributes.find("NORMAL"); n != p.attributes.end()) {
+        normals = elements(m, n->second, TINYGLTF_TYPE_VEC3, {TINYGLTF_COMPONENT_TYPE_FLOAT});
+        if (!normals || normals->count != positions->count) return false;
+    }
+    ModelMesh mesh;
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(world)));
+    for (std::size_t i = 0; i < positions->count; ++i) {
+        const Vec3 v = vec3At(*positions, i);
+        const glm::vec4 w = world * glm::vec4(v.x, v.y, v.z, 1.0f);
+        mesh.positions.push_back({w.x, w.y, -w.z});
+        const Vec3 n = normals ? vec3At(*normals, i) : Vec3{0.0f, 1.0f, 0.0f};
+        const glm::vec3 wn = normalMatrix * glm::vec3(n.x, n.y, n.z);
+        mesh.normals.push_back(Vec3{wn.x, wn.y, -wn.z}.normalized());
+    }
+    if (p.indices >= 0) {
+        const int component = m.accessors[std::size_t(std::clamp(p.indices, 0, int(m.accessors.size()) - 1))].componentType;
+        const auto idx = elements(m, p.indices, TINYGLTF_TYPE_SCALAR,
+                                  {TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT,
+                                   TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT});
+        if (!idx || idx->count % 3 != 0) return false;
+        for (std::size_t i = 0; i < idx->count; ++i) {
+            const std::uint32_t k = indexAt(*idx, i, component);
+            if (k >= positions->count) return false;
+            mesh.indices.push_back(k);
+        }
+    } else {
+        if (positions->count % 3 != 0) return false;
+        for (std::uint32_t i = 0; i < std::uint32_t(positions->count); ++i) mesh.indices.push_back(i);
+    }
+    if (p.material >= 0 && std::size_t(p.material) < m.materials.size()) {
+        const std::vector<double>& c = m.materials[std::size_t(p.material)].pbrMetallicRoughness.baseColorFactor;
+        if (c.size() == 4) mesh.baseColour = {float(c[0]), float(c[1]), float(c[2]), float(c[3])};
+    }
+    out.meshes.push_back(std::move(mesh));
+    return true;
+}
+
+bool addNode(const tinygltf::Model& m, int index, const glm::mat4& parent, int depth, Model& out) {
+    if (index < 0 || std::size_t(index) >= m.nodes.size() || depth > maxNodeDepth) return false;
+    const tinygltf::Node& n = m.nodes[std::size_t(index)];
+    const glm::mat4 world = parent * localMatrix(n);
+    if (n.mesh >= 0) {
+        if (std::size_t(n.mesh) >= m.meshes.size()) return false;
+        for (const tinygltf::Primitive& p : m.meshes[std::size_t(n.mesh)].primitives)
+            if (!addPrimitive(m, p, world, out)) return false;
+    }
+    for (int child : n.children)
+        if (!addNode(m, child, world, depth + 1, out)) return false;
+    return true;
+}
+
+Bounds boundsOf(const Model& model) {
+    Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+    for (const ModelMesh& mesh : model.meshes)
+        for (const Vec3& p : mesh.positions) {
+            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+        }
+    if (lo.x > hi.x) return {};
+    return {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
+}
+
+} // namespace
+
+std::shared_ptr<Model> Model::readGlb(const std::vector<std::uint8_t>& bytes, std::string name) {
+    tinygltf::TinyGLTF reader;
+    // Models carry no images the renderer reads yet; textures are not decoded.
+    reader.SetImageLoader([](tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int,
+                             void*) { return true; },
+                          nullptr);
+    tinygltf::Model gltf;
+    std::string error, warning;
+    bool read = false;
+    try {  // the reader throws on some damaged files (out-of-range look-ups)
+        read = !bytes.empty() && bytes.size() < 0x7FFFFFFFu &&
+               reader.LoadBinaryFromMemory(&gltf, &error, &warning, bytes.data(), unsigned(bytes.size()), "");
+    } catch (const std::exception& e) {
+        error = e.what();
+        read = false;
+    }
+    if (!read) {
+        log("model " + name + " is not a glTF binary: " + error);
+        return nullptr;
+    }
+    auto model = std::make_shared<Model>();
+    model->name = std::move(name);
+    const int scene = gltf.defaultScene >= 0 ? gltf.defaultScene : 0;
+    bool ok = true;
+    if (std::size_t(scene) < gltf.scenes.size()) {
+        for (int node : gltf.scenes[std::size_t(scene)].nodes) ok = ok && addNode(gltf, node, glm::mat4(1.0f), 0, *model);
+    } else {  // no scene: every node that is nobody's child is a root
+        std::vector<bool> child(gltf.nodes.size(), false);
+        for (const tinygltf::Node& n : gltf.nodes)
+            for (int c : n.children)
+                if (c >= 0 && std::size_t(c) < child.size()) child[std::size_t(c)] = true;
+        for (std::size_t i = 0; i < gltf.nodes.size() && ok; ++i)
+            if (!child[i]) ok = addNode(gltf, int(i), glm::mat4(1.0f), 0, *model);
+    }
+    if (!ok) {
+        log("model " + model->name + " is damaged: an accessor, index or node is out of range");
+        return nullptr;
+    }
+    model->bounds = boundsOf(*model);
+    return model;
+}
+
+std::shared_ptr<Model> Model::loadGlb(const std::filesystem::path& file) {
+    auto bytes = files::readBytes(file);
+    if (!bytes) {
+        log("model file unreadable: " + file.string());
+        return nullptr;
+    }
+    return readGlb(*bytes, file.stem().string());
+}
+
+} // namespace platform::render

@@ -1,0 +1,128 @@
+// glTF binary models: a triangle read with its node's placement, normal and colour, in the scene's
+// left-handed space; damaged files refused whole; a model drawn in place of its renderer's box.
+#include "platform/core/Camera.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/CameraView.h"
+#include "platform/render/Model.h"
+#include "platform/render/Presentation.h"
+#include "platform/render/UnderXvfb.h"
+#include "platform/window/Window.h"
+#include "support/WorldFixture.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace platform;
+using render::Model;
+
+namespace {
+
+struct GlbShape {
+    std::uint16_t lastIndex = 2;  // the third index of the triangle
+    int indexCount = 3;
+    int positionCount = 3;
+    std::size_t cut = 0;  // bytes cut off the end of the file
+};
+
+void append(std::vector<std::uint8_t>& out, const void* p, std::size_t n) {
+    const auto* b = static_cast<const std::uint8_t*>(p);
+    out.insert(out.end(), b, b + n);
+}
+void append32(std::vector<std::uint8_t>& out, std::uint32_t v) { append(out, &v, 4); }
+
+// One red triangle in the glTF's x-y plane facing +z, its node moved 1 up; the indices as `shape` says.
+std::vector<std::uint8_t> triangleGlb(const GlbShape& shape = {}) {
+    const float positions[9] = {-1, 0, 0, 1, 0, 0, 0, 2, 0};
+    const float normals[9] = {0, 0, 1, 0, 0, 1, 0, 0, 1};
+    const std::uint16_t indices[3] = {0, 1, shape.lastIndex};
+    std::vector<std::uint8_t> bin;
+    append(bin, positions, sizeof positions);
+    append(bin, normals, sizeof normals);
+    append(bin, indices, sizeof indices);
+    while (bin.size() % 4) bin.push_back(0);
+    const std::string json =
+        R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],"nodes":[{"mesh":0,"translation":[0,1,0]}],)"
+        R"("meshes":[{"primitives":[{"attributes":{"POSITION":0,"NORMAL":1},"indices":2,"material":0}]}],)"
+        R"("materials":[{"pbrMetallicRoughness":{"baseColorFactor":[1,0,0,1]}}],"buffers":[{"byteLength":80}],)"
+        R"("bufferViews":[{"buffer":0,"byteOffset":0,"byteLength":36},{"buffer":0,"byteOffset":36,"byteLength":36},)"
+        R"({"buffer":0,"byteOffset":72,"byteLength":6}],"accessors":[)"
+        R"({"bufferView":0,"componentType":5126,"count":)" + std::to_string(shape.positionCount) +
+        R"(,"type":"VEC3","min":[-1,0,0],"max":[1,2,0]},)"
+        R"({"bufferView":1,"componentType":5126,"count":3,"type":"VEC3"},)"
+        R"({"bufferView":2,"componentType":5123,"count":)" + std::to_string(shape.indexCount) + R"(,"type":"SCALAR"}]})";
+    std::string paddedJson = json;
+    while (paddedJson.size() % 4) paddedJson.push_back(' ');
+    std::vector<std::uint8_t> out;
+    append32(out, 0x46546C67u);  // "glTF"
+    append32(out, 2);
+    append32(out, std::uint32_t(12 + 8 + paddedJson.size() + 8 + bin.size()));
+    append32(out, std::uint32_t(paddedJson.size()));
+    append32(out, 0x4E4F534Au);  // "JSON"
+    append(out, paddedJson.data(), paddedJson.size());
+    append32(out, std::uint32_t(bin.size()));
+    append32(out, 0x004E4942u);  // "BIN"
+    append(out, bin.data(), bin.size());
+    out.resize(out.size() - std::min(shape.cut, out.size()));
+    return out;
+}
+
+} // namespace
+
+TEST(ModelTest, ATriangleIsReadWithItsPlacementNormalAndColourInTheScenesSpace) {
+    const auto model = Model::readGlb(triangleGlb(), "Triangle");
+    ASSERT_TRUE(model);
+    ASSERT_EQ(model->meshes.size(), 1u);
+    const render::ModelMesh& mesh = model->meshes[0];
+    EXPECT_EQ(mesh.positions, (std::vector<Vec3>{{-1, 1, 0}, {1, 1, 0}, {0, 3, 0}}));
+    EXPECT_EQ(mesh.indices, (std::vector<std::uint32_t>{0, 1, 2}));
+    EXPECT_EQ(mesh.normals[0], (Vec3{0, 0, -1}));  // glTF's front (+z) faces the scene's -z
+    EXPECT_EQ(mesh.baseColour, (Color{1, 0, 0, 1}));
+    EXPECT_EQ(model->bounds, (Bounds{{0, 2, 0}, {1, 1, 0}}));
+}
+
+TEST(ModelTest, DamagedFilesAreRefusedWhole) {
+    struct Case {
+        const char* what;
+        GlbShape shape;
+    };
+    const Case cases[] = {
+        {"an index past the last vertex", {.lastIndex = 3}},
+        {"more indices than the view holds", {.indexCount = 6}},
+        {"more positions than the view holds", {.positionCount = 4}},
+        {"a cut file", {.cut = 20}},
+        {"only the header", {.cut = 200}},
+    };
+    const LogCapture quiet(true);
+    for (const Case& c : cases) EXPECT_FALSE(Model::readGlb(triangleGlb(c.shape), "Bad")) << c.what;
+    EXPECT_FALSE(Model::readGlb({}, "Empty"));
+    EXPECT_FALSE(Model::readGlb({'n', 'o', 't', ' ', 'g', 'l', 'b'}, "Text"));
+}
+
+class ModelDrawTest : public WorldTest {};
+
+TEST_F(ModelDrawTest, AModelIsDrawnInPlaceOfTheBoxInItsColour) {
+    RUN_UNDER_XVFB();
+    ASSERT_TRUE(window::open({.title = "model test", .hidden = true}));
+    SceneObject* cam = SceneObject::create("Main Camera");
+    cam->setTag("MainCamera");
+    Camera* camera = cam->addComponent<Camera>();
+    cam->transform().setPosition({0, 2, -6});
+    SceneObject* thing = SceneObject::create("Thing");
+    auto* mesh = thing->addComponent<MeshRenderer>();
+    mesh->model = Model::readGlb(triangleGlb(), "Triangle");
+    ASSERT_TRUE(mesh->model);
+    render::drawFrame();
+    const window::Pixels frame = window::readBackBuffer();
+    const render::CameraView view = render::viewOf(*camera, frame.width, frame.height);
+    // Inside the triangle: red (cel-shaded); where the box's top corner would be, nothing.
+    const auto inside = render::worldToScreen(view, {0, 1.8f, 0});
+    const auto boxCorner = render::worldToScreen(view, {0.45f, 0.45f, 0});
+    ASSERT_TRUE(inside && boxCorner);
+    const std::uint8_t* px = frame.at(int(inside->x), frame.height - 1 - int(inside->y));
+    EXPECT_GT(px[0], 100);
+    EXPECT_LT(px[1], 20);
+    const std::uint8_t* empty = frame.at(int(boxCorner->x), frame.height - 1 - int(boxCorner->y));
+    EXPECT_LT(int(empty[0]) + empty[1] + empty[2], 10);
+}
