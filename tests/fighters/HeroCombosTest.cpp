@@ -5,13 +5,15 @@
 namespace {
 
 // One scripted run: the hero, its buttons in order (a, b, s for the skill, u for the ultimate), and
-// what it does to an enemy SwordMaster standing 1 ahead: the steps that took its HP, and the HP left
-// of its 1000 (seed 7 for the critical draws).
+// what it does to an enemy SwordMaster standing `ahead` before it: the steps that took its HP, and the
+// HP left of its 1000 (seed 7 for the critical draws). The skills that dash and Spear's long reach
+// start their cases farther away, where their hits land.
 struct Case {
     UnitName hero;
     const char* buttons;
     int hits;
     float hpLeft;
+    float ahead = 1.0f;
 };
 
 // The state a button leads to: the combo spelled so far for a and b, the skill or the ultimate.
@@ -115,12 +117,26 @@ TEST_F(HeroCombosTest, EachHerosScriptedCombosLandTheirHitsAndDamage) {
         {UnitName::Fencer, "aab", 1, 968.0f},
         {UnitName::Fencer, "s", 1, 943.0f},
         {UnitName::Fencer, "u", 1, 920.0f},
+        {UnitName::SwordMaster, "s", 2, 882.0f, 3.0f},
+        {UnitName::Hunter, "s", 2, 882.0f, 3.0f},
+        {UnitName::Captain, "s", 2, 879.0f, 3.0f},
+        {UnitName::Assassin, "s", 2, 868.0f, 3.0f},
+        {UnitName::Hulk, "s", 2, 887.0f, 3.0f},
+        {UnitName::Viking, "s", 2, 883.0f, 3.0f},
+        {UnitName::Hammer, "s", 2, 875.0f, 3.0f},
+        {UnitName::DrillMaster, "s", 2, 891.0f, 3.0f},
+        {UnitName::Spear, "aaaaa", 3, 906.0f, 2.0f},
+        {UnitName::Spear, "bbb", 2, 903.0f, 2.0f},
+        {UnitName::Spear, "aab", 3, 878.0f, 2.0f},
+        {UnitName::Spear, "s", 1, 977.0f, 3.0f},
+        {UnitName::Sickle, "s", 2, 874.0f, 3.0f},
+        {UnitName::Tachi, "s", 2, 861.0f, 3.0f},
     };
     for (const Case& c : cases) {
-        const std::string what = std::string(toString(c.hero)) + " " + c.buttons;
+        const std::string what = std::string(toString(c.hero)) + " " + c.buttons + " at " + std::to_string(c.ahead);
         platform::Random::initState(7);
         Hero& hero = fighter(c.hero, eCamp::leftCamp, {0.0f, 0.0f, 0.0f});
-        Hero& dummy = fighter(UnitName::SwordMaster, eCamp::rightCamp, {1.0f, 0.0f, 0.0f});
+        Hero& dummy = fighter(UnitName::SwordMaster, eCamp::rightCamp, {c.ahead, 0.0f, 0.0f});
         hero.attribute.set(ATTR::SENCount, 3.0f);
         landed = 0;
         std::string combo;
