@@ -224,10 +224,13 @@ void BattleRelay::Impl::OnRejoin(const Endpoint& from, const ClientHeader& head,
     Send(*p, eProtocal::returnGameInfo_new, EncodePlayerInfoBlock(room.block));
     MaybeStartGame(room, now);
     if (room.state != RoomState::running) return;
-    // Right after the block, the frames it lacks: the catch-up is bounded by executing them, not by
-    // its lost-frame requests, which still fill whatever does not arrive.
+    // Soon after the block, the frames it lacks: the catch-up is bounded by executing them, not by
+    // its lost-frame requests, which still fill whatever does not arrive. The client takes frames
+    // only once the block has brought it to its loading scene (which empties its frame store), so
+    // the push waits that long; the loading wait leaves ample time after it.
     p->pushFrom = 0;
-    Push(room, *p, now);
+    p->pushAt = now + pushAfterBlock;
+    Schedule(room, p->pushAt);
 }
 
 void BattleRelay::Impl::Push(Room& room, Player& p, TimePoint now) {

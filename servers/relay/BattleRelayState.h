@@ -25,6 +25,7 @@ inline constexpr int maxCatchUpFrames = 20;
 // a minute of frames in a few milliseconds, yet never a burst the client's receive store cannot hold.
 inline constexpr int pushDatagramsPerStep = 2;
 inline constexpr auto pushStep = std::chrono::milliseconds(1);
+inline constexpr auto pushAfterBlock = std::chrono::milliseconds(1000);  // 1013 to the first pushed 1005
 
 inline std::string Text(const platform::net::Endpoint& e) { return e.toString(); }
 

@@ -1,16 +1,19 @@
 // Online battles of the battle runner through the battle relay, all processes on loopback: two
 // runners of one room print the same checksum lines, also under the relay's simulated bad network,
 // the recording of one plays back to the same lines, and a runner that returns to the running battle
-// catches up and prints them too. The three rooms run side by side; every wait is bounded and every
-// process is ended by its own pid.
+// catches up and prints them too, with the relay on one thread and on several. The rooms run side by
+// side; every wait is bounded and every process is ended by its own pid.
 #include "support/Spawn.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <future>
 #include <sstream>
 #include <string>
@@ -156,10 +159,10 @@ Outcome PlayPair(const std::vector<std::string>& relayOptions, int frames, bool 
 }
 
 // Position 1 stops after its first checksum line and comes back with --rejoin.
-Outcome PlayRejoin(int frames) {
+Outcome PlayRejoin(const std::vector<std::string>& relayOptions, int frames) {
     TempFolder dir("online-battle");
     Outcome o;
-    Relay relay(dir, {});
+    Relay relay(dir, relayOptions);
     if (!relay.port) return failed("the relay did not start");
     Child a("battle-runner", runnerArgs(relay.port, 0, frames), dir.path / "a.out", dir.path / "a.err");
     if (!relay.child->WaitFor("uid 1 joined", 5000ms, true)) return failed("the first runner did not join");
@@ -174,21 +177,134 @@ Outcome PlayRejoin(int frames) {
     return o;
 }
 
+// The rooms of the online test, each with its own relay: a pair of runners, a recorded pair (played
+// back), or a pair whose second runner leaves and returns; the relay on one thread and on four (a
+// datagram reaching another thread's socket is handed to the room's owner).
+struct OnlineCase {
+    const char* name;
+    std::vector<std::string> relayOptions;
+    enum { pair, recorded, rejoin } kind;
+};
+
+const std::vector<std::string> badNetwork{"--loss", "0.1", "--duplicate", "0.05", "--reorder", "0.1", "--delay-ms", "50"};
+
+std::vector<std::string> withThreads(std::vector<std::string> options) {
+    options.insert(options.end(), {"--threads", "4"});
+    return options;
+}
+
+// When each checksum line of a growing output ("frame F checksum C") was first seen, by frame.
+struct LineTimes {
+    std::map<int, std::chrono::steady_clock::time_point> seen;
+    void Poll(const std::string& out, std::chrono::steady_clock::time_point now) {
+        std::istringstream lines(out);
+        for (std::string line; std::getline(lines, line);) {
+            int frame = 0;
+            if (std::sscanf(line.c_str(), "frame %d checksum", &frame) == 1) seen.emplace(frame, now);
+        }
+    }
+    [[nodiscard]] int Last() const { return seen.empty() ? -1 : seen.rbegin()->first; }
+};
+
+struct Catchup {
+    std::string error;
+    double inStep = -1.0;     // seconds from the relay's answer to the return until the lines are in step
+    double executing = -1.0;  // seconds from the returning runner's first line until then
+    int frames = 0;           // the frame of its checksum line then
+    Outcome played;
+};
+
+Catchup stopped(std::string why) {
+    Catchup c;
+    c.error = std::move(why);
+    return c;
+}
+
+// Position 1 leaves at the battle's first checksum line and returns `lagFrames` input frames later.
+// The returning runner is in step once its latest checksum line is the other runner's latest; that is
+// awaited (polled every 10 ms) for at most the loading wait plus `execution` after the relay answered
+// the return, the moment its first frame message goes out.
+Catchup PlayRejoinBehind(int lagFrames, int afterFrames, std::chrono::milliseconds execution) {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto loadingWait = 5000ms;
+    TempFolder dir("online-rejoin");
+    Catchup r;
+    Relay relay(dir, {});
+    if (!relay.port) return stopped("the relay did not start");
+    const int frames = lagFrames + afterFrames;
+    Child a("battle-runner", runnerArgs(relay.port, 0, frames), dir.path / "a.out", dir.path / "a.err");
+    if (!relay.child->WaitFor("uid 1 joined", 5000ms, true)) return stopped("the first runner did not join");
+    auto b = std::make_unique<Child>("battle-runner", runnerArgs(relay.port, 1, frames), dir.path / "b.out", dir.path / "b.err");
+    if (!b->WaitFor("frame 1 checksum", 30000ms)) return stopped("the battle did not start: " + b->Err());
+    b->Stop(SIGKILL);
+    const auto lag = std::chrono::milliseconds(lagFrames * 50);
+    if (!a.WaitFor("frame " + std::to_string(lagFrames + 1) + " checksum", lag + 30000ms))
+        return stopped("the battle did not reach frame " + std::to_string(lagFrames + 1) + ": " + a.Err());
+    Child back("battle-runner", runnerArgs(relay.port, 1, frames, {"--rejoin"}), dir.path / "c.out", dir.path / "c.err");
+    LineTimes ofA, ofBack;
+    std::optional<Clock::time_point> answered;
+    for (const auto giveUp = Clock::now() + 10000ms; !answered || Clock::now() < *answered + loadingWait + execution;) {
+        const auto now = Clock::now();
+        if (!answered && relay.child->Err().find("uid 2 rejoined") != std::string::npos) answered = now;
+        if (!answered && now > giveUp) return stopped("the relay did not answer the return: " + back.Err());
+        ofA.Poll(a.Out(), now);
+        ofBack.Poll(back.Out(), now);
+        if (answered && ofBack.Last() >= lagFrames && ofBack.Last() >= ofA.Last()) {
+            r.inStep = std::chrono::duration<double>(now - *answered).count();
+            r.executing = std::chrono::duration<double>(now - ofBack.seen.begin()->second).count();
+            r.frames = ofBack.Last();
+            break;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    if (std::string why = BothEnded(a, back, frames); !why.empty()) return stopped(std::move(why));
+    r.played.outputs = {a.Out(), back.Out()};
+    relay.child->Stop();
+    r.played.relayLog = relay.child->Err();
+    return r;
+}
+
 } // namespace
 
 TEST(OnlineBattle, RunnersOfOneRoomPrintTheSameChecksumLines) {
     constexpr int frames = 150;
-    auto clean = std::async(std::launch::async, [] { return PlayPair({}, frames, false); });
-    auto bad = std::async(std::launch::async, [] {
-        return PlayPair({"--loss", "0.1", "--duplicate", "0.05", "--reorder", "0.1", "--delay-ms", "50"}, frames, true);
-    });
-    auto rejoin = std::async(std::launch::async, [] { return PlayRejoin(240); });
-    for (auto* f : {&clean, &bad, &rejoin}) {
-        const Outcome o = f->get();
-        ASSERT_EQ(o.error, "");
-        ASSERT_GE(o.outputs.size(), 2u);
+    const std::vector<OnlineCase> cases{
+        {"clean network", {}, OnlineCase::pair},
+        {"bad network, recorded", badNetwork, OnlineCase::recorded},
+        {"rejoin", {}, OnlineCase::rejoin},
+        {"clean network, 4 relay threads", withThreads({}), OnlineCase::pair},
+        {"bad network, recorded, 4 relay threads", withThreads(badNetwork), OnlineCase::recorded},
+        {"rejoin, 4 relay threads", withThreads({}), OnlineCase::rejoin},
+    };
+    std::vector<std::future<Outcome>> played;
+    for (const OnlineCase& c : cases)
+        played.push_back(std::async(std::launch::async, [&c] {
+            return c.kind == OnlineCase::rejoin ? PlayRejoin(c.relayOptions, 240)
+                                                : PlayPair(c.relayOptions, frames, c.kind == OnlineCase::recorded);
+        }));
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const Outcome o = played[i].get();
+        EXPECT_EQ(o.error, "");
+        if (!o.error.empty() || o.outputs.size() < 2) continue;
         EXPECT_GE(checksumLines(o.outputs[0]), 5) << o.outputs[0];
         for (const std::string& out : o.outputs) EXPECT_EQ(out, o.outputs[0]);
         EXPECT_EQ(o.relayLog.find("checksum mismatch"), std::string::npos) << o.relayLog;
     }
+}
+
+// A return 49.5 s into the battle (past the relay's 600-frame checksum window): in step within the
+// loading wait plus 0.6 s, and the same checksum lines as the runner that stayed.
+TEST(OnlineBattle, ARunnerReturningLateCatchesUpWithinTheLoadingWait) {
+    constexpr int lagFrames = 990;
+    const Catchup r = PlayRejoinBehind(lagFrames, 180, 600ms);
+    ASSERT_EQ(r.error, "");
+    EXPECT_GE(r.inStep, 0.0) << "the returning runner was not in step within the loading wait plus 0.6 s";
+    std::printf("return %d frames behind: in step %.2f s after the relay's answer, %.3f s after its first "
+                "line, at frame %d\n", lagFrames, r.inStep, r.executing, r.frames);
+    RecordProperty("in_step_seconds", std::to_string(r.inStep));
+    ASSERT_EQ(r.played.outputs.size(), 2u);
+    EXPECT_GE(checksumLines(r.played.outputs[0]), lagFrames / 30);
+    EXPECT_EQ(r.played.outputs[1], r.played.outputs[0]);
+    EXPECT_EQ(r.played.relayLog.find("checksum mismatch"), std::string::npos) << r.played.relayLog;
 }

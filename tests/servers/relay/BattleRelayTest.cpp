@@ -146,13 +146,19 @@ TEST(BattleRelay, RejoinPushesTheFramesMadeSoFarPacedAndIgnoresReplayedChecksums
     b->Restart();
     const std::size_t before = h.sent.size();
     b->Rejoin();
-    // At the rejoin: the block, then two full 1005 datagrams; the rest a millisecond apart.
-    std::vector<eProtocal> ids;
-    for (std::size_t i = before; i < h.sent.size(); ++i)
-        if (h.sent[i].first == Endpoint::loopback(40102)) ids.push_back(eProtocal(h.sent[i].second[4] | h.sent[i].second[5] << 8));
-    EXPECT_EQ(ids, (std::vector{eProtocal::returnGameInfo_new, eProtocal::resendFrameData, eProtocal::resendFrameData}));
+    // At the rejoin: the block; a second later (the client is then in its loading scene) two full
+    // 1005 datagrams, the rest a millisecond apart.
+    const auto idsSince = [&](std::size_t from) {
+        std::vector<eProtocal> ids;
+        for (std::size_t i = from; i < h.sent.size(); ++i)
+            if (h.sent[i].first == Endpoint::loopback(40102)) ids.push_back(eProtocal(h.sent[i].second[4] | h.sent[i].second[5] << 8));
+        return ids;
+    };
+    EXPECT_EQ(idsSince(before), (std::vector{eProtocal::returnGameInfo_new}));
+    h.Run(980ms, false);
+    EXPECT_EQ(b->Contiguous(), 0) << "frames pushed before the client could take them";
     // No lost-frame request is sent (the clients do not tick), yet every frame arrives.
-    h.Run(50ms, false);  // the test clock steps 10 ms: one push step each
+    h.Run(80ms, false);  // the test clock steps 10 ms: one push step each
     EXPECT_GE(b->Contiguous(), made);
     EXPECT_LE(b->largestDatagram, 2048u);
     for (std::int32_t f = 0; f < made; ++f) ASSERT_EQ(b->frames[f], a->frames[f]) << "frame " << f;
