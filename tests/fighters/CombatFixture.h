@@ -11,6 +11,17 @@
 
 #include <utility>
 
+// A plain hit of `dmg` at factor 1 from `from`, facing right, without critical chance.
+inline AttackAttribute plainHit(Unit& from, float dmg) {
+    AttackAttribute aa;
+    aa.attacker = &from.sceneObject();
+    aa.direct = eDirection::right;
+    aa.baseDmg = dmg;
+    aa.baseDmgPer = 1.0f;
+    aa.criticalDmgPer = 1.5f;
+    return aa;
+}
+
 // A unit with a body range the test sets and a hit handler that counts.
 class Dummy : public Unit {
 public:

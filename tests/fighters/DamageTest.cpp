@@ -15,16 +15,7 @@ namespace {
 
 using Setting = std::pair<ATTR, float>;
 
-// A hit of `dmg` at factor 1 from `from`, without critical chance.
-AttackAttribute hitOf(Hero& from, float dmg) {
-    AttackAttribute aa;
-    aa.attacker = &from.sceneObject();
-    aa.direct = eDirection::right;
-    aa.baseDmg = dmg;
-    aa.baseDmgPer = 1.0f;
-    aa.criticalDmgPer = 1.5f;
-    return aa;
-}
+AttackAttribute hitOf(Hero& from, float dmg) { return plainHit(from, dmg); }
 
 DefendAttribute defenceOf(Unit& u, float def, eDirection facing = eDirection::left) {
     DefendAttribute da;

@@ -6,14 +6,9 @@
 
 namespace {
 
-// A plain hit of `dmg` from `from`, facing right, without critical chance.
+// A plain hit with a hit level and speed.
 AttackAttribute blow(Unit& from, float dmg, int level = 1, float speed = 0.5f) {
-    AttackAttribute aa;
-    aa.attacker = &from.sceneObject();
-    aa.direct = eDirection::right;
-    aa.baseDmg = dmg;
-    aa.baseDmgPer = 1.0f;
-    aa.criticalDmgPer = 1.5f;
+    AttackAttribute aa = plainHit(from, dmg);
     aa.hitLevel = level;
     aa.hitSpd = speed;
     return aa;
