@@ -1,6 +1,7 @@
 #include "battle/BattleManager.h"
 
 #include "battle/BattleModeRules.h"
+#include "battle/modes/ModeRules.h"
 #include "battle/BattleNet.h"
 #include "battle/BattlePresenter.h"
 #include "battle/FieldObjects.h"
@@ -82,6 +83,7 @@ float BattleManager::GetUpdateDT() noexcept { return MyTimer::fixedDeltaTime; }
 
 void BattleManager::onCreate() {
     BattlePlayersInfo& bpi = *BattlePlayersInfo::Instance();
+    if (!rules) rules = MakeModeRules(bpi.gameMode);
     LeftBarrack = findObject("LeftBarrack");
     RightBarrack = findObject("RightBarrack");
     overlapTransparent = PlayerPrefsManager::GetInt(PlayerPrefsType::OverlapTransparent, 0);
