@@ -7,6 +7,7 @@
 #include "battle/BattlePresenter.h"
 #include "battle/HeroSetup.h"
 #include "battle/InputCommand.h"
+#include "battle/modes/BattleStatus.h"
 #include "framework/core/MyFloat.h"
 #include "framework/core/MyTimer.h"
 #include "platform/core/Camera.h"
@@ -35,6 +36,7 @@ void BattleManager::onFrame() { StepRenderedFrame(platform::Time::unscaledDeltaT
 
 void BattleManager::StepRenderedFrame(float unscaledDt) {
     BattlePlayersInfo& bpi = *BattlePlayersInfo::Instance();
+    battlestatus::ShowUIInfo(*this, unscaledDt);
     if (rules) rules->RefreshStatus(*this);
     if (isGameOver) {
         GameOverStepping(unscaledDt);

@@ -1,6 +1,7 @@
 #include "battle/BattleManager.h"
 
 #include "battle/BattleModeRules.h"
+#include "battle/modes/BattleEnd.h"
 #include "battle/modes/ModeRules.h"
 #include "battle/BattleNet.h"
 #include "battle/BattlePresenter.h"
@@ -134,13 +135,15 @@ void BattleManager::onCreate() {
 }
 
 void BattleManager::onEnable() {
-    // The end-of-battle handlers of the lobby's game over and sync error are registered here once
-    // the end of battle is built.
+    if (MessageCenter* mc = MessageCenter::Existing()) battleend::AddHandlers(*mc);
 }
 
 void BattleManager::onDisable() {
     // The loading scene registered the resent-frame handler for this battle; it ends with the battle.
-    if (MessageCenter* mc = MessageCenter::Existing()) BattlePlayersInfo::RemoveResendFrameHandler(*mc);
+    if (MessageCenter* mc = MessageCenter::Existing()) {
+        BattlePlayersInfo::RemoveResendFrameHandler(*mc);
+        battleend::RemoveHandlers(*mc);
+    }
     AssetBundleLoader::Instance()->ClearHeroBundle();
 }
 

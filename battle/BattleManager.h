@@ -74,6 +74,8 @@ public:
     std::uint16_t offLineInput = 0;
     ObjectRef LeftBarrack, RightBarrack;
     bool isGameOver = false;
+    // The camp the end of battle named (noResult while the battle goes on, or ended without one).
+    GameResult gameResult = GameResult::noResult;
     int GameOverSlowFrameCount = 120;
     std::shared_ptr<platform::net::Ping> ping;
     float pingDeltaTime = 0.0f;

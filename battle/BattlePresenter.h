@@ -13,6 +13,7 @@ class Buff;
 enum class Element;
 enum class ReactionType;
 class PlayerHeroInfo;
+struct StatusDisplay;
 
 namespace platform {
 class SceneObject;
@@ -39,6 +40,11 @@ public:
     virtual void ShowCountdown(BattleManager&) {}
     // The countdown ended and the battle started.
     virtual void BattleStarted(BattleManager&) {}
+    // The control layer shown or hidden by the rules (a round's end hides it, a rebirth shows it).
+    virtual void ShowControls(BattleManager&, bool) {}
+    // Once per rendered frame: the status displays (network line, rebirth panel, coins) and the
+    // blood bars' own refresh.
+    virtual void ShowStatus(BattleManager&, const StatusDisplay&) {}
     // The end of each logic frame.
     virtual void LogicFrameDone(BattleManager&) {}
     // Each rendered frame after the game is over.

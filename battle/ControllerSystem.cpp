@@ -1,3 +1,4 @@
+#include "battle/modes/WheelRules.h"
 #include "battle/ControllerSystem.h"
 
 #include "battle/BattleManager.h"
@@ -75,8 +76,9 @@ void ControllerSystem::LuckyBuff(int p) {
         if (auto* r = h->getComponent<RoguelikeBuffManager>()) r->LuckyBuff();
 }
 
-// The rotation duels' hero pick belongs to their rules, which are not here yet.
-void ControllerSystem::SelectWheelHero(int, UnitName) {}
+void ControllerSystem::SelectWheelHero(int heroPos, UnitName hero) {
+    if (BattleManager* bm = BattleManager::Find()) WheelRules::SelectWheelHero(*bm, heroPos, hero);
+}
 
 void ControllerSystem::BuyEquipment(int p, int item) {
     if (Hero* h = PlayerHero(p))

@@ -6,6 +6,7 @@
 #include "battle/ReplayFile.h"
 #include "battle/ReplayManager.h"
 #include "battle/InputCommand.h"
+#include "battle/modes/BattleEnd.h"
 #include "fighters/Hero.h"
 #include "fighters/Combo.h"
 #include "fighters/HeroComponents.h"
@@ -20,6 +21,7 @@
 #include "platform/assets/TemplateReader.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Files.h"
+#include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 
 #include <algorithm>
@@ -43,7 +45,7 @@ public:
 };
 
 // The match of the run: the replay's, or an offline one of the options' heroes; the error says why not.
-std::optional<std::string> SetUpMatch(const Options& o, BattlePlayersInfo& bpi) {
+std::optional<std::string> SetUpMatch(const Options& o, BattlePlayersInfo& bpi, MatchHeroes& heroes) {
     if (!o.replay.empty()) {
         const ReplayManager::Loaded loaded = ReplayManager::Instance()->LoadReplay(o.replay, appVersion, resVersion);
         switch (loaded.status) {
@@ -56,73 +58,48 @@ std::optional<std::string> SetUpMatch(const Options& o, BattlePlayersInfo& bpi) 
         bpi.isReplay = true;
         bpi.isBattleOnline = false;
     } else {
-        if (o.heroes.empty()) return std::string("no heroes");
-        if (static_cast<int>(o.heroes.size()) > BattlePlayersInfo::maxPlayers) return std::string("too many heroes");
+        auto match = HeroesOfMode(o.mode, o.heroes, o.seed);
+        if (const auto* why = std::get_if<std::string>(&match)) return *why;
+        heroes = std::get<MatchHeroes>(std::move(match));
+        const std::size_t count = heroes.heroes.size();
         std::vector<bool> computers;
         if (o.computers) {
-            computers.assign(o.heroes.size(), false);
+            computers.assign(count, false);
             for (int p : *o.computers) {
-                if (p < 0 || p >= static_cast<int>(o.heroes.size()))
-                    return "no position " + std::to_string(p) + " among " + std::to_string(o.heroes.size()) + " heroes";
+                if (p < 0 || p >= static_cast<int>(count))
+                    return "no position " + std::to_string(p) + " among the " + std::to_string(count) + " players of " +
+                           std::string(enumName(o.mode));
                 computers[static_cast<std::size_t>(p)] = true;
             }
         }
-        bpi.SetUpOffline(o.mode, o.heroes, o.seed, localUid, "Player", computers);
+        bpi.SetUpOffline(o.mode, heroes.heroes, o.seed, localUid, "Player", computers);
         for (auto& [uid, phi] : bpi.dic_UID_PlayerHeroInfo)
             if (phi.isCpu) phi.ai_Level = o.aiLevel;
     }
     return std::nullopt;
 }
 
-bool AllDead(const ObjectList& heroes) {
-    return std::all_of(heroes.begin(), heroes.end(), [](const ObjectRef& h) {
-        const Unit* u = h ? h->getComponent<Unit>() : nullptr;
-        return !u || u->isDead;
-    });
-}
-
-// The camp's sum of each hero's share of full health, each cut to one decimal.
-float HealthShare(const ObjectList& heroes) {
-    float sum = 0.0f;
-    for (const ObjectRef& h : heroes) {
-        Unit* u = h ? h->getComponent<Unit>() : nullptr;
-        const float full = u ? u->HPMax() : 0.0f;
-        if (full > 0.0f) sum += MyFloat::GetNew(u->attribute.get(ATTR::HP) / full, 1);
-    }
-    return sum;
-}
-
-Outcome Scored(Outcome o) {
-    o.winner = o.leftScore > o.rightScore ? Winner::left : o.rightScore > o.leftScore ? Winner::right : Winner::draw;
-    return o;
-}
-
 const char* WinnerName(Winner w) {
     switch (w) {
     case Winner::left: return "left";
     case Winner::right: return "right";
-    case Winner::draw: break;
+    case Winner::draw: return "draw";
+    case Winner::none: break;
     }
-    return "draw";
+    return "none";
 }
 
-// The statistics the end of battle copies into each roster entry from its hero. Combo, post and
-// guard scores stay as they are until the heroes keep them.
-void CopyStatistics(BattleManager& bm, BattlePlayersInfo& bpi) {
-    for (int i = 0; i < bpi.PlayersCount && i < static_cast<int>(bm.allHero.size()); ++i) {
-        PlayerHeroInfo* phi = bpi.GetPHIbyPos(i);
-        const platform::SceneObject* o = bm.allHero[static_cast<std::size_t>(i)].get();
-        const Hero* hero = o ? o->getComponent<Hero>() : nullptr;
-        if (!phi || !hero) continue;
-        phi->kill = hero->KillCount;
-        phi->assi = hero->AssiCount;
-        phi->dps = MyFloat::truncateToInt32(hero->DPSCount);
-        phi->die = hero->DieCount;
-        const Combo* combo = o->getComponent<Combo>();
-        phi->combo = combo ? combo->MaxCombo : 0;
-        phi->post = hero->GetPostScore();
-        phi->guard = hero->GetGuardScore();
+// The line-up picks of the first human seat as input codes, one per input frame from frame 1 on.
+std::vector<int> PickCodes(const MatchHeroes& heroes, BattlePlayersInfo& bpi) {
+    std::vector<int> codes;
+    for (int p = 0; p < static_cast<int>(heroes.lineUps.size()); ++p) {
+        const PlayerHeroInfo* phi = bpi.GetPHIbyPos(p);
+        if (!phi || phi->isCpu || phi->UID <= 0) continue;
+        for (UnitName un : heroes.lineUps[static_cast<std::size_t>(p)])
+            codes.push_back(inputcode::encode(static_cast<int>(eInput::battle_selectWheelHero), static_cast<int>(un)));
+        break;
     }
+    return codes;
 }
 
 } // namespace
@@ -176,43 +153,68 @@ std::string PlayerLine(const PlayerHeroInfo& phi) {
            n(ShowPlayerInfo::Instance()->GetScore(phi));
 }
 
-void EndBattle(BattleManager& bm, const Outcome&) {
-    if (!bm.isGameOver) CopyStatistics(bm, *BattlePlayersInfo::Instance());
+Outcome OutcomeOf(const BattleManager& bm) {
+    Outcome o{.frame = bm.frameNum, .leftScore = bm.LeftScore, .rightScore = bm.RightScore};
+    if (!bm.isGameOver) return o;
+    switch (bm.gameResult) {
+    case GameResult::leftWin: o.winner = Winner::left; break;
+    case GameResult::rightWin: o.winner = Winner::right; break;
+    case GameResult::draw: o.winner = Winner::draw; break;
+    case GameResult::noResult: break;  // stopped without a result (a sync error)
+    }
+    return o;
 }
 
-Outcome PrintEnd(BattleManager& bm, std::optional<Outcome> ended, const std::function<void(const std::string&)>& line) {
+Outcome PrintEnd(BattleManager& bm, const std::function<void(const std::string&)>& line) {
     BattlePlayersInfo& bpi = *BattlePlayersInfo::Instance();
-    if (!ended) {
-        ended = DecideEnd(bm, bpi.gameMode, true);
-        EndBattle(bm, *ended);
-    }
-    line(ResultLine(*ended));
+    if (!bm.isGameOver) battleend::CopyStatistics(bm);
+    const Outcome ended = OutcomeOf(bm);
+    line(ResultLine(ended));
     for (int i = 0; i < bpi.PlayersCount; ++i)
         if (const PlayerHeroInfo* phi = bpi.GetPHIbyPos(i)) line(PlayerLine(*phi));
-    return *ended;
+    return ended;
 }
 
-std::optional<Outcome> DecideEnd(BattleManager& bm, GameMode mode, bool atCap) {
-    Outcome o{.frame = bm.frameNum, .leftScore = bm.LeftScore, .rightScore = bm.RightScore};
-    if (bm.isGameOver) return Scored(o);
-    if (mode == GameMode::Solo) {
-        if (AllDead(bm.leftCampHero)) {
-            ++o.rightScore;
-            return Scored(o);
-        }
-        if (AllDead(bm.rightCampHero)) {
-            ++o.leftScore;
-            return Scored(o);
-        }
-        if (!atCap && !(bm.isReady && bm.gameTime >= static_cast<float>(bm.RoundTime_Solo))) return std::nullopt;
-        const float left = HealthShare(bm.leftCampHero);
-        const float right = HealthShare(bm.rightCampHero);
-        if (left >= right) ++o.leftScore;
-        if (right >= left) ++o.rightScore;
-        return Scored(o);
+int PlayersOfMode(GameMode mode) noexcept {
+    switch (mode) {
+    case GameMode::Solo:
+    case GameMode::Solo_Wheel:
+    case GameMode::Solo_Wheel_Random: return 2;
+    case GameMode::Duo: return 4;
+    case GameMode::PVE_1: case GameMode::PVE_2: case GameMode::PVE_3: case GameMode::PVE_4: case GameMode::PVE_5:
+    case GameMode::Adventure: return 3;
+    case GameMode::PVE_Solo_Limit: return 1;
+    case GameMode::Moba: return 10;
+    case GameMode::BasicTutor: case GameMode::MediumTutor: case GameMode::AdvancedTutor: case GameMode::HeroTutor:
+        return 2;
+    default: return 6;
     }
-    if (atCap) return Scored(o);
-    return std::nullopt;
+}
+
+bool IsWheelMode(GameMode mode) noexcept { return mode == GameMode::Solo_Wheel || mode == GameMode::Solo_Wheel_Random; }
+
+std::variant<MatchHeroes, std::string> HeroesOfMode(GameMode mode, const std::vector<UnitName>& given, int seed) {
+    const int players = PlayersOfMode(mode);
+    const std::size_t perPlayer = IsWheelMode(mode) ? PlayerHeroInfo::maxWheelHeroes : 1;
+    const std::size_t most = static_cast<std::size_t>(players) * perPlayer;
+    if (given.size() > most)
+        return std::to_string(given.size()) + " heroes for " + std::string(enumName(mode)) + ", which takes at most " +
+               std::to_string(most);
+    MatchHeroes out;
+    // The set-up seeds the generator again with the room key: these draws do not reach the battle,
+    // and the replay carries the heroes they gave.
+    platform::Random::initState(seed);
+    const auto drawn = [] { return static_cast<UnitName>(platform::Random::range(0, unitNameCount)); };
+    if (perPlayer == 1) {
+        out.heroes = given;
+        while (static_cast<int>(out.heroes.size()) < players) out.heroes.push_back(drawn());
+        return out;
+    }
+    out.lineUps.resize(static_cast<std::size_t>(players));
+    for (std::size_t i = 0; i < given.size(); ++i) out.lineUps[i / perPlayer].push_back(given[i]);
+    // A position with no pick plays a drawn hero until the line-ups are complete.
+    for (const std::vector<UnitName>& picks : out.lineUps) out.heroes.push_back(picks.empty() ? drawn() : picks.front());
+    return out;
 }
 
 RandomInputs::RandomInputs(std::uint32_t seed) : gen(seed) {}
@@ -259,7 +261,13 @@ std::optional<std::string> Battle::Start() {
     // Tables first: the computer players' names are checked against the word list.
     if (auto error = LoadBundles(o.streamingAssets, {"res/prefabs", "res/texts"})) return *error;
 
-    if (auto error = SetUpMatch(o, bpi)) return *error;
+    MatchHeroes heroes;
+    if (auto error = SetUpMatch(o, bpi, heroes)) return *error;
+    pickCodes = PickCodes(heroes, bpi);
+    // No lobby to report to, and no replays kept in the player's folder: the runner records its own.
+    BattleEndServices& services = *BattleEndServices::Instance();
+    services.sendResult = [](GameResult, float) {};
+    services.recordReplay = [] {};
     frames = o.frames.value_or(o.replay.empty() ? 0 : static_cast<int>(bpi.Dic_Frame_Data.size()));
     if (frames < 0) return std::string("negative frame count");
     inputsTaken = std::any_of(bpi.dic_UID_PlayerHeroInfo.begin(), bpi.dic_UID_PlayerHeroInfo.end(),
@@ -275,13 +283,11 @@ std::optional<std::string> Battle::Start() {
     if (!bm) return "scene " + sceneName + " has no battle manager";
     battle = platform::Ref<BattleManager>(bm);
     bm->onChecksumFrame = [this](int frame, std::int32_t c) { line(ChecksumLine("frame ", frame, c)); };
-    // The end is decided after the logic frame that brings it, whatever the rendered frames' times:
-    // the rendered frame ends there, as after a creation, and no further frame is stepped.
+    // The run ends after the logic frame in which the mode's rules end the battle, whatever the
+    // rendered frames' times: the rendered frame ends there, as after a creation.
     bm->onLogicFrame = [this](BattleManager& m) {
-        if (ended) return;
-        ended = DecideEnd(m, BattlePlayersInfo::Instance()->gameMode, false);
-        if (!ended) return;
-        EndBattle(m, *ended);
+        if (ended || !m.isGameOver) return;
+        ended = OutcomeOf(m);
         m.isCreateNeedNextUpdate = true;
     };
     if (o.prepare) o.prepare(*bm);
@@ -309,6 +315,8 @@ bool Battle::StepFrame() {
         // With every position a computer player the inputs go unused: no code at all.
         int code = !inputsTaken ? 0 : random ? random->next() : o.inputCodes[static_cast<std::size_t>(k)];
         if (k == 0) code = 0;
+        // A rotation duel's line-up picks come first, during the start countdown.
+        if (k >= 1 && k <= static_cast<int>(pickCodes.size())) code = pickCodes[static_cast<std::size_t>(k - 1)];
         bm->offLineInput = static_cast<std::uint16_t>(code);
     }
     platform::Engine::step(o.frameTime ? o.frameTime() : MyTimer::fixedDeltaTime);
@@ -338,7 +346,7 @@ std::variant<Result, std::string> Battle::Finish(double seconds) {
     result.inputFrames = bm->frameNum;
     result.finalChecksum = bm->CheckSum();
     line(ChecksumLine("final frame ", bm->frameNum, result.finalChecksum));
-    result.outcome = PrintEnd(*bm, ended, line);
+    result.outcome = PrintEnd(*bm, line);
 
     if (!o.record.empty() && o.replay.empty()) {
         const ReplayFile file = BattlePlayersInfo::Instance()->ToReplayFile(ReplayManager::LocalNow());

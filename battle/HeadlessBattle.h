@@ -45,12 +45,12 @@ struct Options {
     std::function<void(BattleManager&)> prepare;
 };
 
-enum class Winner { left, right, draw };
+enum class Winner { none, left, right, draw };
 
 // How the battle ended: the input frame, the side that won and the score.
 struct Outcome {
     int frame = 0;
-    Winner winner = Winner::draw;
+    Winner winner = Winner::none;
     int leftScore = 0, rightScore = 0;
     friend bool operator==(const Outcome&, const Outcome&) = default;
 };
@@ -93,25 +93,34 @@ BattlePlayersInfo& StartEngine(const std::filesystem::path& moveSets);
 [[nodiscard]] std::string SceneBundle(MapName map);
 // "<head><frame> checksum <checksum>", the runner's output line.
 [[nodiscard]] std::string ChecksumLine(const char* head, int frame, std::int32_t checksum);
-// "result frame <n> winner <left|right|draw> score <L>-<R>".
+// "result frame <n> winner <none|left|right|draw> score <L>-<R>".
 [[nodiscard]] std::string ResultLine(const Outcome& o);
 // "player <position> <UnitName> camp <left|right> kills <k> deaths <d> assists <a> damage <dmg>
 // combo <c> score <s>", from the roster entry's statistics.
 [[nodiscard]] std::string PlayerLine(const PlayerHeroInfo& phi);
 
-// The end of the battle as the state shows it after a logic frame, or nothing while it goes on.
-// The mode's rules end it (game over, by the scores); until they are built, a Solo battle ends
-// after a logic frame in which one camp has no hero standing (the other camp scores 1; the left
-// camp is tested first) or in which the round's time ran out (decided by health). `atCap`: the
-// frame cap was reached, and a battle no rule ended is decided as at the round's end (Solo) or by
-// the scores as they stand (other modes).
-[[nodiscard]] std::optional<Outcome> DecideEnd(BattleManager& bm, GameMode mode, bool atCap);
-// The battle ends for the runner with `o`: the end of battle's statistics go into the roster
-// (a game over copied them itself).
-void EndBattle(BattleManager& bm, const Outcome& o);
-// The runner's last lines: the result (`ended`, or decided at the cap now, which ends the battle)
-// and one line per player in position order. The outcome printed.
-Outcome PrintEnd(BattleManager& bm, std::optional<Outcome> ended, const std::function<void(const std::string&)>& line);
+// How the battle stands for the runner: once the mode's rules ended it (the manager's game over),
+// the camp the end named and the score; before that, or in a mode without an end, winner none.
+[[nodiscard]] Outcome OutcomeOf(const BattleManager& bm);
+// The runner's last lines: the result and one line per player in position order. A battle that no
+// rule ended has its statistics copied into the roster first. The outcome printed.
+Outcome PrintEnd(BattleManager& bm, const std::function<void(const std::string&)>& line);
+// The number of players of the mode's offline match: 2 in the duels, 4 in Duo, 3 in the PvE stages
+// and the adventure team, 1 in the endless PvE challenge, 10 in the lane mode (5 against 5), 6
+// otherwise.
+[[nodiscard]] int PlayersOfMode(GameMode mode) noexcept;
+// The rotation duels: each player brings a line-up of three heroes.
+[[nodiscard]] bool IsWheelMode(GameMode mode) noexcept;
+// The roster's heroes of the mode's offline match from the heroes given in order: in a rotation
+// duel the first three belong to position 0's line-up and the next three to position 1's, each
+// position playing the first hero of its line-up until the line-ups are complete; missing ones are
+// drawn from the battle's generator seeded with `seed`. The error says why the heroes do not fit.
+struct MatchHeroes {
+    std::vector<UnitName> heroes;                 // one per position
+    std::vector<std::vector<UnitName>> lineUps;   // rotation duels: the given picks by position
+};
+[[nodiscard]] std::variant<MatchHeroes, std::string> HeroesOfMode(GameMode mode, const std::vector<UnitName>& given,
+                                                                  int seed);
 
 // One headless battle in a game world of its own, stepped by its owner one rendered frame at a time,
 // so that two battles can step side by side in one process. Every call works in the battle's world
@@ -150,6 +159,7 @@ private:
     Result result;
     std::optional<Outcome> ended;
     bool inputsTaken = true;  // some human seat takes the inputs
+    std::vector<int> pickCodes;  // the human seat's line-up picks, sent as the first input codes
     std::optional<std::string> failure;
 };
 

@@ -137,6 +137,8 @@ void BattleView::BattleStarted(BattleManager&) {
     if (!bpi.isReplay && bpi.gameMode != GameMode::HeroTutor) setShown(Controller, true);
 }
 
+void BattleView::ShowControls(BattleManager&, bool shown) { setShown(Controller, shown); }
+
 void BattleView::LogicFrameDone(BattleManager&) {
     if (auto* kills = HeroKillBar.get()) kills->OnUpdate();
 }

@@ -54,6 +54,7 @@ public:
     void CreateHeroCircle(BattleManager& bm, platform::SceneObject& hero) override;
     void ShowCountdown(BattleManager& bm) override;
     void BattleStarted(BattleManager& bm) override;
+    void ShowControls(BattleManager& bm, bool shown) override;
     void LogicFrameDone(BattleManager& bm) override;
     void GameOverFrame(BattleManager& bm) override;
     void RefreshEquip(const std::vector<Equipment>& eqs, bool isSell) override;

@@ -197,16 +197,16 @@ std::variant<headless::Result, std::string> Run(const headless::Options& b, cons
     result.inputFrames = bm.frameNum;
     result.finalChecksum = bm.CheckSum();
     line(headless::ChecksumLine("final frame ", bm.frameNum, result.finalChecksum));
-    // Online the battle runs its frames: a local end check could fall on another logic frame on
-    // each client, so only the mode's rules (in lockstep) end it earlier.
-    result.outcome = headless::PrintEnd(bm, std::nullopt, line);
+    // Online only the mode's rules (in lockstep) end the battle before its frames ran out.
+    result.outcome = headless::PrintEnd(bm, line);
     if (!b.record.empty()) {
         const ReplayFile file = bpi.ToReplayFile(ReplayManager::LocalNow());
         if (!platform::files::writeAtomically(b.record, replayfile::write(file)))
             return "cannot write replay " + b.record.string();
     }
-    // The result, sent reliably: a short while for its acknowledgement.
-    bpi.SendGameResult(GameResult::draw, bm.gameTime);
+    // The result, sent reliably (the end of battle sent it already when the rules ended the battle):
+    // a short while for its acknowledgement.
+    if (!bm.isGameOver) bpi.SendGameResult(GameResult::draw, bm.gameTime);
     const auto until = Clock::now() + std::chrono::seconds(3);
     while (!bpi.Sockets().dic_int_MSG.empty() && Clock::now() < until) stepper.Step();
     return result;

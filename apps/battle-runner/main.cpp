@@ -105,7 +105,7 @@ std::variant<RunnerOptions, int> parse(int argc, char** argv) {
 
     CLI::App app{"Runs one battle of the client's battle code headless and prints its checksum lines.", "battle-runner"};
     app.add_option("--mode", mode, "game mode")->check(gameMode)->capture_default_str();
-    app.add_option("--heroes", heroes, "the heroes by battle position")->check(unitNames)->capture_default_str();
+    app.add_option("--heroes", heroes, "the heroes by battle position (rotation duels: three per player); missing ones are drawn")->check(unitNames)->capture_default_str();
     app.add_option("--seed", o.seed, "room key")->capture_default_str();
     auto* framesOption = app.add_option("--frames", frames, "input frames (required unless --replay or an input file gives them)")
                              ->check(CLI::Range(0, 10'000'000));
@@ -139,10 +139,12 @@ std::variant<RunnerOptions, int> parse(int argc, char** argv) {
     o.heroes = *heroList(heroes);
     o.aiLevel = aiLevel;
     if (*computersOption) {
-        o.computers = positionList(computers, o.heroes.size());
+        // The mode's offline match decides the number of players, not the heroes given.
+        const int players = headless::PlayersOfMode(o.mode);
+        o.computers = positionList(computers, static_cast<std::size_t>(players));
         for (int p : *o.computers)
-            if (p >= static_cast<int>(o.heroes.size())) {
-                std::cerr << "--computers: no position " << p << " among " << o.heroes.size() << " heroes\n";
+            if (p >= players) {
+                std::cerr << "--computers: no position " << p << " among the " << players << " players of " << mode << "\n";
                 return commandLineErrorStatus;
             }
     }

@@ -1,10 +1,25 @@
 #include "battle/modes/ModeRules.h"
 
 #include "battle/BattleModeRules.h"
+#include "battle/modes/DuelRules.h"
+#include "battle/modes/TutorialRules.h"
+#include "battle/modes/WheelRules.h"
 
 // One case per mode with rules of its own; every other mode plays with the base.
 std::shared_ptr<BattleModeRules> MakeModeRules(GameMode mode) {
     switch (mode) {
+    case GameMode::Solo:
+        return std::make_shared<SoloRules>();
+    case GameMode::Duo:
+        return std::make_shared<DuoRules>();
+    case GameMode::Solo_Wheel:
+    case GameMode::Solo_Wheel_Random:
+        return std::make_shared<WheelRules>();
+    case GameMode::BasicTutor:
+    case GameMode::MediumTutor:
+    case GameMode::AdvancedTutor:
+    case GameMode::HeroTutor:
+        return std::make_shared<TutorialRules>();
     default:
         return std::make_shared<BattleModeRules>();
     }

@@ -103,8 +103,9 @@ TEST_F(SetUpFixture, CreationPutsTheRosterOnTheField) {
     EXPECT_EQ(bm->allUnit.size(), 2u);
     EXPECT_EQ(bm->leftCampHero, ObjectList{bm->allHero[0]});
     EXPECT_EQ(bm->rightCampUnit, ObjectList{bm->allHero[1]});
-    EXPECT_EQ(bm->allHero[0]->transform().position(), (Vec3{-6.0f, 0.0f, 3.0f}));
-    EXPECT_EQ(bm->allHero[1]->transform().position(), (Vec3{6.0f, 0.0f, -1.0f}));
+    // Each camp's team of one is spread out by -1 along z.
+    EXPECT_EQ(bm->allHero[0]->transform().position(), (Vec3{-6.0f, 0.0f, 2.0f}));
+    EXPECT_EQ(bm->allHero[1]->transform().position(), (Vec3{6.0f, 0.0f, -2.0f}));
     EXPECT_EQ(bm->MyHero, bm->allHero[0]);
     EXPECT_EQ(bm->MyHeroCamp, eCamp::leftCamp);
     EXPECT_EQ(follow->target, bm->allHero[0]);
@@ -130,7 +131,7 @@ TEST_F(SetUpFixture, WithoutAViewTheSameRosterMakesNoWidgets) {
     BattleManager* bm = makeManager(true);
     ASSERT_EQ(bm->allHero.size(), 2u);
     EXPECT_EQ(bm->MyHero, bm->allHero[0]);
-    EXPECT_EQ(bm->allHero[0]->transform().position(), (Vec3{-6.0f, 0.0f, 3.0f}));
+    EXPECT_EQ(bm->allHero[0]->transform().position(), (Vec3{-6.0f, 0.0f, 2.0f}));
     for (const ObjectRef& hero : bm->allHero) {
         EXPECT_FALSE(heroOf(hero)->bloodbar);
         EXPECT_FALSE(heroOf(hero)->circle);

@@ -48,7 +48,7 @@ const Case cases[] = {
     {"--mode Solo --heroes SwordMaster,Spear --seed 99 --computers all --frames 1500", 2},
     {"--mode Solo --heroes Hulk,Assassin --seed 7 --computers all --ai-level superman --frames 600", 2},
     {"--mode Solo --heroes Monk,Fencer --seed 3 --computers 0 --inputs random:4 --frames 600", 2},
-    {"--mode Standard --heroes Fencer,Monk,Viking,Tachi --seed 1 --computers all --ai-level rookie --frames 400", 4},
+    {"--mode Standard --heroes Fencer,Monk,Viking,Tachi --seed 1 --computers all --ai-level rookie --frames 400", 6},
 };
 
 TEST(ComputerBattle, RecordedAndReplayedPrintTheSameLines) {
@@ -121,14 +121,15 @@ TEST(ComputerBattle, TheEndFallsOnTheSameLogicFrameWhateverTheFrameTimes) {
     headless::Options o = builtOptions();
     o.heroes = {UnitName::Hulk, UnitName::Tachi};
     o.seed = 77;
-    o.frames = 1500;  // past the round's end
+    o.frames = 8000;  // past the battle's end
     o.computers = std::vector<int>{0, 1};
     o.record = tmp.path / "times.rpy";
     o.frameTime = frameTimes(5);
     std::vector<std::string> recorded;
     auto result = headless::Run(o, [&](const std::string& l) { recorded.push_back(l); });
     ASSERT_TRUE(std::holds_alternative<headless::Result>(result));
-    EXPECT_LT(std::get<headless::Result>(result).outcome.frame, 1500) << "the round ended it";
+    EXPECT_LT(std::get<headless::Result>(result).outcome.frame, 8000) << "the rules ended it";
+    EXPECT_NE(std::get<headless::Result>(result).outcome.winner, headless::Winner::none);
     for (const std::uint32_t seed : {9u, 0u}) {
         headless::Options replay = builtOptions();
         replay.replay = o.record;
@@ -149,7 +150,7 @@ TEST(ComputerBattle, EveryHeroKindIsPlayedAndReplayedAlike) {
         headless::Options o = builtOptions();
         o.heroes = {hero, other};
         o.seed = 100 + u;
-        o.frames = 400;
+        o.frames = 600;
         o.computers = std::vector<int>{0, 1};
         o.record = tmp.path / "hero.rpy";
         std::vector<platform::Vec3> starts;

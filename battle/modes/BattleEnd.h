@@ -1,0 +1,53 @@
+#pragma once
+// The end of a battle: fixing the outcome once, copying every participant's statistics into the
+// roster, sending the result and recording the replay; and the lobby's two answers, game over with
+// the player's gains and the sync error that stops the battle.
+//
+// A mode's rules end a battle with GameOverResult (by the scores) or MobaCampWinGameOverResult (a
+// camp wins whatever the scores). Both set the manager's isGameOver and gameResult; the first call
+// decides, later ones do nothing.
+#include "battle/BattlePlayersInfo.h"
+#include "framework/core/Singleton.h"
+#include "framework/net/Frame.h"
+
+#include <functional>
+#include <string>
+
+class BattleManager;
+class MessageCenter;
+
+namespace battleend {
+
+// Ends the battle by the scores: the left camp wins with the higher score, equal scores are a draw.
+void GameOverResult(BattleManager& bm);
+// Ends the battle in favour of `camp` (a lane base fell), whatever the kill scores.
+void MobaCampWinGameOverResult(BattleManager& bm, eCamp camp);
+// Every roster entry's statistics from its hero (the entry `pos` of allHero), in roster order.
+void CopyStatistics(BattleManager& bm);
+// "胜利", "失败" or "平局" for the local player's camp.
+[[nodiscard]] std::string OutcomeText(GameResult result, eCamp myCamp);
+
+// The lobby's game over (10013): six int32 values, rank, pass level, pass experience, level,
+// experience and coins. A body shorter than that is logged and changes nothing.
+void CallBack_gameOver(const Bytes& body);
+// The lobby's sync error (10067): the battle stops and a box sends the player back to the lobby.
+void CallBack_gameSynError(const Bytes& body);
+// The handlers of both, for the manager's lifetime (registered on enable, removed on disable).
+void AddHandlers(MessageCenter& mc);
+void RemoveHandlers(MessageCenter& mc);
+
+} // namespace battleend
+
+// What the end of a battle reaches outside the battle, per game session: the result to the battle
+// or lobby server and the replay recorder by default. A headless run has no lobby and keeps no
+// replays of its own in the player's folder: it puts its own in their place.
+class BattleEndServices : public Singleton<BattleEndServices> {
+public:
+    BattleEndServices();
+    std::function<void(GameResult, float battleTime)> sendResult;
+    std::function<void()> recordReplay;
+    // The daily tasks' update after a game over; the lobby fills it in.
+    std::function<void()> updateTask;
+    // The official player group named in the sync-error box.
+    std::string officialGroup = "123456789";
+};
