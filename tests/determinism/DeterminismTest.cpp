@@ -23,6 +23,7 @@ namespace fs = std::filesystem;
 const fs::path runner = fs::path(CLIENT_BINARY_DIR) / "bin" / "battle-runner";
 
 struct Battle {
+    GameMode mode;
     const char* heroes;
     std::vector<UnitName> heroList;
     int seed;
@@ -30,8 +31,10 @@ struct Battle {
 };
 
 const Battle battles[] = {
-    {"SwordMaster,Spear", {UnitName::SwordMaster, UnitName::Spear}, 99, 7},
-    {"Hulk,SwordMaster", {UnitName::Hulk, UnitName::SwordMaster}, 4321, 12345},
+    {GameMode::Solo, "SwordMaster,Spear", {UnitName::SwordMaster, UnitName::Spear}, 99, 7},
+    {GameMode::Solo, "Hulk,SwordMaster", {UnitName::Hulk, UnitName::SwordMaster}, 4321, 12345},
+    // The player's line-up picks go in as the first input codes; the computer's are drawn.
+    {GameMode::Solo_Wheel, "Monk,Fencer,Hulk", {UnitName::Monk, UnitName::Fencer, UnitName::Hulk}, 11, 5},
 };
 
 constexpr int inputFrames = 3000;
@@ -52,7 +55,7 @@ std::variant<headless::Result, std::string> runQuietly(const headless::Options& 
 
 std::vector<std::string> runInProcess(const Battle& b, const fs::path& record = {}) {
     headless::Options o = builtOptions();
-    o.mode = GameMode::Solo;
+    o.mode = b.mode;
     o.heroes = b.heroList;
     o.seed = b.seed;
     o.frames = inputFrames;
@@ -81,7 +84,7 @@ Output runBinary(const std::string& args) {
 }
 
 std::string argsOf(const Battle& b) {
-    return std::string("--mode Solo --heroes ") + b.heroes + " --seed " + std::to_string(b.seed) + " --frames " +
+    return "--mode " + std::string(enumName(b.mode)) + " --heroes " + b.heroes + " --seed " + std::to_string(b.seed) + " --frames " +
            std::to_string(inputFrames) + " --inputs random:" + std::to_string(b.inputs);
 }
 
