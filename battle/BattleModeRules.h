@@ -10,6 +10,7 @@
 
 class BattleManager;
 class Unit;
+enum class GameResult : int;
 namespace platform {
 class Transform;
 }
@@ -34,4 +35,7 @@ public:
     virtual void GameOverResult(BattleManager&) {}
     // A player asks to fight the stage round again; true when it is granted.
     virtual bool ReChallenge(BattleManager&) { return false; }
+    // The outcome a mode fixed when it ended the battle otherwise than by the scores (a fallen
+    // base); noResult (0) when it did not.
+    [[nodiscard]] virtual GameResult DecidedResult() const { return GameResult{}; }
 };

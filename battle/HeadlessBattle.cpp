@@ -1,6 +1,7 @@
 #include "battle/HeadlessBattle.h"
 
 #include "battle/BattleManager.h"
+#include "battle/BattleModeRules.h"
 #include "battle/BattlePlayersInfo.h"
 #include "battle/BattleScene.h"
 #include "battle/ReplayFile.h"
@@ -106,8 +107,9 @@ const char* WinnerName(Winner w) {
     return "draw";
 }
 
-// The statistics the end of battle copies into each roster entry from its hero. Combo, post and
-// guard scores stay as they are until the heroes keep them.
+} // namespace
+
+// The statistics the end of battle copies into each roster entry from its hero.
 void CopyStatistics(BattleManager& bm, BattlePlayersInfo& bpi) {
     for (int i = 0; i < bpi.PlayersCount && i < static_cast<int>(bm.allHero.size()); ++i) {
         PlayerHeroInfo* phi = bpi.GetPHIbyPos(i);
@@ -124,8 +126,6 @@ void CopyStatistics(BattleManager& bm, BattlePlayersInfo& bpi) {
         phi->guard = hero->GetGuardScore();
     }
 }
-
-} // namespace
 
 BattlePlayersInfo& StartEngine(const std::filesystem::path& moveSets) {
     platform::assets::registerEngineComponents();
@@ -194,7 +194,12 @@ Outcome PrintEnd(BattleManager& bm, std::optional<Outcome> ended, const std::fun
 
 std::optional<Outcome> DecideEnd(BattleManager& bm, GameMode mode, bool atCap) {
     Outcome o{.frame = bm.frameNum, .leftScore = bm.LeftScore, .rightScore = bm.RightScore};
-    if (bm.isGameOver) return Scored(o);
+    if (bm.isGameOver) {
+        const GameResult fixed = bm.Rules() ? bm.Rules()->DecidedResult() : GameResult::noResult;
+        if (fixed == GameResult::leftWin) o.winner = Winner::left;
+        if (fixed == GameResult::rightWin) o.winner = Winner::right;
+        return fixed == GameResult::leftWin || fixed == GameResult::rightWin ? o : Scored(o);
+    }
     if (mode == GameMode::Solo) {
         if (AllDead(bm.leftCampHero)) {
             ++o.rightScore;

@@ -106,6 +106,8 @@ BattlePlayersInfo& StartEngine(const std::filesystem::path& moveSets);
 // frame cap was reached, and a battle no rule ended is decided as at the round's end (Solo) or by
 // the scores as they stand (other modes).
 [[nodiscard]] std::optional<Outcome> DecideEnd(BattleManager& bm, GameMode mode, bool atCap);
+// Every roster entry's end-of-battle statistics copied from its hero, in the roster's order.
+void CopyStatistics(BattleManager& bm, BattlePlayersInfo& bpi);
 // The battle ends for the runner with `o`: the end of battle's statistics go into the roster
 // (a game over copied them itself).
 void EndBattle(BattleManager& bm, const Outcome& o);
