@@ -8,6 +8,7 @@
 #include "battle/FieldObjects.h"
 #include "battle/HeroSetup.h"
 #include "battle/SoundSource.h"
+#include "battle/Tower.h"
 #include "fighters/HeroComponents.h"
 #include "framework/assets/AssetBundleLoader.h"
 #include "framework/core/MyFloat.h"
@@ -379,6 +380,8 @@ void BattleManager::CreateBuffTower(SceneObject* hero) {
                 t->camp = eCamp::leftCamp;
                 t->master = hero;
             }
+            if (auto* t = tower->getComponent<Tower>())
+                t->SetPveAdd(MyFloat::truncateToInt32(unit->attribute.get(ATTR::PvePoint_Tower)));
             allUnit.emplace_back(tower);
             leftTowers.emplace_back(tower);
         }

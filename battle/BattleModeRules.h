@@ -10,6 +10,7 @@
 
 class BattleManager;
 class Unit;
+enum class GameResult : int;
 namespace platform {
 class Transform;
 }

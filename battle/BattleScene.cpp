@@ -5,6 +5,7 @@
 #include "battle/Effects.h"
 #include "battle/FieldObjects.h"
 #include "battle/SoundSource.h"
+#include "battle/modes/LaneRules.h"
 #include "platform/assets/ComponentRegistry.h"
 
 using platform::assets::ComponentRegistry;
@@ -25,6 +26,7 @@ void RegisterTypes() {
     ComponentRegistry::define<UI_Bar_Combo>("UI_Bar_Combo");
     ComponentRegistry::define<BattleChest>("BattleChest");
     ComponentRegistry::define<ChestItem>("ChestItem");
+    RegisterLaneTypes();
 }
 
 void Install() { RegisterTypes(); }

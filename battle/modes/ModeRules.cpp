@@ -4,6 +4,7 @@
 #include "battle/modes/DuelRules.h"
 #include "battle/modes/TutorialRules.h"
 #include "battle/modes/WheelRules.h"
+#include "battle/modes/LaneRules.h"
 
 // One case per mode with rules of its own; every other mode plays with the base.
 std::shared_ptr<BattleModeRules> MakeModeRules(GameMode mode) {
@@ -20,6 +21,8 @@ std::shared_ptr<BattleModeRules> MakeModeRules(GameMode mode) {
     case GameMode::AdvancedTutor:
     case GameMode::HeroTutor:
         return std::make_shared<TutorialRules>();
+    case GameMode::Moba:
+        return std::make_shared<LaneRules>();
     default:
         return std::make_shared<BattleModeRules>();
     }

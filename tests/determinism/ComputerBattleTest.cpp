@@ -49,6 +49,10 @@ const Case cases[] = {
     {"--mode Solo --heroes Hulk,Assassin --seed 7 --computers all --ai-level superman --frames 600", 2},
     {"--mode Solo --heroes Monk,Fencer --seed 3 --computers 0 --inputs random:4 --frames 600", 2},
     {"--mode Standard --heroes Fencer,Monk,Viking,Tachi --seed 1 --computers all --ai-level rookie --frames 400", 6},
+    // A whole lane battle of ten computer heroes: its rules end it before the frame cap.
+    {"--mode Moba --heroes SwordMaster,Spear,Hunter,Boxer,Monk,Hulk,Tachi,Viking,Fencer,Captain --seed 5 "
+     "--computers all --frames 25000",
+     10},
 };
 
 TEST(ComputerBattle, RecordedAndReplayedPrintTheSameLines) {
