@@ -16,6 +16,7 @@
 #include "platform/nav/NavMeshAgent.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -31,6 +32,19 @@ constexpr std::string_view attackPartNames[] = {"WeaponL", "WeaponR", "HandL", "
 bool isAttackClipName(const std::string& n) {
     const bool combo = !n.empty() && n.find_first_not_of("ab") == std::string::npos;
     return combo || n == "ultimate" || n == "skill" || n == "jumpa";
+}
+
+// Each state's name interned once, before the first battle, so a state query compares integers.
+const std::array<platform::anim::NameId, heroStateCount> heroStateIds = [] {
+    std::array<platform::anim::NameId, heroStateCount> all;
+    for (int i = 0; i < heroStateCount; ++i)
+        all[static_cast<std::size_t>(i)] = platform::anim::NameId(toString(static_cast<HeroState>(i)));
+    return all;
+}();
+
+platform::anim::NameId stateId(HeroState s) {
+    const auto i = static_cast<std::size_t>(s);
+    return i < heroStateIds.size() ? heroStateIds[i] : platform::anim::NameId();
 }
 
 } // namespace
@@ -75,10 +89,14 @@ void Hero::InitAttribute() { InitHeroAttributes(attribute, hasLevelup); }
 void Hero::GetStateFromAnimator() {
     allState.clear();
     attackState.clear();
+    attackStateIds.clear();
     if (!animator) return;
     for (const platform::anim::AnimationClip& clip : animator->clips()) {
         allState.push_back(clip.name);
-        if (isAttackClipName(clip.name)) attackState.push_back(clip.name);
+        if (isAttackClipName(clip.name)) {
+            attackState.push_back(clip.name);
+            attackStateIds.emplace_back(clip.name);
+        }
     }
 }
 
@@ -122,30 +140,29 @@ void Hero::OnDestroyed() {
 
 float Hero::HPMax() { return HeroHPMax(attribute); }
 
-bool Hero::isState(HeroState s) { return animator && animator->isInState(toString(s)); }
+bool Hero::isState(HeroState s) { return animator && animator->isInState(stateId(s)); }
 
 bool Hero::isAnyState(std::initializer_list<HeroState> states) {
     const platform::anim::Animator* a = animator.get();
-    if (!a) return false;
-    const std::string& current = a->currentStateName();
+    if (!a || !a->hasController()) return false;
+    const platform::anim::NameId current = a->currentStateId();
     for (HeroState s : states)
-        if (current == toString(s)) return true;
+        if (current == stateId(s)) return true;
     return false;
 }
 
-bool Hero::stateIsOneOf(const std::vector<std::string>& names) const {
-    if (!animator) return false;
-    const std::string& current = animator->currentStateName();
-    return std::find(names.begin(), names.end(), current) != names.end();
-}
-
-bool Hero::isAttackState() { return stateIsOneOf(attackState); }
+bool Hero::isAttackState() { return attackStateIndex() < attackStateIds.size(); }
 
 std::string Hero::GetCurrentAttackState() const {
-    if (!animator) return {};
-    for (const std::string& n : attackState)
-        if (animator->isInState(n)) return n;
-    return {};
+    const std::size_t i = attackStateIndex();
+    return i < attackState.size() ? attackState[i] : std::string();
+}
+
+std::size_t Hero::attackStateIndex() const {
+    const platform::anim::Animator* a = animator.get();
+    if (!a || !a->hasController()) return attackStateIds.size();
+    const platform::anim::NameId current = a->currentStateId();
+    return static_cast<std::size_t>(std::find(attackStateIds.begin(), attackStateIds.end(), current) - attackStateIds.begin());
 }
 
 HeroState Hero::GetCurState() const {

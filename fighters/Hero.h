@@ -20,6 +20,7 @@
 #include "framework/rules/HeroEnums.h"
 #include "framework/core/UnitName.h"
 #include "framework/data/HeroStrength.h"
+#include "platform/anim/NameId.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/render/MeshRenderer.h"
@@ -350,7 +351,8 @@ private:
     class Effects;
     [[nodiscard]] platform::nav::NavMeshAgent* agent() const;
     [[nodiscard]] Posture* posture() const;
-    [[nodiscard]] bool stateIsOneOf(const std::vector<std::string>& names) const;
+    // The index in attackState of the current state, or attackState's size when it is none.
+    [[nodiscard]] std::size_t attackStateIndex() const;
     // Flying from a hit, lying after the flight, or carried by a grab.
     [[nodiscard]] bool isFlyingLyingOrCarried();
     void pressSpecial(float charges, std::string_view trigger);
@@ -375,6 +377,7 @@ private:
     // the one found before is gone, so the step does not search the components each time.
     template <class T>
     [[nodiscard]] T* companion() const;
+    std::vector<platform::anim::NameId> attackStateIds;  // attackState's names, interned
     mutable std::tuple<platform::Ref<Posture>, platform::Ref<platform::nav::NavMeshAgent>, platform::Ref<AI>,
                        platform::Ref<HeroShadowManager>, platform::Ref<BuffManager>, platform::Ref<ElementManager>,
                        platform::Ref<UnitInGrass>, platform::Ref<UnitParticleManager>, platform::Ref<Combo>>

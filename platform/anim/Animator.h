@@ -95,6 +95,8 @@ public:
     [[nodiscard]] bool isInState(std::string_view stateName) const noexcept {
         return machine && machine->isInState(stateName);
     }
+    [[nodiscard]] NameId currentStateId() const noexcept { return machine ? machine->currentStateId() : NameId(); }
+    [[nodiscard]] bool isInState(NameId stateName) const noexcept { return machine && machine->isInState(stateName); }
     [[nodiscard]] float normalizedTime() const noexcept { return machine ? machine->normalizedTime() : 0.0f; }
     [[nodiscard]] float stateLength() const noexcept { return machine ? machine->stateLength() : 0.0f; }
     [[nodiscard]] const std::string& currentClipName() const noexcept;

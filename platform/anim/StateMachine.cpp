@@ -27,6 +27,22 @@ StateMachine::StateMachine(std::shared_ptr<const AnimatorController> played)
         values[i] = {p.defaultBool, p.defaultInt, p.defaultFloat};
     }
     state = this->controller->defaultState;
+    indexStates();
+}
+
+void StateMachine::indexStates() {
+    const AnimatorController& c = *controller;
+    stateIds.reserve(c.states.size());
+    for (const State& s : c.states) stateIds.emplace_back(s.name);
+    transitionsFrom.reserve(c.states.size() + 1);
+    for (std::size_t s = 0; s < c.states.size(); ++s) {
+        transitionsFrom.push_back(static_cast<std::uint32_t>(transitionOrder.size()));
+        for (std::size_t i = 0; i < c.transitions.size(); ++i) {
+            const std::int32_t from = c.transitions[i].from;
+            if (from == anyState || static_cast<std::size_t>(from) == s) transitionOrder.push_back(static_cast<std::uint32_t>(i));
+        }
+    }
+    transitionsFrom.push_back(static_cast<std::uint32_t>(transitionOrder.size()));
 }
 
 const State& StateMachine::currentState() const noexcept { return controller->states[state]; }
@@ -47,7 +63,9 @@ void StateMachine::advance(float dt) {
         if (reported.insert("<dt>").second) platform::log("animator: advance by a negative or non-finite time");
         dt = 0.0f;
     }
-    for (const Transition& t : controller->transitions) {
+    // Only the transitions that can leave the current state are tried, in list order.
+    for (std::uint32_t k = transitionsFrom[state]; k < transitionsFrom[state + 1]; ++k) {
+        const Transition& t = controller->transitions[transitionOrder[k]];
         if (!canTake(t)) continue;
         for (const Condition& c : t.conditions) {
             if (controller->parameters[c.parameter].type == ParameterType::Trigger) {

@@ -31,6 +31,7 @@
 // resets no trigger. A looping clip plays at most maxWrapsPerAdvance cycles in one advance; any
 // time beyond that is dropped.
 #include "platform/anim/AnimatorController.h"
+#include "platform/anim/NameId.h"
 
 #include <cstdint>
 #include <memory>
@@ -81,6 +82,9 @@ public:
     [[nodiscard]] bool isInState(std::string_view stateName) const noexcept {
         return currentState().name == stateName;
     }
+    // The current state's name as an interned id: a state query that compares integers.
+    [[nodiscard]] NameId currentStateId() const noexcept { return stateIds[state]; }
+    [[nodiscard]] bool isInState(NameId stateName) const noexcept { return stateIds[state] == stateName; }
     [[nodiscard]] float normalizedTime() const noexcept;
     [[nodiscard]] float stateLength() const noexcept;  // seconds one cycle takes at the state's speed
     [[nodiscard]] float clipTime() const noexcept { return time; }
@@ -98,6 +102,7 @@ private:
 
     [[nodiscard]] bool canTake(const Transition& t) const;
     [[nodiscard]] bool holds(const Condition& c) const;
+    void indexStates();
     void enter(std::uint32_t state, float clipTimeAtEntry);
     void moveTimeAndFire(float delta);
     // Fires the events of the current clip with from < time <= to (from itself too when `inclusive`).
@@ -110,6 +115,11 @@ private:
     std::shared_ptr<const AnimatorController> controller;
     AnimationTarget* target = nullptr;
     std::vector<Value> values;           // one per controller parameter
+    std::vector<NameId> stateIds;        // the states' names, by state index
+    // The transitions that may leave each state (its own and the any-state ones), in list order:
+    // those of state s are transitionOrder[transitionsFrom[s] .. transitionsFrom[s + 1]).
+    std::vector<std::uint32_t> transitionsFrom;
+    std::vector<std::uint32_t> transitionOrder;
     std::uint32_t state = 0;
     float time = 0.0f;                   // clip time of the current state
     float elapsed = 0.0f;                // clip time played since entry, not wrapped

@@ -9,6 +9,7 @@
 // search at once. Objects that are part of a template (or of a scene still being built) are inert:
 // no lifecycle calls reach their components until they are placed in a live scene.
 #include "platform/core/Component.h"
+#include "platform/core/ComponentCast.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
@@ -212,7 +213,7 @@ T* SceneObject::addComponent(Describe&& describe) {
 template <class T>
 T* SceneObject::getComponent() const {
     for (const auto& c : components)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isBeingDestroyed()) return t;
+        if (auto* t = detail::componentCast<T>(c.get()); t && !c->isBeingDestroyed()) return t;
     return nullptr;
 }
 
@@ -226,7 +227,7 @@ template <class T>
 std::vector<T*> SceneObject::getComponents() const {
     std::vector<T*> out;
     for (const auto& c : components)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isBeingDestroyed()) out.push_back(t);
+        if (auto* t = detail::componentCast<T>(c.get()); t && !c->isBeingDestroyed()) out.push_back(t);
     return out;
 }
 
@@ -234,7 +235,7 @@ template <class T>
 void SceneObject::collectInChildren(std::vector<T*>& out, bool includeInactive, bool first) const {
     if (!includeInactive && !isActiveInTree()) return;
     for (const auto& c : components) {
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isBeingDestroyed()) {
+        if (auto* t = detail::componentCast<T>(c.get()); t && !c->isBeingDestroyed()) {
             out.push_back(t);
             if (first) return;
         }

@@ -3,21 +3,38 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 
+#include <atomic>
+#include <bit>
+
 namespace platform::nav {
 namespace {
 
 struct ActiveMesh {
     std::shared_ptr<const NavMesh> mesh;
+    std::uint64_t serial = 0;  // unique in the process for each mesh set, 0 for none
 };
 
-std::shared_ptr<const NavMesh>& activeMesh() { return World::current().service<ActiveMesh>().mesh; }
+ActiveMesh& active() { return World::current().service<ActiveMesh>(); }
+std::shared_ptr<const NavMesh>& activeMesh() { return active().mesh; }
+
+std::atomic<std::uint64_t> meshesSet{0};
+
+bool sameBits(Vec3 a, Vec3 b) {
+    return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
+           std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y) &&
+           std::bit_cast<std::uint32_t>(a.z) == std::bit_cast<std::uint32_t>(b.z);
+}
 
 Point toPoint(Vec3 v) { return {v.x, v.y, v.z}; }
 Vec3 toVec(Point p) { return {p.x, p.y, p.z}; }
 
 } // namespace
 
-void setActiveNavMesh(std::shared_ptr<const NavMesh> mesh) { activeMesh() = std::move(mesh); }
+void setActiveNavMesh(std::shared_ptr<const NavMesh> mesh) {
+    ActiveMesh& a = active();
+    a.serial = mesh ? ++meshesSet : 0;
+    a.mesh = std::move(mesh);
+}
 std::shared_ptr<const NavMesh> activeNavMesh() { return activeMesh(); }
 
 std::optional<Vec3> samplePosition(Vec3 p, float maxDistance) {
@@ -50,7 +67,11 @@ bool NavMeshAgent::warp(Vec3 position) {
 void NavMeshAgent::move(Vec3 offset) {
     const NavMesh* mesh = usableMesh();
     if (!mesh) return;
-    next = toVec(mesh->move(toPoint(transform().position()), toPoint(offset)));
+    const std::uint64_t serial = active().serial;
+    const Vec3 from = transform().position();
+    if (last.mesh != serial || !sameBits(last.from, from) || !sameBits(last.offset, offset))
+        last = {serial, from, offset, toVec(mesh->move(toPoint(from), toPoint(offset)))};
+    next = last.to;
     if (updatePosition) transform().setPosition(next);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/core/Math.h"
 #include "platform/nav/NavMesh.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -52,6 +53,14 @@ private:
     [[nodiscard]] const NavMesh* usableMesh() const;
     Vec3 next{};
     NavMeshPath current;
+    // A move is a function of the mesh, the start and the offset alone, and a unit standing still
+    // asks the same one every step: the last answer is kept, keyed by the bits of its question
+    // and the serial of the mesh it was asked of.
+    struct LastMove {
+        std::uint64_t mesh = 0;  // 0: none yet
+        Vec3 from{}, offset{}, to{};
+    };
+    LastMove last;
 };
 
 } // namespace platform::nav

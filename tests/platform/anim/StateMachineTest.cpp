@@ -266,6 +266,22 @@ TEST(StateMachine, CurvesAreSampledAfterTheEvents) {
     EXPECT_EQ(seen, std::vector<float>{1.0f});  // the event saw the curve of the advance before
 }
 
+TEST(StateMachine, StateIdsAnswerAsStateNamesDo) {
+    EXPECT_EQ(NameId("aa"), NameId(std::string("a") + "a"));
+    EXPECT_NE(NameId("aa"), NameId("a"));
+    EXPECT_EQ(NameId("aa").text(), "aa");
+    EXPECT_EQ(NameId(), NameId(""));
+    StateMachine sm(combo());
+    for (const char* state : {"idle", "a", "aa"}) {
+        SCOPED_TRACE(state);
+        ASSERT_TRUE(sm.play(state));
+        EXPECT_EQ(sm.currentStateId(), NameId(state));
+        EXPECT_EQ(sm.currentStateId().text(), sm.currentStateName());
+        EXPECT_TRUE(sm.isInState(NameId(state)));
+        EXPECT_FALSE(sm.isInState(NameId(std::string(state) + "x")));
+    }
+}
+
 TEST(StateMachine, QueriesAndUnknownParameters) {
     auto ac = combo();
     ac->states[A].speed = 2.0f;

@@ -9,17 +9,22 @@ using namespace platform::nav;
 
 namespace {
 
+// A mesh of one plane at `height`, made active.
+void activatePlane(float height) {
+    Geometry g;
+    g.planes.push_back({{0.0f, height, 0.0f}, 10.0f, 5.0f});
+    std::optional<std::vector<std::uint8_t>> bytes = bakeNavMesh(g);
+    ASSERT_TRUE(bytes);
+    std::optional<NavMesh> mesh = NavMesh::load(*bytes);
+    ASSERT_TRUE(mesh);
+    setActiveNavMesh(std::make_shared<const NavMesh>(std::move(*mesh)));
+}
+
 class Agents : public WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        Geometry g;
-        g.planes.push_back({{0.0f, 0.0f, 0.0f}, 10.0f, 5.0f});
-        std::optional<std::vector<std::uint8_t>> bytes = bakeNavMesh(g);
-        ASSERT_TRUE(bytes);
-        std::optional<NavMesh> mesh = NavMesh::load(*bytes);
-        ASSERT_TRUE(mesh);
-        setActiveNavMesh(std::make_shared<const NavMesh>(std::move(*mesh)));
+        activatePlane(0.0f);
         Scenes::createScene("Battle");
         hero = SceneObject::create("Hero");
         agent = hero->addComponent<NavMeshAgent>();
@@ -48,6 +53,20 @@ TEST_F(Agents, MoveIsClampedAndFollowsTheTransform) {
     agent->move({0.06f, 0.0f, 0.0f});
     EXPECT_NEAR(hero->transform().position().x, 1.29f, 1e-5f);
     EXPECT_NEAR(agent->nextPosition().x, 1.35f, 1e-5f);
+}
+
+TEST_F(Agents, TheSameMoveAnswersAlikeUntilTheMeshChanges) {
+    const Vec3 from{1.0f, 0.0f, 0.0f};
+    std::vector<Vec3> answers;
+    for (float height : {0.0f, 0.0f, 0.6f, 0.6f}) {
+        if (height != 0.0f && answers.size() == 2) activatePlane(height);
+        hero->transform().setPosition(from);
+        agent->move({0.0f, 0.0f, 0.0f});
+        answers.push_back(agent->nextPosition());
+    }
+    EXPECT_EQ(answers[0], answers[1]);
+    EXPECT_EQ(answers[2], answers[3]);
+    EXPECT_GT(answers[2].y, answers[0].y + 0.3f) << "the new mesh answers, not the last move's memory";
 }
 
 TEST_F(Agents, PathsStartAtTheAgentAndDisabledAgentsDoNothing) {
