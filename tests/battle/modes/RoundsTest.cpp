@@ -60,7 +60,9 @@ TEST_F(RoundsTest, ARoundIsDecidedByWhoStandsOrAtTimeOutByHealth) {
         EXPECT_EQ(bm->RightScore, c.right) << c.what;
         EXPECT_EQ(bm->isRoundEnd, c.ended) << c.what;
         EXPECT_EQ(bm->isDraw, c.draw) << c.what;
-        if (c.ended && !c.alreadyEnded) EXPECT_EQ(bm->roundEndTime, 3.0f) << c.what;
+        if (c.ended && !c.alreadyEnded) {
+            EXPECT_EQ(bm->roundEndTime, 3.0f) << c.what;
+        }
     }
 }
 
@@ -79,7 +81,9 @@ TEST_F(RoundsTest, TheEndPauseOfOneSecondEndsOnTheSixtyFirstSlowFrame) {
     while (!over && frames < 200) {
         over = rounds::IsRoundEndTimeOver(*bm);
         ++frames;
-        if (!over) EXPECT_TRUE(MyTimer::isSlow) << frames;
+        if (!over) {
+            EXPECT_TRUE(MyTimer::isSlow) << frames;
+        }
     }
     EXPECT_EQ(frames, 61);
     EXPECT_FALSE(MyTimer::isSlow);
