@@ -7,6 +7,7 @@
 #include "battle/BattleModeRules.h"
 #include "battle/Unit.h"
 #include "framework/core/MyBehaviour.h"
+#include "framework/rules/GameMode.h"
 #include "framework/rules/AttackAttribute.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -55,6 +56,8 @@ public:
     void OnUpdate() override;  // one step of the fall on the battle clock
     void MyUpdate();           // the same on the real frame time (tutorial lessons)
     void HitGround();
+    // The pickup a chest of type None holds for the landing draw r (0 to 99) in `mode`.
+    [[nodiscard]] static ChestItemType ItemForDraw(int r, GameMode mode) noexcept;
 
 private:
     void StepFall(float dt);

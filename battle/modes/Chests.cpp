@@ -53,17 +53,18 @@ void BattleChest::StepFall(float dt) {
     if (height == 0.0f && !isHitGround) HitGround();
 }
 
+ChestItemType BattleChest::ItemForDraw(int r, GameMode mode) noexcept {
+    if (crownChests(mode) && r < 25) return ChestItemType::Crown;
+    if (r < 50) return ChestItemType::Chicken;
+    if (r < 85) return ChestItemType::Cola;
+    return ChestItemType::Shield;
+}
+
 void BattleChest::HitGround() {
     isHitGround = true;
     falling = false;
     ChestItemType type = itemType;
-    if (type == ChestItemType::None) {
-        const int r = platform::Random::range(0, 100);
-        if (crownChests(currentMode()) && r < 25) type = ChestItemType::Crown;
-        else if (r < 50) type = ChestItemType::Chicken;
-        else if (r < 85) type = ChestItemType::Cola;
-        else type = ChestItemType::Shield;
-    }
+    if (type == ChestItemType::None) type = ItemForDraw(platform::Random::range(0, 100), currentMode());
     if (BattleManager* bm = BattleManager::Find()) bm->CreateChestItem(type, transform().position());
 }
 
