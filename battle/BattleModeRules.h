@@ -29,8 +29,9 @@ public:
     virtual void ShowBestPlayer(BattleManager&) {}
     // The status displays (ping, frame rate, coins, rebirth countdown), once per rendered frame.
     virtual void RefreshStatus(BattleManager&) {}
-    // `count` pickups of `type` thrown from `at`; each pickup draws its own flight direction.
-    virtual void Drop(BattleManager&, ItemDropType, int, const platform::Transform&) {}
+    // `count` pickups of `type` thrown from `at`; each pickup draws its own flight direction. Every
+    // mode drops them as Item::Drop does.
+    virtual void Drop(BattleManager& bm, ItemDropType type, int count, const platform::Transform& at);
     // The adventure team is out of heroes: the battle ends.
     virtual void GameOverResult(BattleManager&) {}
     // A player asks to fight the stage round again; true when it is granted.

@@ -15,7 +15,11 @@ namespace battlescene {
 void RegisterTypes() {
     ComponentRegistry::define<BattleManager>("BattleManager")
         .field("RoundTime_Solo", &BattleManager::RoundTime_Solo)
-        .field("GameOverSlowFrameCount", &BattleManager::GameOverSlowFrameCount);
+        .field("GameOverSlowFrameCount", &BattleManager::GameOverSlowFrameCount)
+        .field("wagon_L", &BattleManager::wagon_L)
+        .field("wagon_R", &BattleManager::wagon_R)
+        .field("wagonDest_L", &BattleManager::wagonDest_L)
+        .field("wagonDest_R", &BattleManager::wagonDest_R);
     ComponentRegistry::define<SoundSource>("SoundSource").field<float>("volume", &SoundSource::volume).field<bool>("loop", &SoundSource::loop);
     ComponentRegistry::define<SoundListener>("SoundListener");
     ComponentRegistry::define<ControllerSystem>("ControllerSystem");
@@ -24,9 +28,8 @@ void RegisterTypes() {
     ComponentRegistry::define<ParticleDestruct>("ParticleDestruct").field("lifeTime", &ParticleDestruct::lifeTime);
     ComponentRegistry::define<UnitComponents>("UnitComponents");
     ComponentRegistry::define<UI_Bar_Combo>("UI_Bar_Combo");
-    ComponentRegistry::define<BattleChest>("BattleChest");
-    ComponentRegistry::define<ChestItem>("ChestItem");
     RegisterLaneTypes();
+    fieldobjects::RegisterTypes();
 }
 
 void Install() { RegisterTypes(); }

@@ -5,6 +5,8 @@
 #include "battle/modes/TutorialRules.h"
 #include "battle/modes/WheelRules.h"
 #include "battle/modes/LaneRules.h"
+#include "battle/modes/Ball.h"
+#include "battle/modes/Wagon.h"
 
 // One case per mode with rules of its own; every other mode plays with the base.
 std::shared_ptr<BattleModeRules> MakeModeRules(GameMode mode) {
@@ -23,6 +25,8 @@ std::shared_ptr<BattleModeRules> MakeModeRules(GameMode mode) {
         return std::make_shared<TutorialRules>();
     case GameMode::Moba:
         return std::make_shared<LaneRules>();
+    case GameMode::Ball: return std::make_shared<BallRules>();
+    case GameMode::Wagon: return std::make_shared<WagonRules>();
     default:
         return std::make_shared<BattleModeRules>();
     }

@@ -1,0 +1,72 @@
+// The ball game and the wagon escort played by computer players to the mode's own end: two runs
+// print the same lines, the recorded replay prints them again, and the end comes from the rules
+// (the score decides the winner) well before the frame cap.
+#include "support/Command.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path runner = fs::path(CLIENT_BINARY_DIR) / "bin" / "battle-runner";
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+struct Case {
+    const char* mode;
+    const char* heroes;
+    int seed;
+};
+
+const Case cases[] = {
+    {"Ball", "SwordMaster,Spear,Boxer,Hulk,Monk,Fencer", 5},
+    {"Ball", "Hunter,Captain,Assassin,Alita,Sickle,Hammer", 11},
+    {"Wagon", "Tachi,Viking,Alita,Hammer,Captain,Sickle", 9},
+    {"Wagon", "SwordMaster,Spear,Boxer,Hulk,Monk,Fencer", 2},
+};
+
+constexpr int frameCap = 20000;
+
+} // namespace
+
+TEST(FieldModes, ComputerBattlesEndByTheRulesAndReplayTheSameLines) {
+    TempFolder tmp("fieldmodes");
+    for (const Case& c : cases) {
+        const std::string args = std::string("--mode ") + c.mode + " --heroes " + c.heroes + " --seed " +
+                                 std::to_string(c.seed) + " --computers all --frames " + std::to_string(frameCap);
+        const fs::path file = tmp.path / (std::string(c.mode) + std::to_string(c.seed) + ".rpy");
+        const CommandOutput first = runCommand(runner.string() + " " + args + " --record " + file.string() + " 2>/dev/null");
+        const CommandOutput again = runCommand(runner.string() + " " + args + " 2>/dev/null");
+        const CommandOutput played = runCommand(runner.string() + " --replay " + file.string() + " 2>/dev/null");
+        ASSERT_EQ(first.status, 0) << args;
+        ASSERT_EQ(played.status, 0) << args;
+        const std::vector<std::string> lines = linesOf(first.text);
+        EXPECT_EQ(lines, linesOf(again.text)) << args;
+        EXPECT_EQ(lines, linesOf(played.text)) << args;
+        ASSERT_GT(lines.size(), 8u);
+        const std::string& result = lines[lines.size() - 7];  // then one line per player
+        int frame = 0, left = 0, right = 0;
+        char winner[8] = {};
+        ASSERT_EQ(std::sscanf(result.c_str(), "result frame %d winner %7s score %d-%d", &frame, winner, &left, &right), 4)
+            << result;
+        EXPECT_LT(frame, frameCap) << args;
+        const std::string expected = left > right ? "left" : right > left ? "right" : "draw";
+        EXPECT_EQ(winner, expected) << result;
+        if (std::string(c.mode) == "Wagon") {
+            EXPECT_EQ(left + right, 3) << result;  // three rounds, one point each
+        }
+    }
+}
