@@ -3,6 +3,7 @@
 // its own rules are built: the hero's step calls each of them in a fixed order, so their steps exist
 // now. What they do already is what the hero's own rules read (the combo's super-energy factor,
 // the shadow switch, the brain's navigation agent).
+#include "battle/modes/RoguelikeBuff.h"
 #include "fighters/Buffs.h"
 #include "fighters/Combo.h"
 #include "fighters/Elements.h"
@@ -24,15 +25,6 @@ class Hero;
 
 // Whether a unit stands in grass.
 class UnitInGrass : public MyBehaviour {};
-
-// The roguelike buff choices of one hero; its own dictionary holds a `Reborn` count.
-class RoguelikeBuffManager : public platform::Component {
-public:
-    float rebornCount = 0.0f;
-    void SelectBuff(int) {}
-    void LockBuff(int) {}
-    void LuckyBuff() {}
-};
 
 // Per-state particle effects of a unit.
 class UnitParticleManager : public platform::Component {
