@@ -31,14 +31,6 @@ headless::Options builtOptions() {
     return o;
 }
 
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-        out.push_back(text.substr(start, end - start));
-    return out;
-}
-
 struct Case {
     std::string args;
     std::size_t players;
@@ -49,6 +41,7 @@ const Case cases[] = {
     {"--mode Solo --heroes Hulk,Assassin --seed 7 --computers all --ai-level superman --frames 600", 2},
     {"--mode Solo --heroes Monk,Fencer --seed 3 --computers 0 --inputs random:4 --frames 600", 2},
     {"--mode Standard --heroes Fencer,Monk,Viking,Tachi --seed 1 --computers all --ai-level rookie --frames 400", 4},
+    {"--mode PVE_2 --heroes Captain,Sickle,Tachi --seed 5 --computers all --frames 3000", 3},
 };
 
 TEST(ComputerBattle, RecordedAndReplayedPrintTheSameLines) {
