@@ -7,8 +7,9 @@
 
 class PveStageRules : public BattleModeRules {
 public:
-    // Waves of `enemyHeroCount` enemies for `roundMax` rounds; `spreadTeams` spreads both camps on
-    // the first frame (PVE_1 to PVE_5).
+    // Waves of `enemyHeroCount` enemies: three in PVE_1 to PVE_5 (RoundMax_PVE rounds), one in
+    // PVE_Solo_Limit (RoundMax_PVE_Solo_Limit rounds); `spreadTeams` spreads both camps on the first
+    // frame (PVE_1 to PVE_5).
     PveStageRules(int enemyHeroCount, bool spreadTeams);
 
     void SpreadOutTeam(BattleManager& bm, std::vector<platform::Ref<platform::SceneObject>>& team, int zz) override;
