@@ -319,7 +319,11 @@ bool Battle::StepFrame() {
         if (k >= 1 && k <= static_cast<int>(pickCodes.size())) code = pickCodes[static_cast<std::size_t>(k - 1)];
         bm->offLineInput = static_cast<std::uint16_t>(code);
     }
+    const bool endedBefore = ended.has_value();
     platform::Engine::step(o.frameTime ? o.frameTime() : MyTimer::fixedDeltaTime);
+    // The end is numbered by the input frames begun when its rendered frame stops: during an input
+    // frame's logic frame the offline loop has counted it already and the replay loop not yet.
+    if (BattleManager* m = manager(); ended && !endedBefore && m) ended->frame = m->frameNum;
     ++rendered;
     ++result.logicFrames;
     return true;

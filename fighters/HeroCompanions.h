@@ -4,6 +4,7 @@
 // now. What they do already is what the hero's own rules read (the combo's super-energy factor,
 // the shadow switch, the brain's navigation agent).
 #include "battle/FieldObjects.h"  // UnitInGrass
+#include "battle/modes/RoguelikeBuff.h"
 #include "fighters/Buffs.h"
 #include "fighters/Combo.h"
 #include "fighters/Elements.h"
@@ -22,15 +23,6 @@
 #include <vector>
 
 class Hero;
-
-// The roguelike buff choices of one hero; its own dictionary holds a `Reborn` count.
-class RoguelikeBuffManager : public platform::Component {
-public:
-    float rebornCount = 0.0f;
-    void SelectBuff(int) {}
-    void LockBuff(int) {}
-    void LuckyBuff() {}
-};
 
 // Per-state particle effects of a unit.
 class UnitParticleManager : public platform::Component {

@@ -106,8 +106,7 @@ void Hero::Reborn() {
 
 void Hero::RebornInit(bool needReborn) {
     if (attribute.get(ATTR::Reborn) > 0.0f) attribute.set(ATTR::Reborn, attribute.get(ATTR::Reborn) - 1.0f);
-    if (RoguelikeBuffManager* r = getComponent<RoguelikeBuffManager>(); r && r->rebornCount > 0.0f)
-        r->rebornCount -= 1.0f;
+    if (RoguelikeBuffManager* r = getComponent<RoguelikeBuffManager>()) r->SpendReborn();
     DieTime = 0.0f;
     LyingTime = 0.0f;
     isDead = false;

@@ -23,20 +23,6 @@ GameResult ByScores(const BattleManager& bm) {
     return GameResult::draw;
 }
 
-// 1 star for the victory, 1 more with over 20 s left, 1 more when every hero of the left camp keeps at
-// least 80 % of its health (the first one below ends the test).
-int AdventureStars(const BattleManager& bm) {
-    int stars = 1;
-    if (bm.battleCDTime > 20.0f) ++stars;
-    for (const ObjectRef& h : bm.leftCampHero) {
-        Unit* u = h ? h->getComponent<Unit>() : nullptr;
-        if (!u) continue;
-        const float full = u->HPMax();
-        if (full <= 0.0f || u->attribute.get(ATTR::HP) / full < 0.8f) return stars;
-    }
-    return stars + 1;
-}
-
 // The first end decides: true when this call ends the battle.
 bool BeginEnd(BattleManager& bm, GameResult result) {
     if (bm.isGameOver) return false;
@@ -165,6 +151,20 @@ void AddHandlers(MessageCenter& mc) {
 void RemoveHandlers(MessageCenter& mc) {
     mc.removeObserver(eProtocal::gameOver, Callback_NetMessage_Handle(gameOverHandler, {}));
     mc.removeObserver(eProtocal::gameSynError, Callback_NetMessage_Handle(synErrorHandler, {}));
+}
+
+// 1 star for the victory, 1 more with over 20 s left, 1 more when every hero of the left camp keeps at
+// least 80 % of its health (the first one below ends the test).
+int AdventureStars(const BattleManager& bm) {
+    int stars = 1;
+    if (bm.battleCDTime > 20.0f) ++stars;
+    for (const ObjectRef& h : bm.leftCampHero) {
+        Unit* u = h ? h->getComponent<Unit>() : nullptr;
+        if (!u) continue;
+        const float full = u->HPMax();
+        if (full <= 0.0f || u->attribute.get(ATTR::HP) / full < 0.8f) return stars;
+    }
+    return stars + 1;
 }
 
 } // namespace battleend

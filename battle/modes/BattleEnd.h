@@ -22,6 +22,9 @@ namespace battleend {
 void GameOverResult(BattleManager& bm);
 // Ends the battle in favour of `camp` (a lane base fell), whatever the kill scores.
 void MobaCampWinGameOverResult(BattleManager& bm, eCamp camp);
+// The adventure stars of a won stage: 1 for the victory, 1 more with over 20 s left, 1 more when
+// every hero of the left camp keeps at least 80 % of its health.
+[[nodiscard]] int AdventureStars(const BattleManager& bm);
 // Every roster entry's statistics from its hero (the entry `pos` of allHero), in roster order.
 void CopyStatistics(BattleManager& bm);
 // "胜利", "失败" or "平局" for the local player's camp.

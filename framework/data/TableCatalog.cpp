@@ -6,6 +6,7 @@
 #include "framework/core/UnitName.h"
 #include "framework/rules/HeroEnums.h"
 #include "framework/data/HeadManager.h"
+#include "framework/data/LevelItemTable.h"
 #include "framework/data/PvePointSingleton.h"
 #include "framework/data/TextTable.h"
 #include "framework/data/ComboRewardSingleton.h"
@@ -192,6 +193,33 @@ void checkEquipment(std::string_view t) {
         if (!rows[r].empty()) throw TableError("table \"equipment\" row " + std::to_string(r) + " is never read");
 }
 
+// "roguelikeattr": flags 0 or 1, no negative value, and pools large enough for every draw of an
+// offer (two raised attributes from the whole list, one from the attack pool, one lowered attribute
+// besides them); a smaller pool would make the draws repeat without end.
+void checkRoguelikeAttr(std::string_view t) {
+    std::set<ATTR> all, attack, lowered;
+    forEachRow("roguelikeattr", t, [&](const Row& row) {
+        const ATTR a = row.enumValue<ATTR>(0);
+        for (std::size_t i = 1; i <= 5; ++i)
+            if (row.integer(i) < 0) row.fail(i, "negative value");
+        for (std::size_t i : {std::size_t(3), std::size_t(5)})
+            if (row.integer(i) > 1) row.fail(i, "a flag is 0 or 1");
+        if (a != ATTR::PVE_Tower_Count && a != ATTR::PVE_BuffPoint_Count) all.insert(a);
+        if (row.integer(5) == 1) attack.insert(a);
+        if (row.integer(3) == 1) lowered.insert(a);
+    });
+    if (all.size() < 3 || attack.size() < 3 || lowered.size() < 3)
+        throw TableError("table \"roguelikeattr\" needs at least 3 attributes in each pool");
+}
+
+// "levelitemsingleton": every row converts, each key (kind and level tag) once.
+void checkLevelItems(std::string_view t) {
+    std::set<std::string> keys;
+    forEachRow("levelitemsingleton", t, [&](const Row& row) {
+        if (!keys.insert(parseLevelItemRow(row).name).second) row.fail(1, "repeated key");
+    });
+}
+
 void checkWholeText(std::string_view) {}  // no column checks (read whole, or not described here yet)
 
 constexpr TableCheck checks[] = {
@@ -213,6 +241,8 @@ constexpr TableCheck checks[] = {
     {"pass", checkPass},
     {"combo_reward", checkComboReward},
     {"equipment", checkEquipment},
+    {"roguelikeattr", checkRoguelikeAttr},
+    {"levelitemsingleton", checkLevelItems},
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "battle_ui/BattleSceneView.h"
 #include "battle_ui/BattleView.h"
+#include "battle/BattleModeRules.h"
 #include "battle/SoundSource.h"
 #include "battle_ui/BattleInterface.h"
 #include "framework/assets/AssetBundleLoader.h"
@@ -219,6 +220,7 @@ TEST_F(SetUpFixture, AdventureRightCampDeadHeroIsDestroyedWithItsBarAndCircle) {
     bpi().gameMode = GameMode::Adventure;
     roster(UnitName::Spear, UnitName::Boxer);
     BattleManager* bm = makeManager();
+    bm->SetRules(std::make_shared<BattleModeRules>());  // the frame loop's removal alone, no batches
     bm->ReadyTime = 0.0f;
     const ObjectRef enemy = bm->allHero[1];
     const ObjectRef bar = heroOf(enemy)->bloodbar;

@@ -31,14 +31,6 @@ headless::Options builtOptions() {
     return o;
 }
 
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-        out.push_back(text.substr(start, end - start));
-    return out;
-}
-
 struct Case {
     std::string args;
     std::size_t players;
@@ -53,6 +45,7 @@ const Case cases[] = {
     {"--mode Moba --heroes SwordMaster,Spear,Hunter,Boxer,Monk,Hulk,Tachi,Viking,Fencer,Captain --seed 5 "
      "--computers all --frames 25000",
      10},
+    {"--mode PVE_2 --heroes Captain,Sickle,Tachi --seed 5 --computers all --frames 3000", 3},
 };
 
 TEST(ComputerBattle, RecordedAndReplayedPrintTheSameLines) {

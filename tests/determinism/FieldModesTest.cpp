@@ -18,13 +18,6 @@ namespace fs = std::filesystem;
 
 const fs::path runner = fs::path(CLIENT_BINARY_DIR) / "bin" / "battle-runner";
 
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    return out;
-}
-
 struct Case {
     const char* mode;
     const char* heroes;

@@ -95,6 +95,8 @@ TEST(FrameTimeReplay, RandomFrameTimesAndMidBattleCreationsReplayTheSame) {
     const struct { GameMode mode; std::vector<UnitName> heroes; int seed; std::uint32_t inputs; } battles[] = {
         {GameMode::Solo, {UnitName::SwordMaster, UnitName::Spear}, 99, 7},
         {GameMode::Standard, {UnitName::Fencer, UnitName::Monk, UnitName::Viking, UnitName::Assassin}, 1, 3},
+        // The first wave of a PvE stage comes mid-battle, 15 s in.
+        {GameMode::PVE_1, {UnitName::SwordMaster, UnitName::Spear, UnitName::Boxer}, 7, 5},
     };
     for (const auto& b : battles) {
         headless::Options offline;

@@ -16,14 +16,6 @@ namespace fs = std::filesystem;
 
 const fs::path runner = fs::path(CLIENT_BINARY_DIR) / "bin" / "battle-runner";
 
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-        out.push_back(text.substr(start, end - start));
-    return out;
-}
-
 struct Case {
     const char* args;
     std::size_t players;

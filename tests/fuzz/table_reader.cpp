@@ -1,6 +1,8 @@
 // Arbitrary text as every table the game reads and as the localization table: each reader either
 // fills its holder or stops with a TableError, never anything worse (the record holders and the item
 // table stop with a log line instead).
+#include "battle/modes/LevelItems.h"
+#include "battle/modes/RoguelikeBuff.h"
 #include "framework/data/Equipment.h"
 #include "framework/assets/AssetBundleLoader.h"
 #include "framework/data/ATTRSingleton.h"
@@ -53,6 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     AdventureManager().LoadTable(text);
     (void)PassManager();
     (void)EquipmentSingleton();
+    attempt([&] { RoguelikeBuffSingleton().LoadTable(text); });
+    attempt([&] { LevelItemSingleton().LoadTable(text); });
     for (const tables::TableCheck& t : tables::catalog()) attempt([&] { tables::validateTable(t.name, text); });
     attempt([&] { tables::validateLocalization(text); });
 

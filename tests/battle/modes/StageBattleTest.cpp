@@ -1,0 +1,59 @@
+// Computer players play PvE and adventure stages to their end within the stage's time, and the
+// recorded replay prints the same lines.
+#include "support/Command.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path runner = fs::path(CLIENT_BINARY_DIR) / "bin" / "battle-runner";
+
+struct StageCase {
+    const char* args;
+    std::size_t players;
+    int lastFrame;  // the stage's time runs out by this input frame at the latest
+};
+
+// Ten rounds of 45 s (the boss round 55 s) at 20 input frames a second, and the 5 s countdown;
+// twenty rounds for the endless stage; 5 s and 120 s for an adventure stage.
+const StageCase stages[] = {
+    {"--mode PVE_1 --heroes SwordMaster,Spear,Boxer --seed 7", 3, 20 * (5 + 9 * 46 + 56)},
+    {"--mode PVE_4 --heroes Hulk,Monk,Fencer --seed 11", 3, 20 * (5 + 9 * 46 + 56)},
+    {"--mode PVE_Solo_Limit --heroes Hunter --seed 3", 1, 20 * (5 + 19 * 46 + 56)},
+    {"--mode Adventure --heroes Boxer,Assassin,Alita --seed 2", 3, 20 * 125 + 1},
+};
+
+TEST(StageBattle, ComputerPlayersReachTheStagesEndAndTheReplayPrintsTheSameLines) {
+    TempFolder tmp("stages");
+    int i = 0;
+    for (const StageCase& c : stages) {
+        const std::string args = std::string(c.args) + " --computers all --frames 30000";
+        const fs::path file = tmp.path / ("stage" + std::to_string(i++) + ".rpy");
+        const CommandOutput recorded = runCommand(runner.string() + " " + args + " --record " + file.string() + " 2>/dev/null");
+        const CommandOutput played = runCommand(runner.string() + " --replay " + file.string() + " 2>/dev/null");
+        ASSERT_EQ(recorded.status, 0) << args;
+        ASSERT_EQ(played.status, 0) << args;
+        const std::vector<std::string> lines = linesOf(recorded.text);
+        EXPECT_EQ(lines, linesOf(played.text)) << args;
+        ASSERT_GT(lines.size(), c.players + 2);
+        const std::string& result = lines[lines.size() - 1 - c.players];
+        ASSERT_EQ(result.rfind("result frame ", 0), 0u) << result;
+        const int end = std::stoi(result.substr(13));
+        EXPECT_LE(end, c.lastFrame) << args;
+        // A stage ends with a winner: the boss beaten or the team lost, never a draw.
+        EXPECT_TRUE(result.find(" winner left score 1-0") != std::string::npos ||
+                    result.find(" winner right score 0-1") != std::string::npos)
+            << result;
+        for (std::size_t p = 0; p < c.players; ++p)
+            EXPECT_EQ(lines[lines.size() - c.players + p].rfind("player " + std::to_string(p) + " ", 0), 0u);
+    }
+}
+
+} // namespace
