@@ -39,8 +39,9 @@ CALL = {"aaa", "aaaa", "aaaaa", "ab", "aab", "aaab", "bb", "bbb"}  # the moves w
 PART_NAMES = ["WeaponL", "WeaponR", "HandL", "HandR", "FootL", "FootR", "Body", "melee"]
 
 # One row per hero: its two striking parts, then factors on the reference: dmg (percents), cost
-# (energy), fwd (forward speed), reach (how far the part travels beyond its rest), speed (clip speed),
-# dodge (dodge clip length), rise (rise clip length). `special` names the hero's own moves.
+# (energy), fwd (forward speed), reach (how far the part's far end goes beyond its rest), speed
+# (clip speed), dodge (dodge clip length), rise (rise clip length). `special` names the hero's own
+# moves. The balance between heroes lies in their base values (the "attribute" table).
 HEROES = {
     "Hunter":      dict(parts=(1, 0), dmg=0.9,  cost=1.1, fwd=0.7, reach=1.45, speed=1.0,  dodge=0.32, rise=0.5),
     "Captain":     dict(parts=(0, 3), dmg=0.95, cost=1.1, fwd=0.8, reach=1.35, speed=0.95, dodge=0.35, rise=0.5),
