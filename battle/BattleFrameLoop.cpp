@@ -141,11 +141,13 @@ void BattleManager::ReplayStepping(float unscaledDt) {
                 addFrame -= 1;
                 FrameUpdate();
             } else if (const std::vector<int>* msg = bpi.GetFrameData(frameNum)) {
+                // Counted before its first logic frame, as offline, so both see the same frame number.
+                const int k = frameNum;
                 ExecuteBattleMsg(msg);
-                FrameUpdate();
-                if (frameNum % 30 == 1 && onChecksumFrame) onChecksumFrame(frameNum, CheckSum());
                 addFrame = 2;
                 frameNum += 1;
+                FrameUpdate();
+                if (k % 30 == 1 && onChecksumFrame) onChecksumFrame(k, CheckSum());
             }
             if (isCreateNeedNextUpdate) return;
         }

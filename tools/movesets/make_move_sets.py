@@ -39,31 +39,33 @@ CALL = {"aaa", "aaaa", "aaaaa", "ab", "aab", "aaab", "bb", "bbb"}  # the moves w
 PART_NAMES = ["WeaponL", "WeaponR", "HandL", "HandR", "FootL", "FootR", "Body", "melee"]
 
 # One row per hero: its two striking parts, then factors on the reference: dmg (percents), cost
-# (energy), fwd (forward speed), reach (how far the part travels beyond its rest), speed (clip speed),
-# dodge (dodge clip length), rise (rise clip length). `special` names the hero's own moves.
+# (energy), fwd (forward speed), reach (how far the part's far end goes beyond its rest), speed
+# (clip speed), dodge (dodge clip length), rise (rise clip length). `special` names the hero's own
+# moves. The balance between heroes lies in their base values (the "attribute" table).
 HEROES = {
     "Hunter":      dict(parts=(1, 0), dmg=0.9,  cost=1.1, fwd=0.7, reach=1.45, speed=1.0,  dodge=0.32, rise=0.5),
     "Captain":     dict(parts=(0, 3), dmg=0.95, cost=1.1, fwd=0.8, reach=1.35, speed=0.95, dodge=0.35, rise=0.5),
-    "Boxer":       dict(parts=(2, 3), dmg=0.9,  cost=0.8, fwd=1.1, reach=0.8,  speed=1.2,  dodge=0.3,  rise=0.45),
-    "Assassin":    dict(parts=(0, 1), dmg=0.85, cost=0.8, fwd=1.3, reach=0.9,  speed=1.25, dodge=0.28, rise=0.45),
-    "Alita":       dict(parts=(4, 5), dmg=0.9,  cost=0.9, fwd=1.2, reach=1.0,  speed=1.15, dodge=0.3,  rise=0.45,
+    "Boxer":       dict(parts=(2, 3), dmg=0.9,  cost=0.8, fwd=1.1, reach=0.8,  speed=1.1,  dodge=0.3,  rise=0.45),
+    "Assassin":    dict(parts=(0, 1), dmg=0.85, cost=0.8, fwd=1.3, reach=0.9,  speed=1.15, dodge=0.28, rise=0.45),
+    "Alita":       dict(parts=(4, 5), dmg=0.9,  cost=0.9, fwd=1.2, reach=1.0,  speed=1.1,  dodge=0.3,  rise=0.45,
                         special="alita"),
     "Monk":        dict(parts=(2, 4), dmg=1.0,  cost=1.0, fwd=1.0, reach=1.0,  speed=1.05, dodge=0.32, rise=0.5,
                         special="monk"),
-    "Hulk":        dict(parts=(2, 3), dmg=1.25, cost=1.2, fwd=0.7, reach=1.0,  speed=0.85, dodge=0.42, rise=0.6,
+    "Hulk":        dict(parts=(2, 3), dmg=1.25, cost=1.2, fwd=0.7, reach=1.0,  speed=0.9,  dodge=0.42, rise=0.6,
                         special="hulk"),
     "Sickle":      dict(parts=(0, 1), dmg=1.0,  cost=1.0, fwd=1.0, reach=1.15, speed=1.05, dodge=0.32, rise=0.5),
-    "Hammer":      dict(parts=(0, 1), dmg=1.25, cost=1.25, fwd=0.7, reach=1.1, speed=0.8,  dodge=0.42, rise=0.6),
+    "Hammer":      dict(parts=(0, 1), dmg=1.25, cost=1.25, fwd=0.7, reach=1.1, speed=0.85, dodge=0.42, rise=0.6),
     "Spear":       dict(parts=(0, 0), dmg=0.95, cost=1.05, fwd=0.9, reach=1.6, speed=0.95, dodge=0.35, rise=0.5),
     "DrillMaster": dict(parts=(1, 1), dmg=1.0,  cost=1.0, fwd=0.9, reach=1.2,  speed=1.0,  dodge=0.35, rise=0.5),
     "Tachi":       dict(parts=(0, 0), dmg=1.05, cost=1.0, fwd=1.1, reach=1.2,  speed=1.05, dodge=0.32, rise=0.5,
                         special="tachi"),
-    "Viking":      dict(parts=(0, 1), dmg=1.15, cost=1.15, fwd=0.8, reach=1.1, speed=0.85, dodge=0.4,  rise=0.55),
-    "Fencer":      dict(parts=(0, 0), dmg=0.9,  cost=0.85, fwd=1.25, reach=1.3, speed=1.2, dodge=0.28, rise=0.45,
+    "Viking":      dict(parts=(0, 1), dmg=1.15, cost=1.15, fwd=0.8, reach=1.1, speed=0.9,  dodge=0.4,  rise=0.55),
+    "Fencer":      dict(parts=(0, 0), dmg=0.9,  cost=0.85, fwd=1.25, reach=1.3, speed=1.1,  dodge=0.28, rise=0.45,
                         special="fencer"),
 }
 
 REST = 0.3  # where a part rests (model z)
+HALF = 0.5  # half the length (model z) of a part's box in the hero template
 
 
 def attack_string(part, pct, lvl, spd, pause=0):
@@ -76,10 +78,16 @@ def scaled(value, factor):
 
 
 def reach_curve(part, times, peak, hero):
-    """The striking part moves out to `peak` (stretched by the hero's reach) and back."""
+    """The striking part reaches out to `peak` (stretched by the hero's reach) and back.
+
+    The part's box grows rather than moves: its near end stays where it rests (REST - HALF), so a
+    blow still finds an enemy pressed against the hero, and its far end goes to `peak` + HALF.
+    Position (pz) and length (sz) are both linear in the reach, so the keys interpolate as one."""
     top = round(REST + (peak - REST) * hero["reach"], 2)
-    keys = [[round(t, 2), top if 0 < i < len(times) - 1 else REST] for i, t in enumerate(times)]
-    return {"Root/" + PART_NAMES[part]: {"pz": keys}}
+    out = [0 < i < len(times) - 1 for i in range(len(times))]
+    pz = [[round(t, 2), round((top + REST) / 2, 3) if o else REST] for t, o in zip(times, out)]
+    sz = [[round(t, 2), round((top - REST) / (2 * HALF) + 1, 3) if o else 1.0] for t, o in zip(times, out)]
+    return {"Root/" + PART_NAMES[part]: {"pz": pz, "sz": sz}}
 
 
 def plain_move(name, m, hero):

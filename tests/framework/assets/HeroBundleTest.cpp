@@ -233,14 +233,22 @@ TEST_F(HeroBundleTest, SwordMasterFromTheBundlePassesTheExpectedStatesAndEvents)
     EXPECT_EQ(source.reaches, seen.reaches);
 
     // The first attack (b's, step 12) reaches what the bundle's clip "b" gives WeaponL: the handler
-    // sees the pose of the step before (clip time 11 steps), the blade's half length either side.
+    // sees the pose of the step before (clip time 11 steps), the blade's centre and its half length
+    // (0.5 at rest) times its stretch either side.
     ASSERT_EQ(seen.reaches.size(), 2u);
     const auto clip = AssetBundleLoader::Instance()->dic_hero_bundle.at("hero/swordmaster")->load<assets::ClipAsset>("b");
     ASSERT_TRUE(clip && clip->clip());
-    const float forward = clip->clip()->curves.at(0).sample(11.0f * step);
-    EXPECT_GT(forward, 1.0f);
-    EXPECT_NEAR(seen.reaches[0].first, forward - 0.5f, 1e-5f);
-    EXPECT_NEAR(seen.reaches[0].second, forward + 0.5f, 1e-5f);
+    const auto sample = [&](CurveProperty p) {
+        for (const Curve& c : clip->clip()->curves)
+            if (c.path == "Root/WeaponL" && c.property == p) return c.sample(11.0f * step);
+        ADD_FAILURE() << "clip b has no such curve of Root/WeaponL";
+        return 0.0f;
+    };
+    const float centre = sample(CurveProperty::PositionZ);
+    const float half = 0.5f * sample(CurveProperty::ScaleZ);
+    EXPECT_GT(centre + half, 1.0f);
+    EXPECT_NEAR(seen.reaches[0].first, centre - half, 1e-5f);
+    EXPECT_NEAR(seen.reaches[0].second, centre + half, 1e-5f);
 }
 
 TEST_F(HeroBundleTest, EveryEventAndCurveMatchesTheCompiledSource) {

@@ -86,6 +86,15 @@ Template heroTemplate() {
     return tpl;
 }
 
+// The clip's curve of "Root/WeaponL" on `p`; a missing one fails the test.
+const Curve& curveOf(const AnimationClip& clip, CurveProperty p) {
+    static const Curve none{"", p, {{0.0f, 0.0f}}};
+    for (const Curve& c : clip.curves)
+        if (c.path == "Root/WeaponL" && c.property == p) return c;
+    ADD_FAILURE() << "clip " << clip.name << " has no such curve of Root/WeaponL";
+    return none;
+}
+
 } // namespace
 
 TEST(SwordMasterMoveSet, HasEveryHeroStateInOrderAndItsAttackStates) {
@@ -184,15 +193,18 @@ TEST_F(SwordMasterHero, ScriptedTriggersPassTheExpectedStatesAndEvents) {
     for (const Row& r : expected) want[r.step] = {r.state, r.fired};
     EXPECT_EQ(seen, want);
 
-    // The first attack reaches what the curve of "Root/WeaponL" gives: forward 1.1 from the hero,
-    // the blade's half length 0.5 either side. Handlers see the pose of the step before, which the
-    // clip holds around the hit.
+    // The first attack reaches what the curves of "Root/WeaponL" give: the blade's centre 0.7 ahead
+    // of the hero and its length (0.5 either side at rest) stretched 1.8 times, so it spans from its
+    // rest near end 0.2 behind the hero to 1.6 ahead. Handlers see the pose of the step before, which
+    // the clip holds around the hit.
     ASSERT_EQ(events->reaches.size(), 2u);
     const AnimationClip& a = animator->clips()[*swordMaster()->findClip("a")];
-    const float forward = a.curves[0].sample(8.0f * step);
-    EXPECT_FLOAT_EQ(forward, 1.1f);
-    EXPECT_NEAR(events->reaches[0].first, 2.0f + forward - 0.5f, 1e-5f);
-    EXPECT_NEAR(events->reaches[0].second, 2.0f + forward + 0.5f, 1e-5f);
+    const float centre = curveOf(a, CurveProperty::PositionZ).sample(8.0f * step);
+    const float stretch = curveOf(a, CurveProperty::ScaleZ).sample(8.0f * step);
+    EXPECT_FLOAT_EQ(centre, 0.7f);
+    EXPECT_FLOAT_EQ(stretch, 1.8f);
+    EXPECT_NEAR(events->reaches[0].first, 2.0f + centre - 0.5f * stretch, 1e-5f);
+    EXPECT_NEAR(events->reaches[0].second, 2.0f + centre + 0.5f * stretch, 1e-5f);
 }
 
 TEST_F(SwordMasterHero, ReachFollowsTheFacing) {
@@ -207,8 +219,8 @@ TEST_F(SwordMasterHero, ReachFollowsTheFacing) {
     for (int s = 0; s < 9; ++s) animator->advance(step);
     const auto& reaches = hero->getComponent<Events>()->reaches;
     ASSERT_EQ(reaches.size(), 1u);
-    EXPECT_NEAR(reaches[0].first, 2.0f - 1.1f - 0.5f, 1e-5f);
-    EXPECT_NEAR(reaches[0].second, 2.0f - 1.1f + 0.5f, 1e-5f);
+    EXPECT_NEAR(reaches[0].first, 2.0f - 0.7f - 0.9f, 1e-5f);  // the stretched blade, mirrored
+    EXPECT_NEAR(reaches[0].second, 2.0f - 0.7f + 0.9f, 1e-5f);
     const Bounds body = hero->transform().find("Root/Body")->sceneObject().getComponent<MeshRenderer>()->worldBounds();
     EXPECT_NEAR(body.center.x - body.extents.x, 1.6f, 1e-5f);  // the body's 0.4 half depth along x
     EXPECT_NEAR(body.center.x + body.extents.x, 2.4f, 1e-5f);
