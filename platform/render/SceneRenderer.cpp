@@ -4,6 +4,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/nav/NavWalkable.h"
 #include "platform/render/CameraView.h"
+#include "platform/render/CelPass.h"
 #include "platform/render/GlProgram.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Model.h"
@@ -12,6 +13,7 @@
 #include <epoxy/gl.h>
 
 #include <array>
+#include <set>
 #include <vector>
 
 namespace platform::render {
@@ -126,6 +128,12 @@ void addModel(std::vector<MeshVertex>& out, const Model& model, const MeshRender
     }
 }
 
+const Transform* rootOf(const Transform& t) {
+    const Transform* r = &t;
+    while (r->parent()) r = r->parent();
+    return r;
+}
+
 // The walkable ground: a plane as a thin slab just under its height, a box as itself.
 void addGround(std::vector<MeshVertex>& out, const nav::NavWalkable& w) {
     const Vec3 centre = w.transform().position();
@@ -153,6 +161,7 @@ struct SceneRenderer::Impl {
     int fboWidth = 0, fboHeight = 0;
     int boxes = 0;
     std::vector<MeshVertex> vertices;
+    CelPass cel;
 
     bool start() {
         if (!meshProgram) meshProgram = linkProgram("mesh", meshVertex, meshFragment);
@@ -234,9 +243,12 @@ void SceneRenderer::Impl::drawMeshes(const Camera& camera, int width, int height
     boxes = 0;
     for (const nav::NavWalkable* w : SceneObject::findObjectsOfType<nav::NavWalkable>())
         if (w->isEnabledInTree()) addGround(vertices, *w);
+    // A unit dressed in a skinned mesh shows it instead of its placeholder boxes.
+    const std::set<const Transform*> dressed = skinnedRoots();
     for (const MeshRenderer* m : SceneObject::findObjectsOfType<MeshRenderer>()) {
         if (!m->visible || !m->isEnabledInTree()) continue;
         if (m->model) addModel(vertices, *m->model, *m);
+        else if (dressed.count(rootOf(m->transform()))) continue;
         else addBox(vertices, corners(m->transform(), m->localBounds), m->drawnColour());
         ++boxes;
     }
@@ -256,6 +268,7 @@ void SceneRenderer::Impl::drawMeshes(const Camera& camera, int width, int height
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(MeshVertex)), vertices.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices.size()));
+    cel.draw(camera, view, towardsLight);
     glDisable(GL_DEPTH_TEST);
 }
 
@@ -263,6 +276,8 @@ SceneRenderer::SceneRenderer() : impl(std::make_unique<Impl>()) {}
 SceneRenderer::~SceneRenderer() = default;
 
 int SceneRenderer::boxesDrawn() const noexcept { return impl->boxes; }
+int SceneRenderer::skinnedMeshesDrawn() const noexcept { return impl->cel.meshesDrawn(); }
+int SceneRenderer::afterimagesDrawn() const noexcept { return impl->cel.afterimagesDrawn(); }
 
 void SceneRenderer::draw(int width, int height) {
     Impl& s = *impl;

@@ -4,6 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/CameraView.h"
+#include "platform/render/GlbWriter.h"
 #include "platform/render/Model.h"
 #include "platform/render/Presentation.h"
 #include "platform/render/UnderXvfb.h"
@@ -26,11 +27,7 @@ struct GlbShape {
     std::size_t cut = 0;  // bytes cut off the end of the file
 };
 
-void append(std::vector<std::uint8_t>& out, const void* p, std::size_t n) {
-    const auto* b = static_cast<const std::uint8_t*>(p);
-    out.insert(out.end(), b, b + n);
-}
-void append32(std::vector<std::uint8_t>& out, std::uint32_t v) { append(out, &v, 4); }
+using glbwriter::append;
 
 // One red triangle in the glTF's x-y plane facing +z, its node moved 1 up; the indices as `shape` says.
 std::vector<std::uint8_t> triangleGlb(const GlbShape& shape = {}) {
@@ -41,7 +38,6 @@ std::vector<std::uint8_t> triangleGlb(const GlbShape& shape = {}) {
     append(bin, positions, sizeof positions);
     append(bin, normals, sizeof normals);
     append(bin, indices, sizeof indices);
-    while (bin.size() % 4) bin.push_back(0);
     const std::string json =
         R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],"nodes":[{"mesh":0,"translation":[0,1,0]}],)"
         R"("meshes":[{"primitives":[{"attributes":{"POSITION":0,"NORMAL":1},"indices":2,"material":0}]}],)"
@@ -52,18 +48,7 @@ std::vector<std::uint8_t> triangleGlb(const GlbShape& shape = {}) {
         R"(,"type":"VEC3","min":[-1,0,0],"max":[1,2,0]},)"
         R"({"bufferView":1,"componentType":5126,"count":3,"type":"VEC3"},)"
         R"({"bufferView":2,"componentType":5123,"count":)" + std::to_string(shape.indexCount) + R"(,"type":"SCALAR"}]})";
-    std::string paddedJson = json;
-    while (paddedJson.size() % 4) paddedJson.push_back(' ');
-    std::vector<std::uint8_t> out;
-    append32(out, 0x46546C67u);  // "glTF"
-    append32(out, 2);
-    append32(out, std::uint32_t(12 + 8 + paddedJson.size() + 8 + bin.size()));
-    append32(out, std::uint32_t(paddedJson.size()));
-    append32(out, 0x4E4F534Au);  // "JSON"
-    append(out, paddedJson.data(), paddedJson.size());
-    append32(out, std::uint32_t(bin.size()));
-    append32(out, 0x004E4942u);  // "BIN"
-    append(out, bin.data(), bin.size());
+    std::vector<std::uint8_t> out = glbwriter::pack(json, bin);
     out.resize(out.size() - std::min(shape.cut, out.size()));
     return out;
 }
