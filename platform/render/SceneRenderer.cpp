@@ -3,6 +3,8 @@
 #include "platform/core/Camera.h"
 #include "platform/core/SceneObject.h"
 #include "platform/nav/NavWalkable.h"
+#include "platform/assets/AssetBundle.h"
+#include "platform/render/AssetDecode.h"
 #include "platform/render/CameraView.h"
 #include "platform/render/CelPass.h"
 #include "platform/render/GlProgram.h"
@@ -13,6 +15,8 @@
 #include <epoxy/gl.h>
 
 #include <array>
+#include <map>
+#include <string>
 #include <set>
 #include <vector>
 
@@ -162,6 +166,24 @@ struct SceneRenderer::Impl {
     int boxes = 0;
     std::vector<MeshVertex> vertices;
     CelPass cel;
+    // Models named by mesh renderers, found in the loaded bundles; a name not found is looked for
+    // again once the loaded bundles change.
+    std::map<std::string, std::shared_ptr<const Model>> named;
+    std::size_t bundlesSeen = 0;
+
+    const Model* namedModel(const std::string& name) {
+        const std::vector<std::shared_ptr<assets::AssetBundle>> bundles = assets::AssetBundle::allLoaded();
+        if (bundles.size() != bundlesSeen) {
+            for (auto it = named.begin(); it != named.end();) it = it->second ? std::next(it) : named.erase(it);
+            bundlesSeen = bundles.size();
+        }
+        const auto found = named.find(name);
+        if (found != named.end()) return found->second.get();
+        std::shared_ptr<const Model> model;
+        for (const auto& b : bundles)
+            if (!model && b->find(name)) model = modelOf(b->load<assets::ModelAsset>(name));
+        return named.emplace(name, model).first->second.get();
+    }
 
     bool start() {
         if (!meshProgram) meshProgram = linkProgram("mesh", meshVertex, meshFragment);
@@ -247,7 +269,8 @@ void SceneRenderer::Impl::drawMeshes(const Camera& camera, int width, int height
     const std::set<const Transform*> dressed = skinnedRoots();
     for (const MeshRenderer* m : SceneObject::findObjectsOfType<MeshRenderer>()) {
         if (!m->visible || !m->isEnabledInTree()) continue;
-        if (m->model) addModel(vertices, *m->model, *m);
+        const Model* model = m->model ? m->model.get() : m->modelName.empty() ? nullptr : namedModel(m->modelName);
+        if (model) addModel(vertices, *model, *m);
         else if (dressed.count(rootOf(m->transform()))) continue;
         else addBox(vertices, corners(m->transform(), m->localBounds), m->drawnColour());
         ++boxes;

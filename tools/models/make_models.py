@@ -375,8 +375,10 @@ def palette_png(cells):
     return png(4, 4, rows)
 
 
-def glb(mesh, name, skinned):
-    """The mesh as a glTF binary: one node (skinned on the skeleton when `skinned`), right-handed."""
+def glb(mesh, name, skinned, palette=None):
+    """The mesh as a glTF binary: one node (skinned on the skeleton when `skinned`), right-handed.
+    With a palette (static models), one primitive per palette cell in that cell's base colour, so the
+    model shows its colours without textures."""
     n = len(mesh.positions)
     pos = [(p[0], p[1], -p[2]) for p in mesh.positions]
     nor = [(v[0], v[1], -v[2]) for v in mesh.normals]
@@ -431,8 +433,22 @@ def glb(mesh, name, skinned):
         nodes.append({"name": name, "mesh": 0})
         gltf["scenes"] = [{"nodes": [0]}]
     gltf["nodes"] = nodes
-    gltf["meshes"] = [{"name": name, "primitives": [{"attributes": attributes, "material": 0}]}]
-    gltf["materials"] = [{"name": name, "pbrMetallicRoughness": {"baseColorFactor": [1, 1, 1, 1]}}]
+    primitives = [{"attributes": attributes, "material": 0}]
+    materials = [{"name": name, "pbrMetallicRoughness": {"baseColorFactor": [1, 1, 1, 1]}}]
+    if palette is not None:
+        cells = {}
+        for t in range(0, n, 3):
+            u, v = uvs[t]
+            cells.setdefault(int(v * 4) * 4 + int(u * 4), []).extend([t, t + 1, t + 2])
+        primitives, materials = [], []
+        for cell in sorted(cells):
+            ids = cells[cell]
+            index = add(struct.pack("<%dI" % len(ids), *ids), len(ids), "SCALAR", 5125)
+            primitives.append({"attributes": attributes, "indices": index, "material": len(materials)})
+            colour = [round(c, 4) for c in palette.get(cell, (1, 1, 1))] + [1]
+            materials.append({"name": "%s_%d" % (name, cell), "pbrMetallicRoughness": {"baseColorFactor": colour}})
+    gltf["meshes"] = [{"name": name, "primitives": primitives}]
+    gltf["materials"] = materials
     gltf["buffers"] = [{"byteLength": len(blob)}]
     gltf["bufferViews"] = views
     gltf["accessors"] = accessors
@@ -476,10 +492,10 @@ def main(out):
                     write(os.path.join(folder, "%s_SSS_%d.png" % (template, colour)),
                           palette_png({c: (0.55, 0.45, 0.75) for c in range(16)}))
             skins.append("%s %d" % (unit.lower(), skin))
-    for name, mesh in static_models().items():
-        write(os.path.join(out, "res", "models", name + ".glb"), glb(mesh, name, False))
     cells = dict(BASE)
     cells.update(STATIC_PALETTE)
+    for name, mesh in static_models().items():
+        write(os.path.join(out, "res", "models", name + ".glb"), glb(mesh, name, False, cells))
     write(os.path.join(out, "res", "models", "Model_Palette.png"), palette_png(cells))
     write(os.path.join(out, "skins.txt"), ("\n".join(skins) + "\n").encode())
 

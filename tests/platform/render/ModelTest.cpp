@@ -1,5 +1,6 @@
 // glTF binary models: a triangle read with its node's placement, normal and colour, in the scene's
 // left-handed space; damaged files refused whole; a model drawn in place of its renderer's box.
+#include "platform/assets/AssetBundle.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -110,4 +111,30 @@ TEST_F(ModelDrawTest, AModelIsDrawnInPlaceOfTheBoxInItsColour) {
     EXPECT_LT(px[1], 20);
     const std::uint8_t* empty = frame.at(int(boxCorner->x), frame.height - 1 - int(boxCorner->y));
     EXPECT_LT(int(empty[0]) + empty[1] + empty[2], 10);
+}
+
+TEST_F(ModelDrawTest, AMeshRendererNamingAModelOfALoadedBundleDrawsIt) {
+    RUN_UNDER_XVFB();
+    ASSERT_TRUE(window::open({.title = "model test", .hidden = true}));
+    SceneObject* cam = SceneObject::create("Main Camera");
+    cam->setTag("MainCamera");
+    Camera* camera = cam->addComponent<Camera>();
+    cam->transform().setPosition({0, 2, -6});
+    SceneObject* thing = SceneObject::create("Thing");
+    thing->addComponent<MeshRenderer>()->modelName = "Model_Triangle";
+    const render::CameraView view = render::viewOf(*camera, 1280, 720);
+    const auto inside = render::worldToScreen(view, {0, 1.8f, 0});
+    ASSERT_TRUE(inside);
+    auto redAtTriangle = [&] {
+        render::drawFrame();
+        const window::Pixels frame = window::readBackBuffer();
+        const std::uint8_t* px = frame.at(int(inside->x), frame.height - 1 - int(inside->y));
+        return px[0] > 100 && px[1] < 20;
+    };
+    EXPECT_FALSE(redAtTriangle()) << "no bundle holds it yet: the box is drawn";
+    const std::vector<assets::AssetEntry> entries{{"Model_Triangle", assets::AssetKind::Model, triangleGlb()}};
+    const auto bundle = assets::AssetBundle::loadFromMemory(assets::writeBundle(entries), "models");
+    ASSERT_TRUE(bundle);
+    EXPECT_TRUE(redAtTriangle()) << "found once its bundle is loaded";
+    bundle->unload(true);
 }
