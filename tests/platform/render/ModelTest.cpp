@@ -86,15 +86,23 @@ TEST(ModelTest, DamagedFilesAreRefusedWhole) {
     EXPECT_FALSE(Model::readGlb({'n', 'o', 't', ' ', 'g', 'l', 'b'}, "Text"));
 }
 
-class ModelDrawTest : public WorldTest {};
+class ModelDrawTest : public WorldTest {
+protected:
+    // A window and the main camera 6 back and 2 up, looking along +z.
+    Camera* openWithCamera() {
+        EXPECT_TRUE(window::open({.title = "model test", .hidden = true}));
+        SceneObject* cam = SceneObject::create("Main Camera");
+        cam->setTag("MainCamera");
+        Camera* camera = cam->addComponent<Camera>();
+        cam->transform().setPosition({0, 2, -6});
+        return camera;
+    }
+};
 
 TEST_F(ModelDrawTest, AModelIsDrawnInPlaceOfTheBoxInItsColour) {
     RUN_UNDER_XVFB();
-    ASSERT_TRUE(window::open({.title = "model test", .hidden = true}));
-    SceneObject* cam = SceneObject::create("Main Camera");
-    cam->setTag("MainCamera");
-    Camera* camera = cam->addComponent<Camera>();
-    cam->transform().setPosition({0, 2, -6});
+    Camera* camera = openWithCamera();
+    ASSERT_TRUE(window::isOpen());
     SceneObject* thing = SceneObject::create("Thing");
     auto* mesh = thing->addComponent<MeshRenderer>();
     mesh->model = Model::readGlb(triangleGlb(), "Triangle");
@@ -115,11 +123,8 @@ TEST_F(ModelDrawTest, AModelIsDrawnInPlaceOfTheBoxInItsColour) {
 
 TEST_F(ModelDrawTest, AMeshRendererNamingAModelOfALoadedBundleDrawsIt) {
     RUN_UNDER_XVFB();
-    ASSERT_TRUE(window::open({.title = "model test", .hidden = true}));
-    SceneObject* cam = SceneObject::create("Main Camera");
-    cam->setTag("MainCamera");
-    Camera* camera = cam->addComponent<Camera>();
-    cam->transform().setPosition({0, 2, -6});
+    Camera* camera = openWithCamera();
+    ASSERT_TRUE(window::isOpen());
     SceneObject* thing = SceneObject::create("Thing");
     thing->addComponent<MeshRenderer>()->modelName = "Model_Triangle";
     const render::CameraView view = render::viewOf(*camera, 1280, 720);
