@@ -9,10 +9,10 @@
 #include <algorithm>
 #include <cctype>
 
-std::vector<platform::render::ModelSkin> ChangeSkin::smrList;
-std::vector<std::vector<platform::Vec2>> ChangeSkin::uvList;
-std::vector<std::shared_ptr<const platform::Texture2D>> ChangeSkin::textures, ChangeSkin::normalTextures;
-int ChangeSkin::uvCount = 0;
+thread_local std::vector<platform::render::ModelSkin> ChangeSkin::smrList;
+thread_local std::vector<std::vector<platform::Vec2>> ChangeSkin::uvList;
+thread_local std::vector<std::shared_ptr<const platform::Texture2D>> ChangeSkin::textures, ChangeSkin::normalTextures;
+thread_local int ChangeSkin::uvCount = 0;
 
 void ChangeSkin::InitChange() {
     smrList.clear();

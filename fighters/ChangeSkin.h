@@ -17,12 +17,13 @@
 
 class ChangeSkin {
 public:
-    // The skin template's skinned meshes of the current call.
-    static std::vector<platform::render::ModelSkin> smrList;
+    // The skin template's skinned meshes of the current call. One set per thread: battles may be set
+    // up side by side on threads.
+    static thread_local std::vector<platform::render::ModelSkin> smrList;
     // Scratch lists no operation fills.
-    static std::vector<std::vector<platform::Vec2>> uvList;
-    static std::vector<std::shared_ptr<const platform::Texture2D>> textures, normalTextures;
-    static int uvCount;
+    static thread_local std::vector<std::vector<platform::Vec2>> uvList;
+    static thread_local std::vector<std::shared_ptr<const platform::Texture2D>> textures, normalTextures;
+    static thread_local int uvCount;
 
     // isMirror: true for lobby models (the mirrored cel shader), false in battle.
     static void LoadSkin(platform::SceneObject* go, UnitName heroName, int skin, int color, bool isMirror);

@@ -18,6 +18,7 @@ to one joint per corner; textures are 4 x 4 palettes, so each part takes the col
 Only the standard library is used, and the same table gives the same bytes.
 """
 import json
+import math
 import os
 import struct
 import sys
@@ -100,7 +101,6 @@ class Mesh:
 
     def face(self, corners, cell, joints, outward):
         """A convex polygon (3 or 4 corners) painted with `cell`, each corner on its joint."""
-        centre = [sum(c[k] for c in corners) / len(corners) for k in range(3)]
         a, b, c = corners[0], corners[1], corners[2]
         n = cross(sub(b, a), sub(c, a))
         if dot(n, outward) < 0:  # wind counter-clockwise seen from outside
@@ -108,7 +108,6 @@ class Mesh:
             n = [-x for x in n]
         n = normalized(n) if length(n) > 1e-9 else normalized(outward)
         uv = ((cell % 4 + 0.5) / 4.0, (cell // 4 + 0.5) / 4.0)
-        del centre
         for i in range(1, len(corners) - 1):
             for k in (0, i, i + 1):
                 self.positions.append(corners[k])
@@ -134,7 +133,6 @@ class Mesh:
         helper = (0, 0, 1) if abs(axis[2]) < 0.9 else (1, 0, 0)
         u = normalized(cross(axis, helper))
         v = cross(axis, u)
-        import math
         ring = []
         for s in range(sides):
             t = 2 * math.pi * (s + 0.5) / sides
@@ -207,7 +205,7 @@ def weapon(m, kind, side, height):
         m.prism((x, hand[1] - 0.05, 0.15), (x, hand[1] + 0.05, 0.15), 0.12, 0.12, 8, WOOD, JOINT["HandL"])
 
 
-def hero_mesh(index, unit, build, head, kind, side, extras, skin):
+def hero_mesh(build, head, kind, side, extras, skin):
     height, bulk = build
     m = Mesh()
     y = lambda v: v * height
@@ -242,8 +240,6 @@ def hero_mesh(index, unit, build, head, kind, side, extras, skin):
             m.box((sx - 0.1, 0.0, -0.1), (sx + 0.1, y(0.35), 0.2), ACCENT, JOINT["Foot" + s])
     else:
         weapon(m, kind, "L" if side in ("L", "LR") else "R", height)
-        if kind == "bow" or kind == "drill":
-            pass
     return m
 
 
@@ -414,7 +410,7 @@ def glb(mesh, name, skinned, palette=None):
         attributes["JOINTS_0"] = add(b"".join(struct.pack("<4H", j, 0, 0, 0) for j in joints), n, "VEC4", 5123)
         attributes["WEIGHTS_0"] = add(struct.pack("<4f", 1, 0, 0, 0) * n, n, "VEC4", 5126)
         world = {}
-        for i, (bone, parent, at) in enumerate(SKELETON):
+        for bone, parent, at in SKELETON:
             base = world[parent] if parent else (0, 0, 0)
             world[bone] = tuple(base[k] + at[k] for k in range(3))
             nodes.append({"name": bone, "translation": [at[0], at[1], -at[2]]})
@@ -480,7 +476,7 @@ def main(out):
             folder = os.path.join(out, "hero", "skin", unit.lower(), str(skin))
             template = "%s_Skin_%d" % (unit, skin)
             write(os.path.join(folder, template + ".glb"),
-                  glb(hero_mesh(index, unit, build, head, kind, side, extras, skin), template, True))
+                  glb(hero_mesh(build, head, kind, side, extras, skin), template, True))
             ilm = {c: (0.5, 0.5, 0.5) for c in range(16)}
             ilm[METAL] = (0.5, 0.8, 0.5)  # metal catches more light
             write(os.path.join(folder, template + "_ILM.png"), palette_png(ilm))
