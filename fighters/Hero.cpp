@@ -3,6 +3,7 @@
 #include "battle/BattleManager.h"
 #include "battle/BattlePlayersInfo.h"
 #include "battle/Effects.h"
+#include "fighters/ChangeSkin.h"
 #include "fighters/HeroComponents.h"
 #include "fighters/HeroCompanions.h"
 #include "fighters/HeroMoveSets.h"
@@ -100,7 +101,9 @@ void Hero::GetStateFromAnimator() {
     }
 }
 
-void Hero::LoadSkin(UnitName, int, int) {}
+void Hero::LoadSkin(UnitName un, int skinNumber, int color) {
+    ChangeSkin::LoadSkin(&sceneObject(), un, skinNumber, color, false);
+}
 
 void Hero::SetCamp(eCamp c) {
     camp = c;

@@ -16,6 +16,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/nav/NavMeshAgent.h"
+#include "platform/render/Afterimages.h"
 
 #include <map>
 #include <string>
@@ -33,11 +34,17 @@ public:
     void RemoveParticle(std::string_view) {}
 };
 
-// Afterimages of a hero.
-class HeroShadowManager : public platform::Component {
+// Afterimages of a hero: while isShadowTime holds, a fading copy of the hero's skin every `interval`
+// of real time, golden for a dodge, blue for an ultimate (platform/render/Afterimages.h). Steps once
+// per rendered frame on unscaled time, outside the battle step; no new copy after game over.
+class HeroShadowManager : public platform::render::AfterimageTrail {
 public:
     enum class HeroShadowType { dodge = 0, ultimate = 1 };
     bool isShadowTime = false;
     HeroShadowType type = HeroShadowType::dodge;
-    void ClearShadows() {}
+    void ClearShadows() { clearCopies(); }
+
+    void onFrame() override;
+    // One rendered frame of real time `dt`, with the battle over or not.
+    void Step(float dt, bool gameOver);
 };

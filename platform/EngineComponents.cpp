@@ -28,7 +28,8 @@ void registerEngineComponents() {
     ComponentRegistry::define<MeshRenderer>("MeshRenderer")
         .field("bounds", &MeshRenderer::localBounds)
         .field("visible", &MeshRenderer::visible)
-        .field("color", &MeshRenderer::color);
+        .field("color", &MeshRenderer::color)
+        .field("model", &MeshRenderer::modelName);
     ComponentRegistry::define<render::PostEffect>("PostEffect")
         .field("brightness", &render::PostEffect::brightness)
         .field("saturation", &render::PostEffect::saturation)

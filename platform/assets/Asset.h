@@ -51,6 +51,13 @@ public:
     using Texture::Texture;
 };
 
+// A model: the bytes of a glTF 2.0 binary (read with render::Model::readGlb).
+class ModelAsset : public Asset {
+public:
+    static constexpr AssetKind kinds[] = {AssetKind::Model};
+    using Asset::Asset;
+};
+
 class AudioClip : public Asset {
 public:
     static constexpr AssetKind kinds[] = {AssetKind::Audio};

@@ -50,6 +50,7 @@ std::shared_ptr<const Asset> makeAsset(const AssetEntry& e) {
     case AssetKind::AnimationController: return std::make_shared<ControllerAsset>(e.name, e.kind, e.payload);
     case AssetKind::Clip: return std::make_shared<ClipAsset>(e.name, e.kind, e.payload);
     case AssetKind::NavMesh: return std::make_shared<NavMeshAsset>(e.name, e.kind, e.payload);
+    case AssetKind::Model: return std::make_shared<ModelAsset>(e.name, e.kind, e.payload);
     default: return std::make_shared<Asset>(e.name, e.kind, e.payload);
     }
 }

@@ -57,7 +57,7 @@ std::optional<BundleContents> refuse(std::string_view origin, const std::string&
 }
 
 bool validKind(std::uint8_t k) {
-    return k >= std::uint8_t(AssetKind::Template) && k <= std::uint8_t(AssetKind::NavMesh);
+    return k >= std::uint8_t(AssetKind::Template) && k <= std::uint8_t(AssetKind::Model);
 }
 
 } // namespace
@@ -74,6 +74,7 @@ std::string_view assetKindName(AssetKind kind) noexcept {
     case AssetKind::AnimationController: return "animation controller";
     case AssetKind::Clip: return "clip";
     case AssetKind::NavMesh: return "navigation mesh";
+    case AssetKind::Model: return "model";
     }
     return "unknown";
 }

@@ -33,6 +33,7 @@ enum class AssetKind : std::uint8_t {
     AnimationController,
     Clip,
     NavMesh,
+    Model,  // a glTF 2.0 binary
 };
 
 [[nodiscard]] std::string_view assetKindName(AssetKind kind) noexcept;

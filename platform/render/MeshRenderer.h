@@ -6,6 +6,7 @@
 #include "platform/core/Math.h"
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -35,6 +36,8 @@ public:
     Color color = Color::clear();
     // Drawn instead of the box when set (render/Model.h); the box still gives attack reach.
     std::shared_ptr<const render::Model> model;
+    // Or the name of a model asset in a loaded bundle (templates' "model"), drawn the same way.
+    std::string modelName;
 
     [[nodiscard]] Bounds worldBounds() const;
     // The colour the renderer draws: `color`, or the placeholder of the outermost object's name.

@@ -3,7 +3,10 @@
 #include "platform/core/Camera.h"
 #include "platform/core/SceneObject.h"
 #include "platform/nav/NavWalkable.h"
+#include "platform/assets/AssetBundle.h"
+#include "platform/render/AssetDecode.h"
 #include "platform/render/CameraView.h"
+#include "platform/render/CelPass.h"
 #include "platform/render/GlProgram.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Model.h"
@@ -12,6 +15,9 @@
 #include <epoxy/gl.h>
 
 #include <array>
+#include <map>
+#include <string>
+#include <set>
 #include <vector>
 
 namespace platform::render {
@@ -126,6 +132,12 @@ void addModel(std::vector<MeshVertex>& out, const Model& model, const MeshRender
     }
 }
 
+const Transform* rootOf(const Transform& t) {
+    const Transform* r = &t;
+    while (r->parent()) r = r->parent();
+    return r;
+}
+
 // The walkable ground: a plane as a thin slab just under its height, a box as itself.
 void addGround(std::vector<MeshVertex>& out, const nav::NavWalkable& w) {
     const Vec3 centre = w.transform().position();
@@ -153,6 +165,25 @@ struct SceneRenderer::Impl {
     int fboWidth = 0, fboHeight = 0;
     int boxes = 0;
     std::vector<MeshVertex> vertices;
+    CelPass cel;
+    // Models named by mesh renderers, found in the loaded bundles; a name not found is looked for
+    // again once the loaded bundles change.
+    std::map<std::string, std::shared_ptr<const Model>> named;
+    std::size_t bundlesSeen = 0;
+
+    const Model* namedModel(const std::string& name) {
+        const std::vector<std::shared_ptr<assets::AssetBundle>> bundles = assets::AssetBundle::allLoaded();
+        if (bundles.size() != bundlesSeen) {
+            for (auto it = named.begin(); it != named.end();) it = it->second ? std::next(it) : named.erase(it);
+            bundlesSeen = bundles.size();
+        }
+        const auto found = named.find(name);
+        if (found != named.end()) return found->second.get();
+        std::shared_ptr<const Model> model;
+        for (const auto& b : bundles)
+            if (!model && b->find(name)) model = modelOf(b->load<assets::ModelAsset>(name));
+        return named.emplace(name, model).first->second.get();
+    }
 
     bool start() {
         if (!meshProgram) meshProgram = linkProgram("mesh", meshVertex, meshFragment);
@@ -234,9 +265,13 @@ void SceneRenderer::Impl::drawMeshes(const Camera& camera, int width, int height
     boxes = 0;
     for (const nav::NavWalkable* w : SceneObject::findObjectsOfType<nav::NavWalkable>())
         if (w->isEnabledInTree()) addGround(vertices, *w);
+    // A unit dressed in a skinned mesh shows it instead of its placeholder boxes.
+    const std::set<const Transform*> dressed = skinnedRoots();
     for (const MeshRenderer* m : SceneObject::findObjectsOfType<MeshRenderer>()) {
         if (!m->visible || !m->isEnabledInTree()) continue;
-        if (m->model) addModel(vertices, *m->model, *m);
+        const Model* model = m->model ? m->model.get() : m->modelName.empty() ? nullptr : namedModel(m->modelName);
+        if (model) addModel(vertices, *model, *m);
+        else if (dressed.count(rootOf(m->transform()))) continue;
         else addBox(vertices, corners(m->transform(), m->localBounds), m->drawnColour());
         ++boxes;
     }
@@ -256,6 +291,7 @@ void SceneRenderer::Impl::drawMeshes(const Camera& camera, int width, int height
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(MeshVertex)), vertices.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices.size()));
+    cel.draw(camera, view, towardsLight);
     glDisable(GL_DEPTH_TEST);
 }
 
@@ -263,6 +299,8 @@ SceneRenderer::SceneRenderer() : impl(std::make_unique<Impl>()) {}
 SceneRenderer::~SceneRenderer() = default;
 
 int SceneRenderer::boxesDrawn() const noexcept { return impl->boxes; }
+int SceneRenderer::skinnedMeshesDrawn() const noexcept { return impl->cel.meshesDrawn(); }
+int SceneRenderer::afterimagesDrawn() const noexcept { return impl->cel.afterimagesDrawn(); }
 
 void SceneRenderer::draw(int width, int height) {
     Impl& s = *impl;

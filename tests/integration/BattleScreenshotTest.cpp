@@ -1,5 +1,5 @@
 // A Solo battle drawn into a window under Xvfb (Mesa's software renderer): both heroes show in
-// their colours where their bodies project, the camera's post-effect changes the brightness, and
+// their skins' colours where their bodies project, the camera's post-effect changes the brightness, and
 // drawing every frame changes none of the battle's checksum lines.
 #include "battle/HeadlessBattle.h"
 #include "platform/core/Camera.h"
@@ -9,6 +9,7 @@
 #include "platform/render/CameraView.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/PostEffect.h"
+#include "platform/render/SkinnedMesh.h"
 #include "platform/render/Presentation.h"
 #include "platform/render/UnderXvfb.h"
 #include "platform/window/Window.h"
@@ -19,6 +20,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,21 +64,33 @@ bool sameHue(const std::uint8_t* px, Color c) {
            std::abs(float(px[2]) / m - c.b / cm) < 0.12f;
 }
 
-// Pixels of the hero's colour within a few pixels of where its body's centre projects.
+// The colour of the hero's clothes: the cell of its skin's base palette (4 x 4, rows stored bottom
+// to top) that the torso is painted with, the second of the top row.
+std::optional<Color> clothColour(const std::string& heroName) {
+    SceneObject* hero = SceneObject::find(heroName);
+    const Transform* skin = hero ? hero->transform().find("Root/Skin") : nullptr;
+    const auto* r = skin ? skin->sceneObject().getComponent<render::SkinnedMeshRenderer>() : nullptr;
+    const auto texture = r && r->material ? r->material->getTexture("_BaseTex") : nullptr;
+    if (!texture || texture->width != 4 || texture->height != 4) return std::nullopt;
+    const std::uint8_t* px = &texture->rgba[(3 * 4 + 1) * 4];
+    return Color{px[0] / 255.0f, px[1] / 255.0f, px[2] / 255.0f, 1.0f};
+}
+
+// Pixels of the hero's clothes' colour within a few pixels of where its body's centre projects.
 int heroPixelsAtBody(const window::Pixels& frame, const std::string& heroName) {
     SceneObject* hero = SceneObject::find(heroName);
     Transform* body = hero ? hero->transform().find("Root/Body") : nullptr;
     const MeshRenderer* mesh = body ? body->sceneObject().getComponent<MeshRenderer>() : nullptr;
     const Camera* camera = Camera::main();
-    if (!mesh || !camera) return -1;
+    const std::optional<Color> colour = clothColour(heroName);
+    if (!mesh || !camera || !colour) return -1;
     const auto at = render::worldToScreen(render::viewOf(*camera, frame.width, frame.height), mesh->worldBounds().center);
     if (!at) return -1;
     int found = 0;
     for (int dy = -4; dy <= 4; ++dy)
         for (int dx = -4; dx <= 4; ++dx) {
             const int x = int(at->x) + dx, y = frame.height - 1 - (int(at->y) + dy);
-            if (x >= 0 && y >= 0 && x < frame.width && y < frame.height && sameHue(frame.at(x, y), mesh->drawnColour()))
-                ++found;
+            if (x >= 0 && y >= 0 && x < frame.width && y < frame.height && sameHue(frame.at(x, y), *colour)) ++found;
         }
     return found;
 }
@@ -95,17 +109,21 @@ TEST(BattleScreenshotTest, BothHeroesShowInTheirColoursWhereTheyProjectAndTheChe
     const std::vector<std::string> headlessLines = run(solo(), false);
     ASSERT_TRUE(window::open({.title = "battle test", .hidden = true}));
     int drawn = 0, swordMaster = -1, spear = -1;
+    std::optional<Color> swordMasterColour, spearColour;
     const std::vector<std::string> windowLines = run(solo(), true, [&] {
         if (++drawn != 200) return;
         const window::Pixels frame = window::readBackBuffer();
         (void)window::writePng(frame, fs::path(CLIENT_BINARY_DIR) / "battle-solo.png");
         swordMaster = heroPixelsAtBody(frame, "SwordMaster");
         spear = heroPixelsAtBody(frame, "Spear");
+        swordMasterColour = clothColour("SwordMaster");
+        spearColour = clothColour("Spear");
     });
     EXPECT_GE(drawn, 200);
     EXPECT_GT(swordMaster, 20) << "SwordMaster's colour is not where its body projects";
     EXPECT_GT(spear, 20) << "Spear's colour is not where its body projects";
-    EXPECT_NE(placeholderColour("SwordMaster"), placeholderColour("Spear"));
+    ASSERT_TRUE(swordMasterColour && spearColour) << "both heroes wear their skins";
+    EXPECT_NE(*swordMasterColour, *spearColour);
     ASSERT_FALSE(headlessLines.empty());
     EXPECT_EQ(windowLines, headlessLines);
 }

@@ -4,11 +4,11 @@
 //       every file under the source folder becomes one asset of bundle <name>, written to
 //       <output folder>/<name>. Asset names are file names without their extension; the extension
 //       gives the kind: .csv/.txt text (tables of "res/texts" are checked against their readers),
-//       .json template, .scene.json scene, .png texture. A file "assets.txt" lists generated
+//       .json template, .scene.json scene, .png texture, .glb model (glTF 2.0 binary). A file "assets.txt" lists generated
 //       placeholders instead, one "<kind> <name>" a line (kinds sprite, texture, audio) or
 //       "font <name> <font file>".
 //       A scene whose objects carry NavWalkable also gets its baked navigation mesh, asset
-//       "<scene>_NavMesh".
+//       "<scene>_NavMesh". `--also <folder>` adds the files of further folders (generated models).
 //   bundler hero <move set> <output folder>
 //       compiles content/heroes/<UnitName>.json (on the base it extends) into bundle
 //       "hero/<unitname in lower case>": the controller, asset <UnitName>, and each of its clips,
@@ -35,6 +35,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Template.h"
 #include "platform/nav/NavMesh.h"
+#include "platform/render/Model.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -147,6 +148,13 @@ void addFile(const std::string& bundle, const fs::path& file, std::vector<AssetE
             if (std::optional<AssetEntry> mesh = bakeScene(file, name, *tree)) assets.push_back(std::move(*mesh));
     } else if (ext == ".png") {
         assets.push_back({name, AssetKind::Texture, std::move(bytes)});
+    } else if (ext == ".glb") {
+        platform::LogCapture log(true);
+        if (!platform::render::Model::readGlb(bytes, name)) {
+            const std::vector<std::string> why = log.lines();
+            throw BuildError(file.string() + ": " + (why.empty() ? std::string("not a glTF binary") : why.back()));
+        }
+        assets.push_back({name, AssetKind::Model, std::move(bytes)});
     } else if (fileName != "README.md") {
         throw BuildError(file.string() + ": no asset kind for this extension");
     }
@@ -163,11 +171,16 @@ void writeBundle(const std::string& name, const fs::path& source, const std::vec
         throw BuildError((out / name).string() + ": cannot write");
 }
 
-void buildBundle(const std::string& name, const fs::path& source, const fs::path& out) {
+void buildBundle(const std::string& name, const fs::path& source, const std::vector<fs::path>& also, const fs::path& out) {
     std::vector<fs::path> files;
-    if (fs::exists(source))
-        for (const auto& entry : fs::recursive_directory_iterator(source))
-            if (entry.is_regular_file()) files.push_back(entry.path());
+    for (const fs::path& folder : also)
+        if (!fs::is_directory(folder)) throw BuildError(folder.string() + ": no such folder");
+    std::vector<fs::path> folders{source};
+    folders.insert(folders.end(), also.begin(), also.end());
+    for (const fs::path& folder : folders)
+        if (fs::exists(folder))
+            for (const auto& entry : fs::recursive_directory_iterator(folder))
+                if (entry.is_regular_file()) files.push_back(entry.path());
     std::sort(files.begin(), files.end());  // the same content gives the same bytes
     std::vector<AssetEntry> assets;
     for (const fs::path& file : files) addFile(name, file, assets);
@@ -228,10 +241,12 @@ int main(int argc, char** argv) {
     std::string name;
     fs::path source, out, moveSet, table;
     std::vector<std::string> names;
+    std::vector<fs::path> also;
     CLI::App* bundle = app.add_subcommand("bundle", "every file under SOURCE becomes one asset of bundle NAME, in OUT");
     bundle->add_option("name", name, "the bundle's name")->required();
     bundle->add_option("source", source, "the source folder")->required();
     bundle->add_option("out", out, "the output folder")->required();
+    bundle->add_option("--also", also, "further source folders (generated files)");
     CLI::App* hero = app.add_subcommand("hero", "compiles a hero's move set into its bundle, in OUT");
     hero->add_option("move-set", moveSet, "content/heroes/<UnitName>.json")->required();
     hero->add_option("out", out, "the output folder")->required();
@@ -245,7 +260,7 @@ int main(int argc, char** argv) {
 
     platform::assets::registerEngineComponents();
     try {
-        if (*bundle) buildBundle(name, source, out);
+        if (*bundle) buildBundle(name, source, also, out);
         else if (*hero) buildHero(moveSet, out);
         else if (*index) writeIndex(out, names);
         else if (*resource) installResource(table, out);

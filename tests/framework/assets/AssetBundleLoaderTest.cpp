@@ -161,16 +161,16 @@ TEST_F(LoaderTest, ContentUpdateLoadChoosesTheFileByHashAndChecksTheServerCrc) {
 
 TEST_F(LoaderTest, HeroBundlesAreCachedAndFailuresAreNot) {
     const fs::path folder = copyOfStreaming();
-    fs::create_directories(folder / "hero/skin/spear");
-    fs::copy_file(folder / "res/textures", folder / "hero/skin/spear/1");
+    fs::create_directories(folder / "hero/skin/spear");  // skins 7 and 8 are not shipped
+    fs::copy_file(folder / "res/textures", folder / "hero/skin/spear/7");
     platform::files::setStreamingAssetsPath(folder);
-    const AssetBundlePtr first = loader->LoadHeroBundle("hero/skin/spear/1");
+    const AssetBundlePtr first = loader->LoadHeroBundle("hero/skin/spear/7");
     ASSERT_TRUE(first);
-    EXPECT_EQ(loader->LoadHeroBundle("hero/skin/spear/1"), first);
+    EXPECT_EQ(loader->LoadHeroBundle("hero/skin/spear/7"), first);
     EXPECT_EQ(AssetBundle::allLoaded().size(), 1u);  // loaded once
     platform::LogCapture log;
-    EXPECT_FALSE(loader->LoadHeroBundle("hero/skin/spear/2"));
-    EXPECT_FALSE(loader->dic_hero_bundle.contains("hero/skin/spear/2"));
+    EXPECT_FALSE(loader->LoadHeroBundle("hero/skin/spear/8"));
+    EXPECT_FALSE(loader->dic_hero_bundle.contains("hero/skin/spear/8"));
     loader->ClearHeroBundle();
     EXPECT_TRUE(loader->dic_hero_bundle.empty());
     EXPECT_TRUE(AssetBundle::allLoaded().empty());

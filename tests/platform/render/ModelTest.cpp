@@ -1,9 +1,11 @@
 // glTF binary models: a triangle read with its node's placement, normal and colour, in the scene's
 // left-handed space; damaged files refused whole; a model drawn in place of its renderer's box.
+#include "platform/assets/AssetBundle.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/CameraView.h"
+#include "platform/render/GlbWriter.h"
 #include "platform/render/Model.h"
 #include "platform/render/Presentation.h"
 #include "platform/render/UnderXvfb.h"
@@ -26,11 +28,7 @@ struct GlbShape {
     std::size_t cut = 0;  // bytes cut off the end of the file
 };
 
-void append(std::vector<std::uint8_t>& out, const void* p, std::size_t n) {
-    const auto* b = static_cast<const std::uint8_t*>(p);
-    out.insert(out.end(), b, b + n);
-}
-void append32(std::vector<std::uint8_t>& out, std::uint32_t v) { append(out, &v, 4); }
+using glbwriter::append;
 
 // One red triangle in the glTF's x-y plane facing +z, its node moved 1 up; the indices as `shape` says.
 std::vector<std::uint8_t> triangleGlb(const GlbShape& shape = {}) {
@@ -41,7 +39,6 @@ std::vector<std::uint8_t> triangleGlb(const GlbShape& shape = {}) {
     append(bin, positions, sizeof positions);
     append(bin, normals, sizeof normals);
     append(bin, indices, sizeof indices);
-    while (bin.size() % 4) bin.push_back(0);
     const std::string json =
         R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],"nodes":[{"mesh":0,"translation":[0,1,0]}],)"
         R"("meshes":[{"primitives":[{"attributes":{"POSITION":0,"NORMAL":1},"indices":2,"material":0}]}],)"
@@ -52,18 +49,7 @@ std::vector<std::uint8_t> triangleGlb(const GlbShape& shape = {}) {
         R"(,"type":"VEC3","min":[-1,0,0],"max":[1,2,0]},)"
         R"({"bufferView":1,"componentType":5126,"count":3,"type":"VEC3"},)"
         R"({"bufferView":2,"componentType":5123,"count":)" + std::to_string(shape.indexCount) + R"(,"type":"SCALAR"}]})";
-    std::string paddedJson = json;
-    while (paddedJson.size() % 4) paddedJson.push_back(' ');
-    std::vector<std::uint8_t> out;
-    append32(out, 0x46546C67u);  // "glTF"
-    append32(out, 2);
-    append32(out, std::uint32_t(12 + 8 + paddedJson.size() + 8 + bin.size()));
-    append32(out, std::uint32_t(paddedJson.size()));
-    append32(out, 0x4E4F534Au);  // "JSON"
-    append(out, paddedJson.data(), paddedJson.size());
-    append32(out, std::uint32_t(bin.size()));
-    append32(out, 0x004E4942u);  // "BIN"
-    append(out, bin.data(), bin.size());
+    std::vector<std::uint8_t> out = glbwriter::pack(json, bin);
     out.resize(out.size() - std::min(shape.cut, out.size()));
     return out;
 }
@@ -100,15 +86,23 @@ TEST(ModelTest, DamagedFilesAreRefusedWhole) {
     EXPECT_FALSE(Model::readGlb({'n', 'o', 't', ' ', 'g', 'l', 'b'}, "Text"));
 }
 
-class ModelDrawTest : public WorldTest {};
+class ModelDrawTest : public WorldTest {
+protected:
+    // A window and the main camera 6 back and 2 up, looking along +z.
+    Camera* openWithCamera() {
+        EXPECT_TRUE(window::open({.title = "model test", .hidden = true}));
+        SceneObject* cam = SceneObject::create("Main Camera");
+        cam->setTag("MainCamera");
+        Camera* camera = cam->addComponent<Camera>();
+        cam->transform().setPosition({0, 2, -6});
+        return camera;
+    }
+};
 
 TEST_F(ModelDrawTest, AModelIsDrawnInPlaceOfTheBoxInItsColour) {
     RUN_UNDER_XVFB();
-    ASSERT_TRUE(window::open({.title = "model test", .hidden = true}));
-    SceneObject* cam = SceneObject::create("Main Camera");
-    cam->setTag("MainCamera");
-    Camera* camera = cam->addComponent<Camera>();
-    cam->transform().setPosition({0, 2, -6});
+    Camera* camera = openWithCamera();
+    ASSERT_TRUE(window::isOpen());
     SceneObject* thing = SceneObject::create("Thing");
     auto* mesh = thing->addComponent<MeshRenderer>();
     mesh->model = Model::readGlb(triangleGlb(), "Triangle");
@@ -125,4 +119,27 @@ TEST_F(ModelDrawTest, AModelIsDrawnInPlaceOfTheBoxInItsColour) {
     EXPECT_LT(px[1], 20);
     const std::uint8_t* empty = frame.at(int(boxCorner->x), frame.height - 1 - int(boxCorner->y));
     EXPECT_LT(int(empty[0]) + empty[1] + empty[2], 10);
+}
+
+TEST_F(ModelDrawTest, AMeshRendererNamingAModelOfALoadedBundleDrawsIt) {
+    RUN_UNDER_XVFB();
+    Camera* camera = openWithCamera();
+    ASSERT_TRUE(window::isOpen());
+    SceneObject* thing = SceneObject::create("Thing");
+    thing->addComponent<MeshRenderer>()->modelName = "Model_Triangle";
+    const render::CameraView view = render::viewOf(*camera, 1280, 720);
+    const auto inside = render::worldToScreen(view, {0, 1.8f, 0});
+    ASSERT_TRUE(inside);
+    auto redAtTriangle = [&] {
+        render::drawFrame();
+        const window::Pixels frame = window::readBackBuffer();
+        const std::uint8_t* px = frame.at(int(inside->x), frame.height - 1 - int(inside->y));
+        return px[0] > 100 && px[1] < 20;
+    };
+    EXPECT_FALSE(redAtTriangle()) << "no bundle holds it yet: the box is drawn";
+    const std::vector<assets::AssetEntry> entries{{"Model_Triangle", assets::AssetKind::Model, triangleGlb()}};
+    const auto bundle = assets::AssetBundle::loadFromMemory(assets::writeBundle(entries), "models");
+    ASSERT_TRUE(bundle);
+    EXPECT_TRUE(redAtTriangle()) << "found once its bundle is loaded";
+    bundle->unload(true);
 }
