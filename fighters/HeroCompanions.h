@@ -8,6 +8,7 @@
 #include "fighters/Elements.h"
 #include "fighters/Projectile.h"
 #include "fighters/Brain.h"
+#include "fighters/UnitParticles.h"
 #include "framework/core/MyBehaviour.h"
 #include "framework/rules/AttackAttribute.h"
 #include "framework/rules/Element.h"
@@ -32,15 +33,6 @@ public:
     void SelectBuff(int) {}
     void LockBuff(int) {}
     void LuckyBuff() {}
-};
-
-// Per-state particle effects of a unit.
-class UnitParticleManager : public platform::Component {
-public:
-    // Effects by HeroState value (ascending order is the order SetScale visits them).
-    std::map<int, platform::Ref<platform::SceneObject>> effects;
-    void OnUpdate(bool) {}
-    void RemoveParticle(std::string_view) {}
 };
 
 // Afterimages of a hero.

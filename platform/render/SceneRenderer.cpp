@@ -7,6 +7,7 @@
 #include "platform/render/GlProgram.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Model.h"
+#include "platform/render/ParticleRenderer.h"
 #include "platform/render/PostEffect.h"
 
 #include <epoxy/gl.h>
@@ -153,6 +154,7 @@ struct SceneRenderer::Impl {
     int fboWidth = 0, fboHeight = 0;
     int boxes = 0;
     std::vector<MeshVertex> vertices;
+    ParticleRenderer particles;
 
     bool start() {
         if (!meshProgram) meshProgram = linkProgram("mesh", meshVertex, meshFragment);
@@ -256,6 +258,7 @@ void SceneRenderer::Impl::drawMeshes(const Camera& camera, int width, int height
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(MeshVertex)), vertices.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices.size()));
+    particles.draw(view, camera.transform().right(), camera.transform().up());
     glDisable(GL_DEPTH_TEST);
 }
 
