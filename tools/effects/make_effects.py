@@ -58,11 +58,11 @@ def state_effect(hero, index, state):
     seed = 100 + index * 2 + (1 if big else 0)
     children = [
         part("Glow", [timer(), system(duration=1.5, looping=True, startLifetime=0.5, startSpeed=0.4,
-                                      startSize=0.9 if big else 0.7, endSize=1.6, rate=24, burst=6, radius=0.3,
+                                      startSize=1.8 if big else 1.4, endSize=1.5, rate=30, burst=6, radius=0.3,
                                       startColor=rgba(r, g, b, 0.9), endColor=rgba(r, g, b, 0.0), seed=seed)],
              (0, 1.1, 0)),
         part("Sparks", [timer(flip=True), system(duration=1.5, looping=True, startLifetime=0.45,
-                                                 startSpeed=4.0 if big else 3.0, startSize=0.22, endSize=0.3,
+                                                 startSpeed=4.5 if big else 3.5, startSize=0.26, endSize=0.3,
                                                  rate=40 if big else 28, radius=0.2, shape="sphere",
                                                  startColor=rgba(1, 1, 0.85, 1), endColor=rgba(r, g, b, 0),
                                                  seed=seed + 50)],
