@@ -86,12 +86,13 @@ def stun_stars():
 
 
 def haha():
-    """The preview's stand-in effect: a bright fountain that shows which frame the event fires on."""
-    return {"name": "haha", "children": [
+    """The preview's stand-in effect: a bright fountain that shows which frame the event fires on,
+    at the size of the preview's heroes (drawn ten times their size)."""
+    return {"name": "haha", "scale": [10, 10, 10], "children": [
         part("Fountain", [timer(), system(duration=0.4, looping=True, shape="cone", angle=30, startSpeed=4.0,
                                           startLifetime=0.6, startSize=0.3, endSize=0.4, rate=50, burst=10,
                                           gravity=[0, -6, 0], startColor=rgba(1, 0.4, 0.9, 1),
-                                          endColor=rgba(0.3, 0.2, 1, 0), seed=11)], (0, 1.0, 0))]}
+                                          endColor=rgba(0.3, 0.2, 1, 0), seed=11)], (0, 1.0, -0.6))]}
 
 
 def dust(name, burst, speed, seed):
