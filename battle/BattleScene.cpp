@@ -20,12 +20,25 @@ void RegisterTypes() {
         .field("wagon_R", &BattleManager::wagon_R)
         .field("wagonDest_L", &BattleManager::wagonDest_L)
         .field("wagonDest_R", &BattleManager::wagonDest_R);
-    ComponentRegistry::define<SoundSource>("SoundSource").field<float>("volume", &SoundSource::volume).field<bool>("loop", &SoundSource::loop);
+    ComponentRegistry::define<SoundSource>("SoundSource").field<float>("volume", &SoundSource::volume).field<bool>("loop", &SoundSource::loop)
+        .field("clip", &SoundSource::clipName).field("playOnAwake", &SoundSource::playOnAwake);
     ComponentRegistry::define<SoundListener>("SoundListener");
     ComponentRegistry::define<ControllerSystem>("ControllerSystem");
     ComponentRegistry::define<DamageNumber>("DamageNumber");
     ComponentRegistry::define<SkinMaterial>("SkinMaterial");
-    ComponentRegistry::define<ParticleDestruct>("ParticleDestruct").field("lifeTime", &ParticleDestruct::lifeTime);
+    ComponentRegistry::define<ParticleDestruct>("ParticleDestruct")
+        .field("halo_ps", &ParticleDestruct::halo_ps)
+        .field("ray_ps", &ParticleDestruct::ray_ps)
+        .field("particle_ps", &ParticleDestruct::particle_ps)
+        .field("halo", &ParticleDestruct::halo)
+        .field("ray", &ParticleDestruct::ray)
+        .field("ac_die_hit", &ParticleDestruct::ac_die_hit);
+    ComponentRegistry::define<ParticleDestructSimple>("ParticleDestructSimple").field("duration", &ParticleDestructSimple::duration);
+    ComponentRegistry::define<AutoDestroyParticle>("AutoDestroyParticle");
+    ComponentRegistry::define<PEDestoryTimed>("PEDestoryTimed");
+    ComponentRegistry::define<RecoverMapShader>("RecoverMapShader");
+    ComponentRegistry::define<RecoverParticleShader>("RecoverParticleShader");
+    ComponentRegistry::define<ReloadShader>("ReloadShader");
     ComponentRegistry::define<UnitComponents>("UnitComponents");
     ComponentRegistry::define<UI_Bar_Combo>("UI_Bar_Combo");
     RegisterLaneTypes();

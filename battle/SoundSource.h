@@ -10,6 +10,11 @@ class SoundSource : public platform::audio::AudioSource {
 public:
     SoundSource() { loop = true; }
     std::string clipName;  // the clip's name, also when the clip itself could not be loaded
+    bool playOnAwake = false;  // plays once made (the sounds of effects)
+
+protected:
+    // A source read from data with a clip name loads its clip from the audio bundle.
+    void onCreate() override;
 };
 
 // A listener marker: the object whose position the sound is heard from.

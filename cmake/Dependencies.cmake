@@ -31,5 +31,7 @@ find_package(SDL2_mixer REQUIRED)
 find_package(glm CONFIG REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+# Dear ImGui with its OpenGL 3 backend, for the immediate-mode debug pass.
+pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 # glTF 2.0 models (Debian builds tinygltf as a shared library).
 find_package(TinyGLTF REQUIRED)

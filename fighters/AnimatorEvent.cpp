@@ -384,9 +384,9 @@ void AnimatorEvent::Event_ShadowTime(std::int32_t i) {
     }
 }
 
-// Unit effects come with the effect helpers; the name must still be a state's.
 void AnimatorEvent::Event_Particle(const std::string& str) {
-    if (!enumFromName<HeroState>(str)) platform::log("no hero state " + str);
+    if (!enumFromName<HeroState>(str)) return platform::log("no hero state " + str);
+    ParticleManager::CreateParticle(str, &transform());
 }
 
 void AnimatorEvent::Event_RemoveParticle(const std::string& str) {

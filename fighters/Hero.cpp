@@ -283,8 +283,8 @@ void Hero::ChangeHeroHide(bool b) {
 void Hero::ShowStunStar() {
     UnitParticleManager* upm = getComponent<UnitParticleManager>();
     if (!upm || upm->effects.contains(static_cast<int>(HeroState::stun))) return;
-    // The stars effect itself comes with the unit effects; the slot records that it is shown.
-    upm->effects[static_cast<int>(HeroState::stun)] = nullptr;
+    const int direct = attribute.get(ATTR::Direction) < 0.0f ? -1 : 1;
+    upm->effects[static_cast<int>(HeroState::stun)] = ParticleManager::Create("StunnedCirclingStars", direct, &transform());
 }
 
 void Hero::Emoji(int i) { platform::log("emoji:" + std::to_string(i)); }
@@ -358,7 +358,7 @@ void Hero::UpdateComponent() {
     if (BuffManager* b = companion<BuffManager>()) b->OnUpdate();
     if (ElementManager* e = companion<ElementManager>()) e->OnUpdate();
     if (UnitInGrass* g = companion<UnitInGrass>()) g->OnUpdate();
-    if (UnitParticleManager* p = companion<UnitParticleManager>()) p->OnUpdate(true);
+    if (UnitParticleManager* p = companion<UnitParticleManager>()) p->OnUpdate(1.0f);
     if (Combo* c = companion<Combo>()) c->OnUpdate();
     if (!posture()) {
         if (HeroComponents* hc = getComponent<HeroComponents>()) hc->AddPostureComponent();

@@ -10,6 +10,7 @@
 #include "fighters/Elements.h"
 #include "fighters/Projectile.h"
 #include "fighters/Brain.h"
+#include "fighters/UnitParticles.h"
 #include "framework/core/MyBehaviour.h"
 #include "framework/rules/AttackAttribute.h"
 #include "framework/rules/Element.h"
@@ -24,15 +25,6 @@
 #include <vector>
 
 class Hero;
-
-// Per-state particle effects of a unit.
-class UnitParticleManager : public platform::Component {
-public:
-    // Effects by HeroState value (ascending order is the order SetScale visits them).
-    std::map<int, platform::Ref<platform::SceneObject>> effects;
-    void OnUpdate(bool) {}
-    void RemoveParticle(std::string_view) {}
-};
 
 // Afterimages of a hero: while isShadowTime holds, a fading copy of the hero's skin every `interval`
 // of real time, golden for a dodge, blue for an ultimate (platform/render/Afterimages.h). Steps once

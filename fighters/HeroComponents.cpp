@@ -6,6 +6,7 @@
 #include "fighters/Hero.h"
 #include "fighters/HeroCompanions.h"
 #include "fighters/Posture.h"
+#include "fighters/UnitParticles.h"
 #include "framework/core/MyFloat.h"
 #include "framework/core/PlayerPrefsManager.h"
 #include "platform/assets/ComponentRegistry.h"
@@ -63,4 +64,11 @@ void registerFighterComponents() {
         .field("hitSFX", &Projectile::hitSFX)
         .field("VerticalAtkRng", &Projectile::VerticalAtkRng)
         .field("isTowerBullet", &Projectile::isTowerBullet);
+    platform::assets::ComponentRegistry::define<ParticleTimer>("ParticleTimer")
+        .field("delayTime", &ParticleTimer::delayTime)
+        .field("duration", &ParticleTimer::duration)
+        .field("flip", &ParticleTimer::flip)
+        .field("rotateX", &ParticleTimer::rotateX)
+        .field("rotateY", &ParticleTimer::rotateY)
+        .field("rotateZ", &ParticleTimer::rotateZ);
 }

@@ -2,6 +2,7 @@
 
 #include "battle/LoadingSceneCamera.h"
 #include "battle_ui/BattleSceneView.h"
+#include "devscenes/TestComponents.h"
 #include "fighters/HeroComponents.h"
 #include "framework/core/FrameworkComponents.h"
 #include "lobby/LobbyWidgets.h"
@@ -13,4 +14,5 @@ void registerGameComponents() {
     battleview::RegisterTypes();
     loadingscene::RegisterTypes();
     registerFighterComponents();
+    devscenes::RegisterTypes();
 }

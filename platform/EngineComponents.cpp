@@ -6,6 +6,7 @@
 #include "platform/core/Camera.h"
 #include "platform/nav/NavWalkable.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/PostEffect.h"
 #include "platform/ui/UiComponents.h"
 
@@ -35,6 +36,28 @@ void registerEngineComponents() {
         .field("saturation", &render::PostEffect::saturation)
         .field("contrast", &render::PostEffect::contrast);
     ComponentRegistry::define<anim::Animator>("Animator");
+    // Particles step only when their owner simulates them; headless they are data like the rest.
+    using render::ParticleSystem;
+    ComponentRegistry::define<ParticleSystem>("ParticleSystem")
+        .field("duration", &ParticleSystem::duration)
+        .field("looping", &ParticleSystem::looping)
+        .field("startLifetime", &ParticleSystem::startLifetime)
+        .field("startSpeed", &ParticleSystem::startSpeed)
+        .field("startSize", &ParticleSystem::startSize)
+        .field("endSize", &ParticleSystem::endSize)
+        .field("startColor", &ParticleSystem::startColor)
+        .field("endColor", &ParticleSystem::endColor)
+        .field("rate", &ParticleSystem::rate)
+        .field("burst", &ParticleSystem::burst)
+        .field("maxParticles", &ParticleSystem::maxParticles)
+        .field("gravity", &ParticleSystem::gravity)
+        .field("shape", &ParticleSystem::shape)
+        .field("radius", &ParticleSystem::radius)
+        .field("angle", &ParticleSystem::angle)
+        .field("orbit", &ParticleSystem::orbit)
+        .field("seed", &ParticleSystem::seed)
+        .field("additive", &ParticleSystem::additive)
+        .field("rendererEnabled", &ParticleSystem::rendererEnabled);
 }
 
 } // namespace platform::assets

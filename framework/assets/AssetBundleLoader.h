@@ -83,8 +83,10 @@ public:
     // list of bundles to download. Empty until the start-up code points it there.
     std::function<void(const std::string& name)> queueBundleDownload = [](const std::string&) {};
 
+    // The template named `name` in the prefab bundle, uninstantiated; nullptr when there is none.
+    std::shared_ptr<const platform::Template> prefab(std::string_view name) const;
+
 private:
     AssetBundlePtr* slotOf(const std::string& path);
-    std::shared_ptr<const platform::Template> prefab(std::string_view name) const;
     void forgetAll();
 };

@@ -1,6 +1,7 @@
 #include "platform/render/Presentation.h"
 
 #include "platform/core/Engine.h"
+#include "platform/render/ImGuiPass.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/UiRenderer.h"
 #include "platform/window/Window.h"
@@ -24,6 +25,7 @@ void drawFrame() {
     if (!window::isOpen()) return;
     sceneRenderer().draw(window::drawableWidth(), window::drawableHeight());
     uiRenderer().draw(window::drawableWidth(), window::drawableHeight());
+    drawImmediateGui(window::drawableWidth(), window::drawableHeight());
 }
 
 void installDesktopPresentation(PresentOptions options) {

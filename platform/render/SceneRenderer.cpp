@@ -10,6 +10,7 @@
 #include "platform/render/GlProgram.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Model.h"
+#include "platform/render/ParticleRenderer.h"
 #include "platform/render/PostEffect.h"
 
 #include <epoxy/gl.h>
@@ -184,6 +185,7 @@ struct SceneRenderer::Impl {
             if (!model && b->find(name)) model = modelOf(b->load<assets::ModelAsset>(name));
         return named.emplace(name, model).first->second.get();
     }
+    ParticleRenderer particles;
 
     bool start() {
         if (!meshProgram) meshProgram = linkProgram("mesh", meshVertex, meshFragment);
@@ -292,6 +294,7 @@ void SceneRenderer::Impl::drawMeshes(const Camera& camera, int width, int height
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(MeshVertex)), vertices.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices.size()));
     cel.draw(camera, view, towardsLight);
+    particles.draw(view, camera.transform().right(), camera.transform().up());
     glDisable(GL_DEPTH_TEST);
 }
 

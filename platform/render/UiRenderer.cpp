@@ -1,5 +1,6 @@
 #include "platform/render/UiRenderer.h"
 
+#include "platform/core/Camera.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/GlProgram.h"
 #include "platform/render/GlyphAtlas.h"
@@ -263,6 +264,34 @@ struct UiRenderer::Impl {
         }
     }
 
+    // Screen pixels per canvas unit: the borders of a sliced sprite are in the canvas's units.
+    static float canvasScale(const Component& widget) {
+        for (const Transform* t = &widget.transform(); t; t = t->parent())
+            if (const Canvas* c = t->sceneObject().getComponent<Canvas>()) return c->scaleFactor();
+        return 1.0f;
+    }
+
+    // Nine-slice: the corners at their own size, the edges stretched along one axis, the middle along
+    // both. Borders wider than the rectangle shrink in proportion, so the corners never overlap.
+    void sliced(const Sprite& sprite, const Rect& r, const Rect& uv, Color c, float scale) {
+        Sprite::Border b = sprite.border;
+        b = {b.left * scale, b.bottom * scale, b.right * scale, b.top * scale};
+        const float across = b.left + b.right, up = b.bottom + b.top;
+        const float kx = across > r.width && across > 0.0f ? r.width / across : 1.0f;
+        const float ky = up > r.height && up > 0.0f ? r.height / up : 1.0f;
+        const float tw = float(sprite.texture->width) * scale, th = float(sprite.texture->height) * scale;
+        const std::array<float, 4> xs{r.x, r.x + b.left * kx, r.x + r.width - b.right * kx, r.x + r.width};
+        const std::array<float, 4> ys{r.y, r.y + b.bottom * ky, r.y + r.height - b.top * ky, r.y + r.height};
+        const std::array<float, 4> us{uv.x, uv.x + b.left / tw, uv.x + uv.width - b.right / tw, uv.x + uv.width};
+        const std::array<float, 4> vs{uv.y, uv.y + b.bottom / th, uv.y + uv.height - b.top / th, uv.y + uv.height};
+        for (std::size_t j = 0; j < 3; ++j)
+            for (std::size_t i = 0; i < 3; ++i) {
+                if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
+                rect({xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]},
+                     {us[i], vs[j], us[i + 1] - us[i], vs[j + 1] - vs[j]}, c);
+            }
+    }
+
     void image(const Image& img, Rect r) {
         const Sprite* sprite = img.activeSprite();
         Rect uv{0.0f, 0.0f, 1.0f, 1.0f};
@@ -279,6 +308,8 @@ struct UiRenderer::Impl {
             }
         }
         batch.use(tex, clip);
+        if (img.type == Image::Type::sliced && sprite && sprite->texture)
+            return sliced(*sprite, r, uv, img.color, canvasScale(img));
         const float fill = img.type == Image::Type::filled ? img.fillAmount() : 1.0f;
         if (fill <= 0.0f) return;
         if (fill >= 1.0f) return rect(r, uv, img.color);
@@ -404,7 +435,55 @@ bool insideAnotherCanvas(const Canvas& c) {
     return false;
 }
 
+// The translucent backgrounds' source: the picture drawn so far, blurred, handed to the main
+// camera's screen blur when it has one.
+void blurScreen(int width, int height) {
+    const Camera* camera = Camera::main();
+    ScreenBlur* blur = camera ? camera->getComponent<ScreenBlur>() : nullptr;
+    if (!blur || !blur->isEnabledInTree()) return;
+    std::vector<std::uint8_t> picture(std::size_t(width) * std::size_t(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, picture.data());
+    blur->setBlurredScreen(blurredPicture(picture, width, height));
+}
+
 } // namespace
+
+std::shared_ptr<Texture2D> blurredPicture(const std::vector<std::uint8_t>& rgba, int width, int height) {
+    constexpr int shrink = 4, radius = 2;
+    if (width <= 0 || height <= 0 || rgba.size() < std::size_t(width) * std::size_t(height) * 4) return nullptr;
+    const int w = std::max(1, width / shrink), h = std::max(1, height / shrink);
+    // The mean of each shrink x shrink block, then a box blur across and then down.
+    std::vector<float> small(std::size_t(w) * std::size_t(h) * 3, 0.0f), pass(small.size());
+    for (int y = 0; y < h * shrink && y < height; ++y)
+        for (int x = 0; x < w * shrink && x < width; ++x)
+            for (int k = 0; k < 3; ++k)
+                small[(std::size_t(y / shrink) * std::size_t(w) + std::size_t(x / shrink)) * 3 + std::size_t(k)] +=
+                    float(rgba[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4 + std::size_t(k)]) /
+                    float(shrink * shrink);
+    auto box = [&](const std::vector<float>& from, std::vector<float>& to, int dx, int dy) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (int k = 0; k < 3; ++k) {
+                    float sum = 0.0f;
+                    for (int i = -radius; i <= radius; ++i) {
+                        const int sx = std::clamp(x + i * dx, 0, w - 1), sy = std::clamp(y + i * dy, 0, h - 1);
+                        sum += from[(std::size_t(sy) * std::size_t(w) + std::size_t(sx)) * 3 + std::size_t(k)];
+                    }
+                    to[(std::size_t(y) * std::size_t(w) + std::size_t(x)) * 3 + std::size_t(k)] = sum / float(2 * radius + 1);
+                }
+    };
+    box(small, pass, 1, 0);
+    box(pass, small, 0, 1);
+    auto out = std::make_shared<Texture2D>();
+    out->name = "BlurredScreen";
+    out->width = w;
+    out->height = h;
+    out->rgba.resize(std::size_t(w) * std::size_t(h) * 4, 255);
+    for (std::size_t i = 0; i < std::size_t(w) * std::size_t(h); ++i)
+        for (std::size_t k = 0; k < 3; ++k) out->rgba[i * 4 + k] = std::uint8_t(std::lround(small[i * 3 + k]));
+    return out;
+}
 
 UiRenderer::UiRenderer() : impl(std::make_unique<Impl>()) {}
 UiRenderer::~UiRenderer() = default;
@@ -416,6 +495,7 @@ void UiRenderer::draw(int width, int height) {
     if (!ui.program) ui.program = linkProgram("ui", vertexSource, fragmentSource);
     if (!ui.program || width <= 0 || height <= 0) return;
     ui.textures.dropExpired();
+    blurScreen(width, height);
     ui.viewports.clear();
     for (const ScrollRect* s : SceneObject::findObjectsOfType<ScrollRect>())
         if (const RectTransform* v = s->viewport.get()) ui.viewports.insert(&v->sceneObject());

@@ -31,6 +31,10 @@ struct Sprite {
     std::shared_ptr<Texture2D> texture;
     Rect rect;
     Vec2 pivot{0.5f, 0.5f};
+    // Texture pixels at each side kept at their size when a sliced image stretches (nine-slice).
+    struct Border {
+        float left = 0.0f, bottom = 0.0f, right = 0.0f, top = 0.0f;
+    } border;
     // A sprite of a whole texture.
     [[nodiscard]] static std::shared_ptr<Sprite> create(std::shared_ptr<Texture2D> texture, Vec2 pivot,
                                                         std::string name = {});

@@ -4,7 +4,7 @@
 //       every file under the source folder becomes one asset of bundle <name>, written to
 //       <output folder>/<name>. Asset names are file names without their extension; the extension
 //       gives the kind: .csv/.txt text (tables of "res/texts" are checked against their readers),
-//       .json template, .scene.json scene, .png texture, .glb model (glTF 2.0 binary). A file "assets.txt" lists generated
+//       .json template, .scene.json scene, .png texture, .glb model (glTF 2.0 binary), .wav sound. A file "assets.txt" lists generated
 //       placeholders instead, one "<kind> <name>" a line (kinds sprite, texture, audio) or
 //       "font <name> <font file>".
 //       A scene whose objects carry NavWalkable also gets its baked navigation mesh, asset
@@ -155,6 +155,8 @@ void addFile(const std::string& bundle, const fs::path& file, std::vector<AssetE
             throw BuildError(file.string() + ": " + (why.empty() ? std::string("not a glTF binary") : why.back()));
         }
         assets.push_back({name, AssetKind::Model, std::move(bytes)});
+    } else if (ext == ".wav") {
+        assets.push_back({name, AssetKind::Audio, std::move(bytes)});
     } else if (fileName != "README.md") {
         throw BuildError(file.string() + ": no asset kind for this extension");
     }
