@@ -11,6 +11,7 @@
 #include "framework/core/MyFloat.h"
 #include "framework/core/MyTimer.h"
 #include "platform/core/Camera.h"
+#include "platform/core/ComponentCast.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
@@ -256,7 +257,7 @@ InputCommandTarget* BattleManager::commandTarget() const {
     if (!cam) return nullptr;
     SceneObject& o = cam->sceneObject();
     for (std::size_t i = 0; i < o.componentCount(); ++i)
-        if (auto* t = dynamic_cast<InputCommandTarget*>(o.componentAt(i))) return t;
+        if (auto* t = platform::componentCast<InputCommandTarget>(o.componentAt(i))) return t;
     return nullptr;
 }
 

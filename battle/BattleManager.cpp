@@ -18,6 +18,7 @@
 #include "framework/net/MessageCenter.h"
 #include "framework/net/SocketManager.h"
 #include "platform/core/Camera.h"
+#include "platform/core/ComponentCast.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
@@ -189,7 +190,7 @@ void BattleManager::ShowReturnLobby() {
 BattlePresenter* BattleManager::Presenter() const {
     const SceneObject& o = sceneObject();
     for (std::size_t i = 0; i < o.componentCount(); ++i)
-        if (auto* p = dynamic_cast<BattlePresenter*>(o.componentAt(i))) return p;
+        if (auto* p = platform::componentCast<BattlePresenter>(o.componentAt(i))) return p;
     return nullptr;
 }
 

@@ -6,12 +6,14 @@
 #include "battle/BattleManager.h"
 #include "battle/BattlePlayersInfo.h"
 #include "battle/FieldObjects.h"
+#include "battle/StepParts.h"
 #include "fighters/AttackString.h"
 #include "fighters/HeroCompanions.h"
 #include "fighters/Posture.h"
 #include "framework/core/MyFloat.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/StepMeter.h"
 
 #include <cmath>
 #include <limits>
@@ -145,6 +147,7 @@ bool Hero::isClash(platform::SceneObject& obj, const AttackAttribute& aa) {
 //-----------------------------------------------------------------------------
 
 Hero::AttackResult Hero::AttackEnemy(const AttackAttribute& aa) {
+    const platform::StepMeter::Section metered(stepPart::hits);
     if (!aa.attacker) return result = AttackResult::noAttack;  // a refused attack string
     HitSoccer(aa);
     HitEnemyList.clear();

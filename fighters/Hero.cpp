@@ -3,6 +3,7 @@
 #include "battle/BattleManager.h"
 #include "battle/BattlePlayersInfo.h"
 #include "battle/Effects.h"
+#include "battle/StepParts.h"
 #include "fighters/ChangeSkin.h"
 #include "fighters/HeroComponents.h"
 #include "fighters/HeroCompanions.h"
@@ -14,6 +15,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/StepMeter.h"
 #include "platform/nav/NavMeshAgent.h"
 
 #include <algorithm>
@@ -325,7 +327,10 @@ void Hero::OnUpdate() {
             SetTrigger("Trigger_block");
         }
     }
-    if (AI* brain = companion<AI>()) brain->OnUpdate();
+    if (AI* brain = companion<AI>()) {
+        const platform::StepMeter::Section metered(stepPart::brain);
+        brain->OnUpdate();
+    }
     if (animator) {
         const bool carried = isAnyState({HeroState::Hulk_ab, HeroState::Hulk_aab, HeroState::Hulk_ultimate});
         const float dt = MyTimer::deltaTime();
@@ -355,7 +360,10 @@ void Hero::OnUpdate() {
 }
 
 void Hero::UpdateComponent() {
-    if (BuffManager* b = companion<BuffManager>()) b->OnUpdate();
+    if (BuffManager* b = companion<BuffManager>()) {
+        const platform::StepMeter::Section metered(stepPart::buffs);
+        b->OnUpdate();
+    }
     if (ElementManager* e = companion<ElementManager>()) e->OnUpdate();
     if (UnitInGrass* g = companion<UnitInGrass>()) g->OnUpdate();
     if (UnitParticleManager* p = companion<UnitParticleManager>()) p->OnUpdate(1.0f);

@@ -7,6 +7,7 @@
 #include "battle/BattlePresenter.h"
 #include "battle/Effects.h"
 #include "battle/SoundSource.h"
+#include "battle/StepParts.h"
 #include "fighters/Damage.h"
 #include "fighters/HeroCompanions.h"
 #include "fighters/Posture.h"
@@ -15,6 +16,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/StepMeter.h"
 
 #include <cmath>
 
@@ -56,6 +58,7 @@ void Hero::hitEffect(const char* name) {
 }
 
 OnHitResult Hero::OnHit(AttackAttribute aa) {
+    const platform::StepMeter::Section metered(stepPart::hits);
     using S = HeroState;
     if (isDead || attribute.get(ATTR::IsImmune) == 1.0f || isHide ||
         isAnyState({S::Hulk_ab, S::Hulk_aab, S::Hulk_ultimate, S::flyFOver, S::flyBOver, S::die}))

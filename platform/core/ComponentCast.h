@@ -82,10 +82,14 @@ private:
     }
 };
 
-// `dynamic_cast<T*>(c)` for a non-null component.
+} // namespace platform::detail
+
+namespace platform {
+
+// `dynamic_cast<T*>(c)` for a non-null component, remembered per dynamic type.
 template <class T>
 [[nodiscard]] T* componentCast(Component* c) {
-    return ComponentCast<T>::cast(c);
+    return detail::ComponentCast<T>::cast(c);
 }
 
-} // namespace platform::detail
+} // namespace platform

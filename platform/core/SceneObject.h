@@ -213,7 +213,7 @@ T* SceneObject::addComponent(Describe&& describe) {
 template <class T>
 T* SceneObject::getComponent() const {
     for (const auto& c : components)
-        if (auto* t = detail::componentCast<T>(c.get()); t && !c->isBeingDestroyed()) return t;
+        if (auto* t = componentCast<T>(c.get()); t && !c->isBeingDestroyed()) return t;
     return nullptr;
 }
 
@@ -227,7 +227,7 @@ template <class T>
 std::vector<T*> SceneObject::getComponents() const {
     std::vector<T*> out;
     for (const auto& c : components)
-        if (auto* t = detail::componentCast<T>(c.get()); t && !c->isBeingDestroyed()) out.push_back(t);
+        if (auto* t = componentCast<T>(c.get()); t && !c->isBeingDestroyed()) out.push_back(t);
     return out;
 }
 
@@ -235,7 +235,7 @@ template <class T>
 void SceneObject::collectInChildren(std::vector<T*>& out, bool includeInactive, bool first) const {
     if (!includeInactive && !isActiveInTree()) return;
     for (const auto& c : components) {
-        if (auto* t = detail::componentCast<T>(c.get()); t && !c->isBeingDestroyed()) {
+        if (auto* t = componentCast<T>(c.get()); t && !c->isBeingDestroyed()) {
             out.push_back(t);
             if (first) return;
         }
