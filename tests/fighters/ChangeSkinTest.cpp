@@ -99,3 +99,24 @@ TEST_F(ChangeSkinTest, ADodgeLeavesGoldenCopiesOfThePoseAndNoneAfterGameOver) {
         dropHeroes();
     }
 }
+
+TEST_F(ChangeSkinTest, ADodgeTurnsTheAfterimagesOnAndLeavingItTurnsThemOff) {
+    makeBattle();
+    Hero& hero = makeHero(UnitName::Spear);
+    ChangeSkin::LoadSkin(&hero.sceneObject(), UnitName::Spear, 0, 1, false);
+    auto* shadows = hero.getComponent<HeroShadowManager>();
+    ASSERT_TRUE(shadows);
+    ASSERT_GT(hero.attribute.get(ATTR::DodgeSpd), 0.0f);
+    hero.animator->play("dodgeF");
+    hero.animator->advance(1.0f / 30.0f);  // the clip's dodge event
+    ASSERT_TRUE(shadows->isShadowTime);
+    EXPECT_EQ(shadows->type, HeroShadowManager::HeroShadowType::dodge);
+    for (int f = 0; f < 6; ++f) shadows->Step(1.0f / 30.0f, false);
+    const std::size_t made = shadows->shadowList.size();
+    EXPECT_EQ(made, 2u) << "0.2 s of dodge: a copy each 0.09 s";
+    hero.animator->play("idle");
+    step(hero);  // the hero's step sees it out of the dodge
+    EXPECT_FALSE(shadows->isShadowTime);
+    for (int f = 0; f < 3; ++f) shadows->Step(1.0f / 30.0f, false);
+    EXPECT_LE(shadows->shadowList.size(), made) << "no copy once the dodge is over";
+}
