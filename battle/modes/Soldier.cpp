@@ -44,16 +44,16 @@ constexpr const char* soldierMoveSet = R"({
   "clips": {
     "idle": {"length": 1.0, "loop": true},
     "run": {"length": 0.6, "loop": true},
-    "a": {"length": 0.8, "events": [[0.4, "%s"]]}
+    "a": {"length": 0.8, "events": [[0.4, %s]]}
   },
   "transitions": ["idle run > a : Trigger_a", "idle > run : Bool_run", "run > idle : !Bool_run",
-                  "a > run @exit : Bool_run", "a > idle @exit : !Bool_run"]
+                  "a > run @1 : Bool_run", "a > idle @1 : !Bool_run"]
 })";
 
 std::shared_ptr<const platform::anim::AnimatorController> compileSoldier(eSoldierType t) {
     const bool melee = t == eSoldierType::SoldierMelee;
     char text[1024];
-    std::snprintf(text, sizeof text, soldierMoveSet, toString(t), melee ? "Event_Attack" : "Event_Bullet");
+    std::snprintf(text, sizeof text, soldierMoveSet, toString(t), melee ? R"("Event_Attack", "N7P100H1S50")" : R"("Event_Bullet")");
     auto c = platform::anim::compileMoveSet("", text);
     if (!c) return nullptr;
     return std::make_shared<const platform::anim::AnimatorController>(std::move(*c));

@@ -340,4 +340,32 @@ TEST_F(LaneRulesTest, TheMinimapShowsTeammatesAndOnlyEnemiesNearAnAlly) {
     EXPECT_FALSE(headOf(me).shown) << "a dead teammate is hidden";
 }
 
+TEST_F(LaneRulesTest, SoldiersStrikeAndShootThroughTheirMoveSets) {
+    ASSERT_NE(SoldierController(eSoldierType::SoldierMelee), nullptr);
+    ASSERT_NE(SoldierController(eSoldierType::SoldierRange), nullptr);
+    struct Case {
+        eSoldierType kind;
+        float gap;
+    };
+    for (const Case& c : {Case{eSoldierType::SoldierMelee, 1.5f}, Case{eSoldierType::SoldierRange, 3.0f}}) {
+        for (const ObjectList* l : {&bm->leftSoldiers, &bm->rightSoldiers})
+            for (const ObjectRef& r : *l) r->getComponent<Unit>()->isDead = true;
+        SceneObject* a = soldierAt(eCamp::leftCamp, {40.0f, 0.0f, 32.0f}, c.kind);
+        SceneObject* victim = soldierAt(eCamp::rightCamp, {40.0f + c.gap, 0.0f, 32.0f});
+        const platform::Ref<SceneObject> gone(victim);
+        Unit* v = victim->getComponent<Unit>();
+        const float full = v->attribute.get(ATTR::HP);
+        Soldier* s = a->getComponent<Soldier>();
+        s->dt = 0.2f;
+        s->MobaSoldierAI();
+        EXPECT_EQ(s->target.get(), victim);
+        bool hurt = false;
+        for (int i = 0; i < 4 * 60 && !hurt; ++i) {
+            step(1);
+            hurt = !gone || v->attribute.get(ATTR::HP) < full;
+        }
+        EXPECT_TRUE(hurt) << static_cast<int>(c.kind);
+    }
+}
+
 } // namespace
