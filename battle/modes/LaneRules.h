@@ -24,6 +24,7 @@ public:
     void ChangeMobaBossLv(BattleManager& bm, int lv);
 
     [[nodiscard]] const MobaMap& Map() const noexcept { return map; }
+    [[nodiscard]] MobaMap& Map() noexcept { return map; }
 
 private:
     void EndWith(BattleManager& bm, GameResult r);

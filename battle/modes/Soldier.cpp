@@ -131,9 +131,20 @@ SceneObject* Soldier::Model() const {
     return m ? &m->sceneObject() : nullptr;
 }
 
-platform::anim::Animator* Soldier::Anim() const {
+void Soldier::FindParts() {
+    partsFound = true;
     SceneObject* m = Model();
-    auto* a = m ? m->getComponent<platform::anim::Animator>() : nullptr;
+    if (!m) return;
+    animator = m->getComponent<platform::anim::Animator>();
+    if (platform::Transform* root = m->transform().find("Root")) shakeRoot = &root->sceneObject();
+    if (platform::Transform* part = m->transform().find("melee"))
+        meleeMesh = part->sceneObject().getComponent<platform::MeshRenderer>();
+}
+
+platform::anim::Animator* Soldier::Anim() const {
+    if (!partsFound) const_cast<Soldier*>(this)->FindParts();
+    platform::anim::Animator* a = animator.get();
+    // The kind is known once the creator set it, so the controller is given on first use.
     if (a && !a->hasController()) a->setController(SoldierController(soldierType));
     return a;
 }
@@ -180,9 +191,10 @@ void Soldier::InitNavMeshAgent(Vec3 pos) {
 
 void Soldier::OnUpdate() {
     if (isDead) return;
-    if (platform::Transform* root = transform().find("Model/Root")) UpdateHitShake(*root);
+    platform::anim::Animator* a = Anim();
+    if (SceneObject* root = shakeRoot.get()) UpdateHitShake(root->transform());
     const float step = MyTimer::deltaTime();
-    if (platform::anim::Animator* a = Anim()) a->advance(step);
+    if (a) a->advance(step);
     if (isDead) return;  // its own strike cannot kill it, but a reflected hit might
     if (auto* agent = getComponent<platform::nav::NavMeshAgent>(); agent && (direct.x != 0.0f || direct.y != 0.0f)) {
         agent->updatePosition = true;
@@ -225,11 +237,16 @@ void Soldier::DestroyProjectile() { Projectile::DestroyAll(projectiles); }
 bool Soldier::InRange(SceneObject& t) {
     Unit* u = UnitOf(&t);
     if (!u) return false;
+    const float distance = Vec3::distance(transform().position(), t.transform().position());
+    // No unit is wider than 2 x maxHalfWidth, so a unit farther than that is out of reach without
+    // asking its body (which costs a bounds walk on heroes).
+    constexpr float maxHalfWidth = 5.0f;
+    if (distance > attackRange + maxHalfWidth) return false;
     const auto [lo, hi] = u->GetBodyRangeX();
     float h = (hi - lo) * 0.5f;
     if (u->unitType == eUnitType::tower && soldierType == eSoldierType::SoldierRange) h -= 1.0f;
     const float reach = Cut2(h + attackRange);
-    return reach >= Vec3::distance(transform().position(), t.transform().position());
+    return reach >= distance;
 }
 
 bool Soldier::CanAttack(SceneObject& t) {
@@ -394,9 +411,8 @@ void Soldier::HitEnemy(const AttackAttribute& aa, SceneObject* o) {
     Unit* u = UnitOf(o);
     const Unit* attacker = UnitOf(aa.attacker.get());
     if (!u || !attacker || attacker->camp == u->camp) return;
-    SceneObject* model = Model();
-    platform::Transform* part = model ? model->transform().find("melee") : nullptr;
-    const auto* mesh = part ? part->sceneObject().getComponent<platform::MeshRenderer>() : nullptr;
+    (void)Anim();
+    const platform::MeshRenderer* mesh = meleeMesh.get();
     if (!mesh) return;
     const platform::Bounds zone = mesh->worldBounds();
     const auto [lo, hi] = u->GetBodyRangeX();

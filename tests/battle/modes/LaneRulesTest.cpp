@@ -332,11 +332,11 @@ TEST_F(LaneRulesTest, TheMinimapShowsTeammatesAndOnlyEnemiesNearAnAlly) {
         ally->transform().setPosition({40.0f, 0.0f, 20.0f});
         enemy->transform().setPosition(c.at);
         enemy->isVisible = c.visible;
-        r.RefreshStatus(*bm);
+        r.Map().UpdateAllPos(*bm);
         EXPECT_EQ(headOf(&enemy->sceneObject()).shown, c.shown) << c.at.x;
     }
     me->getComponent<Unit>()->isDead = true;
-    r.RefreshStatus(*bm);
+    r.Map().UpdateAllPos(*bm);
     EXPECT_FALSE(headOf(me).shown) << "a dead teammate is hidden";
 }
 
