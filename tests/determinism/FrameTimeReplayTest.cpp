@@ -95,6 +95,12 @@ TEST(FrameTimeReplay, RandomFrameTimesAndMidBattleCreationsReplayTheSame) {
     const struct { GameMode mode; std::vector<UnitName> heroes; int seed; std::uint32_t inputs; } battles[] = {
         {GameMode::Solo, {UnitName::SwordMaster, UnitName::Spear}, 99, 7},
         {GameMode::Standard, {UnitName::Fencer, UnitName::Monk, UnitName::Viking, UnitName::Assassin}, 1, 3},
+        // The lane map: barracks make soldiers and towers and soldiers fire bullets mid-battle.
+        {GameMode::Moba,
+         {UnitName::SwordMaster, UnitName::Spear, UnitName::Hunter, UnitName::Boxer, UnitName::Monk, UnitName::Hulk,
+          UnitName::Tachi, UnitName::Viking, UnitName::Fencer, UnitName::Captain},
+         5,
+         9},
     };
     for (const auto& b : battles) {
         headless::Options offline;
