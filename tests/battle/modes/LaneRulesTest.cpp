@@ -5,6 +5,7 @@
 #include "battle/modes/LaneRules.h"
 #include "battle/modes/Soldier.h"
 #include "fighters/Hero.h"
+#include "fighters/Projectile.h"
 #include "battle/modes/LaneFixture.h"
 
 #include <cmath>
@@ -71,6 +72,17 @@ TEST_F(LaneRulesTest, ATowerTestsOnlyTheNearestSoldierThenTheNearestHero) {
         SceneObject* want = c.want >= 0 ? made[static_cast<std::size_t>(c.want)] : c.want == -2 ? h : nullptr;
         EXPECT_EQ(tower->FindTarget(), want) << c.what;
     }
+    // A dead unit never seeds the search: the living one behind it is found.
+    for (const ObjectRef& s : bm->leftSoldiers) s->getComponent<Unit>()->isDead = true;
+    SceneObject* dead = soldierAt(eCamp::leftCamp, {58.5f, 0.0f, 42.0f});
+    SceneObject* living = soldierAt(eCamp::leftCamp, {61.0f, 0.0f, 42.0f});
+    dead->getComponent<Unit>()->isDead = true;
+    h->getComponent<Unit>()->isDead = true;
+    EXPECT_EQ(tower->FindTarget(), living);
+    living->getComponent<Unit>()->isDead = true;
+    h->transform().setPosition({59.0f, 0.0f, 41.0f});
+    EXPECT_EQ(tower->FindTarget(), nullptr) << "nor a dead hero";
+    h->getComponent<Unit>()->isDead = false;
 }
 
 TEST_F(LaneRulesTest, SecondTowersAndBasesAreShieldedUntilTheTowerBeforeThemFalls) {
@@ -366,6 +378,28 @@ TEST_F(LaneRulesTest, SoldiersStrikeAndShootThroughTheirMoveSets) {
         }
         EXPECT_TRUE(hurt) << static_cast<int>(c.kind);
     }
+}
+
+TEST_F(LaneRulesTest, APveTowerCannotBeHitAndShootsAsItself) {
+    SceneObject* o = SceneObject::create("PVE_Tower");
+    o->transform().setPosition({30.0f, 0.0f, 30.0f});
+    Tower* t = o->addComponent<Tower>([&](Tower& x) {
+        x.type = eTowerType::pve;
+        x.camp = eCamp::leftCamp;
+        x.master = bm->leftCampHero[0].get();
+    });
+    step(1);  // its first frame: a rectangle of no size around its foot
+    EXPECT_EQ(t->HPMax(), 1000.0f);
+    EXPECT_EQ(t->OnHit(strongHit(bm->rightCampHero[0].get())), OnHitResult::nohit);
+    EXPECT_EQ(t->attribute.get(ATTR::HP), 1000.0f);
+    soldierAt(eCamp::rightCamp, {30.0f, 0.0f, 30.0f});
+    t->bulletDeltaTime = 2.0f;
+    t->dt = 0.2f;
+    t->OnUpdate();
+    ASSERT_EQ(t->projectiles.size(), 1u);
+    EXPECT_EQ(t->projectiles[0]->aa.attacker.get(), o) << "not its owner hero, who stands elsewhere";
+    EXPECT_EQ(t->projectiles[0]->aa.baseDmg, 200.0f);
+    EXPECT_TRUE(t->isAttackState());
 }
 
 } // namespace
