@@ -69,6 +69,7 @@ void Tower::onCreate() {
 }
 
 void Tower::onFirstFrame() {
+    if (platform::Transform* shake = transform().find("Base/Crystal")) shakePart = &shake->sceneObject();
     float w = 0.0f, d = 0.0f;
     if (SceneObject* rect = redRect.get()) {
         if (const auto* mesh = rect->getComponent<platform::MeshRenderer>()) {
@@ -113,7 +114,7 @@ void Tower::OnUpdate() {
         if (rect) rect->setActive(false);
         return;
     }
-    if (platform::Transform* shake = transform().find("Base/Crystal")) UpdateHitShake(*shake);
+    if (SceneObject* shake = shakePart.get()) UpdateHitShake(shake->transform());
     OnUpdateProjectiles();
     const float step = MyTimer::deltaTime();
     bulletDeltaTime += step;

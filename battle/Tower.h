@@ -55,6 +55,7 @@ protected:
     void onFrame() override;
 
 private:
+    platform::Ref<platform::SceneObject> shakePart;  // "Base/Crystal", found on the first frame
     void Shoot(platform::SceneObject& target);
     [[nodiscard]] bool Shielded() const;
 };

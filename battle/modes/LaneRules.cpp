@@ -121,7 +121,10 @@ void LaneRules::FrameRules(BattleManager& bm) {
 
 void LaneRules::DestroyProjectiles(BattleManager&, Unit& u) { DestroyUnitProjectiles(u); }
 
-void LaneRules::RefreshStatus(BattleManager& bm) { map.UpdateAllPos(bm); }
+void LaneRules::RefreshStatus(BattleManager& bm) {
+    // Only screens show the map; a battle without them skips its work.
+    if (bm.Presenter()) map.UpdateAllPos(bm);
+}
 
 void LaneRules::GameOverResult(BattleManager& bm) { battleend::GameOverResult(bm); }
 

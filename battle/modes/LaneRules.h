@@ -23,6 +23,7 @@ public:
     void ChangeMobaBossLv(BattleManager& bm, int lv);
 
     [[nodiscard]] const MobaMap& Map() const noexcept { return map; }
+    [[nodiscard]] MobaMap& Map() noexcept { return map; }
 
 private:
     PlayerHeroInfo bossEntry;  // shared by both bosses

@@ -44,16 +44,16 @@ constexpr const char* soldierMoveSet = R"({
   "clips": {
     "idle": {"length": 1.0, "loop": true},
     "run": {"length": 0.6, "loop": true},
-    "a": {"length": 0.8, "events": [[0.4, "%s"]]}
+    "a": {"length": 0.8, "events": [[0.4, %s]]}
   },
   "transitions": ["idle run > a : Trigger_a", "idle > run : Bool_run", "run > idle : !Bool_run",
-                  "a > run @exit : Bool_run", "a > idle @exit : !Bool_run"]
+                  "a > run @1 : Bool_run", "a > idle @1 : !Bool_run"]
 })";
 
 std::shared_ptr<const platform::anim::AnimatorController> compileSoldier(eSoldierType t) {
     const bool melee = t == eSoldierType::SoldierMelee;
     char text[1024];
-    std::snprintf(text, sizeof text, soldierMoveSet, toString(t), melee ? "Event_Attack" : "Event_Bullet");
+    std::snprintf(text, sizeof text, soldierMoveSet, toString(t), melee ? R"("Event_Attack", "N7P100H1S50")" : R"("Event_Bullet")");
     auto c = platform::anim::compileMoveSet("", text);
     if (!c) return nullptr;
     return std::make_shared<const platform::anim::AnimatorController>(std::move(*c));
@@ -131,9 +131,20 @@ SceneObject* Soldier::Model() const {
     return m ? &m->sceneObject() : nullptr;
 }
 
-platform::anim::Animator* Soldier::Anim() const {
+void Soldier::FindParts() {
+    partsFound = true;
     SceneObject* m = Model();
-    auto* a = m ? m->getComponent<platform::anim::Animator>() : nullptr;
+    if (!m) return;
+    animator = m->getComponent<platform::anim::Animator>();
+    if (platform::Transform* root = m->transform().find("Root")) shakeRoot = &root->sceneObject();
+    if (platform::Transform* part = m->transform().find("melee"))
+        meleeMesh = part->sceneObject().getComponent<platform::MeshRenderer>();
+}
+
+platform::anim::Animator* Soldier::Anim() const {
+    if (!partsFound) const_cast<Soldier*>(this)->FindParts();
+    platform::anim::Animator* a = animator.get();
+    // The kind is known once the creator set it, so the controller is given on first use.
     if (a && !a->hasController()) a->setController(SoldierController(soldierType));
     return a;
 }
@@ -180,9 +191,10 @@ void Soldier::InitNavMeshAgent(Vec3 pos) {
 
 void Soldier::OnUpdate() {
     if (isDead) return;
-    if (platform::Transform* root = transform().find("Model/Root")) UpdateHitShake(*root);
+    platform::anim::Animator* a = Anim();
+    if (SceneObject* root = shakeRoot.get()) UpdateHitShake(root->transform());
     const float step = MyTimer::deltaTime();
-    if (platform::anim::Animator* a = Anim()) a->advance(step);
+    if (a) a->advance(step);
     if (isDead) return;  // its own strike cannot kill it, but a reflected hit might
     if (auto* agent = getComponent<platform::nav::NavMeshAgent>(); agent && (direct.x != 0.0f || direct.y != 0.0f)) {
         agent->updatePosition = true;
@@ -225,11 +237,16 @@ void Soldier::DestroyProjectile() { Projectile::DestroyAll(projectiles); }
 bool Soldier::InRange(SceneObject& t) {
     Unit* u = UnitOf(&t);
     if (!u) return false;
+    const float distance = Vec3::distance(transform().position(), t.transform().position());
+    // No unit is wider than 2 x maxHalfWidth, so a unit farther than that is out of reach without
+    // asking its body (which costs a bounds walk on heroes).
+    constexpr float maxHalfWidth = 5.0f;
+    if (distance > attackRange + maxHalfWidth) return false;
     const auto [lo, hi] = u->GetBodyRangeX();
     float h = (hi - lo) * 0.5f;
     if (u->unitType == eUnitType::tower && soldierType == eSoldierType::SoldierRange) h -= 1.0f;
     const float reach = Cut2(h + attackRange);
-    return reach >= Vec3::distance(transform().position(), t.transform().position());
+    return reach >= distance;
 }
 
 bool Soldier::CanAttack(SceneObject& t) {
@@ -394,9 +411,8 @@ void Soldier::HitEnemy(const AttackAttribute& aa, SceneObject* o) {
     Unit* u = UnitOf(o);
     const Unit* attacker = UnitOf(aa.attacker.get());
     if (!u || !attacker || attacker->camp == u->camp) return;
-    SceneObject* model = Model();
-    platform::Transform* part = model ? model->transform().find("melee") : nullptr;
-    const auto* mesh = part ? part->sceneObject().getComponent<platform::MeshRenderer>() : nullptr;
+    (void)Anim();
+    const platform::MeshRenderer* mesh = meleeMesh.get();
     if (!mesh) return;
     const platform::Bounds zone = mesh->worldBounds();
     const auto [lo, hi] = u->GetBodyRangeX();

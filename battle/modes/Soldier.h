@@ -8,15 +8,13 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/Math.h"
 #include "platform/nav/NavMeshAgent.h"
+#include "platform/render/MeshRenderer.h"
 
 #include <optional>
 #include <string_view>
 #include <vector>
 
 class Projectile;
-namespace platform {
-class MeshRenderer;
-}
 
 // The two kinds; each kind's name is its template's name.
 enum class eSoldierType : int { SoldierMelee = 0, SoldierRange = 1 };
@@ -87,6 +85,12 @@ private:
     [[nodiscard]] platform::SceneObject* Model() const;
 
     platform::Ref<platform::SceneObject> lane[10];  // the lane map's towers, by laneTowerNames
+    // The model's parts, found once: the step reads them every frame.
+    platform::Ref<platform::anim::Animator> animator;
+    platform::Ref<platform::SceneObject> shakeRoot;
+    platform::Ref<platform::MeshRenderer> meleeMesh;
+    bool partsFound = false;
+    void FindParts();
     platform::nav::NavMeshPath path;
 };
 

@@ -97,6 +97,12 @@ TEST(FrameTimeReplay, RandomFrameTimesAndMidBattleCreationsReplayTheSame) {
         {GameMode::Standard, {UnitName::Fencer, UnitName::Monk, UnitName::Viking, UnitName::Assassin}, 1, 3},
         // The first wave of a PvE stage comes mid-battle, 15 s in.
         {GameMode::PVE_1, {UnitName::SwordMaster, UnitName::Spear, UnitName::Boxer}, 7, 5},
+        // The lane map: barracks make soldiers and towers and soldiers fire bullets mid-battle.
+        {GameMode::Moba,
+         {UnitName::SwordMaster, UnitName::Spear, UnitName::Hunter, UnitName::Boxer, UnitName::Monk, UnitName::Hulk,
+          UnitName::Tachi, UnitName::Viking, UnitName::Fencer, UnitName::Captain},
+         5,
+         9},
     };
     for (const auto& b : battles) {
         headless::Options offline;

@@ -5,6 +5,7 @@
 #include "battle/modes/LaneRules.h"
 #include "battle/modes/Soldier.h"
 #include "fighters/Hero.h"
+#include "fighters/Projectile.h"
 #include "battle/modes/LaneFixture.h"
 
 #include <cmath>
@@ -71,6 +72,17 @@ TEST_F(LaneRulesTest, ATowerTestsOnlyTheNearestSoldierThenTheNearestHero) {
         SceneObject* want = c.want >= 0 ? made[static_cast<std::size_t>(c.want)] : c.want == -2 ? h : nullptr;
         EXPECT_EQ(tower->FindTarget(), want) << c.what;
     }
+    // A dead unit never seeds the search: the living one behind it is found.
+    for (const ObjectRef& s : bm->leftSoldiers) s->getComponent<Unit>()->isDead = true;
+    SceneObject* dead = soldierAt(eCamp::leftCamp, {58.5f, 0.0f, 42.0f});
+    SceneObject* living = soldierAt(eCamp::leftCamp, {61.0f, 0.0f, 42.0f});
+    dead->getComponent<Unit>()->isDead = true;
+    h->getComponent<Unit>()->isDead = true;
+    EXPECT_EQ(tower->FindTarget(), living);
+    living->getComponent<Unit>()->isDead = true;
+    h->transform().setPosition({59.0f, 0.0f, 41.0f});
+    EXPECT_EQ(tower->FindTarget(), nullptr) << "nor a dead hero";
+    h->getComponent<Unit>()->isDead = false;
 }
 
 TEST_F(LaneRulesTest, SecondTowersAndBasesAreShieldedUntilTheTowerBeforeThemFalls) {
@@ -333,12 +345,62 @@ TEST_F(LaneRulesTest, TheMinimapShowsTeammatesAndOnlyEnemiesNearAnAlly) {
         ally->transform().setPosition({40.0f, 0.0f, 20.0f});
         enemy->transform().setPosition(c.at);
         enemy->isVisible = c.visible;
-        r.RefreshStatus(*bm);
+        r.Map().UpdateAllPos(*bm);
         EXPECT_EQ(headOf(&enemy->sceneObject()).shown, c.shown) << c.at.x;
     }
     me->getComponent<Unit>()->isDead = true;
-    r.RefreshStatus(*bm);
+    r.Map().UpdateAllPos(*bm);
     EXPECT_FALSE(headOf(me).shown) << "a dead teammate is hidden";
+}
+
+TEST_F(LaneRulesTest, SoldiersStrikeAndShootThroughTheirMoveSets) {
+    ASSERT_NE(SoldierController(eSoldierType::SoldierMelee), nullptr);
+    ASSERT_NE(SoldierController(eSoldierType::SoldierRange), nullptr);
+    struct Case {
+        eSoldierType kind;
+        float gap;
+    };
+    for (const Case& c : {Case{eSoldierType::SoldierMelee, 1.5f}, Case{eSoldierType::SoldierRange, 3.0f}}) {
+        for (const ObjectList* l : {&bm->leftSoldiers, &bm->rightSoldiers})
+            for (const ObjectRef& r : *l) r->getComponent<Unit>()->isDead = true;
+        SceneObject* a = soldierAt(eCamp::leftCamp, {40.0f, 0.0f, 32.0f}, c.kind);
+        SceneObject* victim = soldierAt(eCamp::rightCamp, {40.0f + c.gap, 0.0f, 32.0f});
+        const platform::Ref<SceneObject> gone(victim);
+        Unit* v = victim->getComponent<Unit>();
+        const float full = v->attribute.get(ATTR::HP);
+        Soldier* s = a->getComponent<Soldier>();
+        s->dt = 0.2f;
+        s->MobaSoldierAI();
+        EXPECT_EQ(s->target.get(), victim);
+        bool hurt = false;
+        for (int i = 0; i < 4 * 60 && !hurt; ++i) {
+            step(1);
+            hurt = !gone || v->attribute.get(ATTR::HP) < full;
+        }
+        EXPECT_TRUE(hurt) << static_cast<int>(c.kind);
+    }
+}
+
+TEST_F(LaneRulesTest, APveTowerCannotBeHitAndShootsAsItself) {
+    SceneObject* o = SceneObject::create("PVE_Tower");
+    o->transform().setPosition({30.0f, 0.0f, 30.0f});
+    Tower* t = o->addComponent<Tower>([&](Tower& x) {
+        x.type = eTowerType::pve;
+        x.camp = eCamp::leftCamp;
+        x.master = bm->leftCampHero[0].get();
+    });
+    step(1);  // its first frame: a rectangle of no size around its foot
+    EXPECT_EQ(t->HPMax(), 1000.0f);
+    EXPECT_EQ(t->OnHit(strongHit(bm->rightCampHero[0].get())), OnHitResult::nohit);
+    EXPECT_EQ(t->attribute.get(ATTR::HP), 1000.0f);
+    soldierAt(eCamp::rightCamp, {30.0f, 0.0f, 30.0f});
+    t->bulletDeltaTime = 2.0f;
+    t->dt = 0.2f;
+    t->OnUpdate();
+    ASSERT_EQ(t->projectiles.size(), 1u);
+    EXPECT_EQ(t->projectiles[0]->aa.attacker.get(), o) << "not its owner hero, who stands elsewhere";
+    EXPECT_EQ(t->projectiles[0]->aa.baseDmg, 200.0f);
+    EXPECT_TRUE(t->isAttackState());
 }
 
 } // namespace
