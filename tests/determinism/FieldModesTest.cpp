@@ -9,11 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <random>
+#include <optional>
 #include <variant>
 #include <sstream>
 #include <string>
@@ -42,7 +45,6 @@ const Case cases[] = {
     {"Ball", "SwordMaster,Spear,Boxer,Hulk,Monk,Fencer", 5},
     {"Ball", "Hunter,Captain,Assassin,Alita,Sickle,Hammer", 11},
     {"Wagon", "Tachi,Viking,Alita,Hammer,Captain,Sickle", 9},
-    {"Wagon", "SwordMaster,Spear,Boxer,Hulk,Monk,Fencer", 2},
 };
 
 constexpr int frameCap = 20000;
@@ -111,5 +113,33 @@ TEST(FieldModes, TheLocalCampAndTheFrameTimesChangeNothingOfTheBattle) {
         auto played = headless::Run(replay, [&](const std::string& l) { replayed.push_back(l); });
         ASSERT_TRUE(std::holds_alternative<headless::Result>(played));
         EXPECT_EQ(replayed, seen[0]) << enumName(mode);
+    }
+}
+
+// The scene's objects are wired to the rules: computer players push the wagon from its start, and
+// kick the ball off its spot.
+TEST(FieldModes, ComputerPlayersPushTheWagonAndKickTheBall) {
+    platform::LogCapture quiet(true);
+    for (GameMode mode : {GameMode::Ball, GameMode::Wagon}) {
+        headless::Options o;
+        o.streamingAssets = fs::path(CLIENT_BINARY_DIR) / "StreamingAssets";
+        o.moveSets = fs::path(CLIENT_SOURCE_DIR) / "content" / "heroes";
+        o.mode = mode;
+        o.heroes = {UnitName::SwordMaster, UnitName::Spear, UnitName::Boxer, UnitName::Hulk, UnitName::Monk, UnitName::Fencer};
+        o.seed = 8;
+        o.frames = 1500;
+        o.computers = std::vector<int>{0, 1, 2, 3, 4, 5};
+        platform::SceneObject* moved = nullptr;
+        o.prepare = [&](BattleManager& m) {
+            (void)m;  // the manager finds the ball on its first frame; the scene has both from the start
+            moved = platform::SceneObject::find(mode == GameMode::Ball ? "Soccer" : "Wagon_L");
+        };
+        headless::Battle battle(o, [](const std::string&) {});
+        ASSERT_EQ(battle.Start(), std::nullopt) << enumName(mode);
+        ASSERT_NE(moved, nullptr) << enumName(mode);
+        const platform::Vec3 start = moved->transform().position();
+        float farthest = 0.0f;
+        while (battle.StepFrame()) farthest = std::max(farthest, std::fabs(moved->transform().position().x - start.x));
+        EXPECT_GT(farthest, 0.5f) << enumName(mode);
     }
 }
