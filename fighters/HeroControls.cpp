@@ -1,6 +1,8 @@
 // The hero's input operations, its energy costs and its movement of one step.
 #include "fighters/Hero.h"
 
+#include "battle/PickUpWeapon.h"
+
 #include "battle/BattleManager.h"
 #include "fighters/HeroCompanions.h"
 #include "fighters/Posture.h"
@@ -222,7 +224,11 @@ void Hero::UpdatePressBTime() {
 void Hero::DropWeapon() {
     if (!hasPickUpWeapon) return;
     hasPickUpWeapon = false;
-    if (weapon_pick) weapon_pick->transform().setPosition(transform().position());
+    // The pistol's mesh goes back to the weapon, laid where the hero stands.
+    if (PickUpWeapon* weapon = weapon_pick ? weapon_pick->getComponent<PickUpWeapon>() : nullptr)
+        weapon->Drop(transform().find("Root/mesh_pistol"), transform().position());
+    else if (weapon_pick)
+        weapon_pick->transform().setPosition(transform().position());
     SetBool("Bool_pistol", false);
 }
 

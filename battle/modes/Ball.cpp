@@ -5,7 +5,6 @@
 #include "battle/FieldObjects.h"
 #include "framework/core/MyFloat.h"
 #include "framework/core/MyTimer.h"
-#include "platform/core/Camera.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/RectTransform.h"
@@ -33,7 +32,7 @@ void tintGoal(const platform::Ref<SceneObject>& goal, platform::Color c) {
 //-----------------------------------------------------------------------------
 
 void Soccer::onFirstFrame() {
-    if (platform::Camera* cam = platform::Camera::main()) bm = cam->getComponent<BattleManager>();
+    bm = BattleManager::Find();
     isActive = true;
     if (SceneObject* m = mr.get()) m->setActive(true);
     resetpos = transform().position();

@@ -6,7 +6,6 @@
 #include "fighters/Hero.h"
 #include "framework/core/MyFloat.h"
 #include "framework/core/MyTimer.h"
-#include "platform/core/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/RectTransform.h"
@@ -20,11 +19,6 @@ using platform::SceneObject;
 namespace {
 
 constexpr Color green{0.0f, 1.0f, 0.0f, 1.0f};
-
-BattleManager* mainManager() {
-    platform::Camera* cam = platform::Camera::main();
-    return cam ? cam->getComponent<BattleManager>() : nullptr;
-}
 
 } // namespace
 
@@ -44,7 +38,7 @@ void BuffPointOnUpdate(BattleManager& bm) {
 //-----------------------------------------------------------------------------
 
 void BuffPoint::onCreate() {
-    BM = mainManager();
+    BM = BattleManager::Find();
     jungleBuffDic = {{BuffPointType::Armor, Armor}, {BuffPointType::SuperEnergy, Energy}, {BuffPointType::HP, HP}};
 }
 

@@ -6,7 +6,6 @@
 #include "fighters/Hero.h"
 #include "framework/assets/AssetBundleLoader.h"
 #include "framework/core/MyTimer.h"
-#include "platform/core/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/RectTransform.h"
@@ -14,7 +13,7 @@
 using platform::SceneObject;
 
 void BattleFlag::onCreate() {
-    if (platform::Camera* cam = platform::Camera::main()) bm = cam->getComponent<BattleManager>();
+    bm = BattleManager::Find();
     leftInUnits.clear();
     rightInUnits.clear();
 }

@@ -3,7 +3,6 @@
 #include "battle/BattleManager.h"
 #include "battle/FieldObjects.h"
 #include "fighters/Hero.h"
-#include "platform/core/Camera.h"
 #include "platform/render/MeshRenderer.h"
 
 #include <algorithm>
@@ -12,11 +11,6 @@ using platform::SceneObject;
 using platform::Vec3;
 
 namespace {
-
-BattleManager* mainManager() {
-    platform::Camera* cam = platform::Camera::main();
-    return cam ? cam->getComponent<BattleManager>() : nullptr;
-}
 
 bool anyInside(const ObjectList& heroes, const GrassRect& patch) {
     return std::any_of(heroes.begin(), heroes.end(),
@@ -43,7 +37,7 @@ bool GrassRect::Contains(Vec3 p) const {
 }
 
 void GrassRect::onFirstFrame() {
-    bm = mainManager();
+    bm = BattleManager::Find();
     if (SceneObject* p = plane.get())
         if (auto* mesh = p->getComponent<platform::MeshRenderer>()) mesh->visible = false;
 }
@@ -70,7 +64,7 @@ void GrassRect::onFrame() {
 }
 
 void BattleGrass::onFirstFrame() {
-    if (BattleManager* m = mainManager()) m->grass.emplace_back(this);
+    if (BattleManager* m = BattleManager::Find()) m->grass.emplace_back(this);
 }
 
 //-----------------------------------------------------------------------------
@@ -78,7 +72,7 @@ void BattleGrass::onFirstFrame() {
 //-----------------------------------------------------------------------------
 
 void UnitInGrass::onCreate() {
-    bm = mainManager();
+    bm = BattleManager::Find();
     allGrass = SceneObject::find("GrassArea");
     hasGrass = static_cast<bool>(allGrass);
 }

@@ -83,7 +83,8 @@ BattleManager* Item_Drop::BM() { return BattleManager::Find(); }
 void Item_Drop::Burst(Vec3 pos) {
     platform::nav::NavMeshAgent& agent = agentOf(sceneObject());
     agent.updatePosition = true;
-    agent.warp(MyFloat::GetNew(pos, 2));
+    // Off the mesh (a scene without walkable ground there) the item still starts where it burst.
+    if (!agent.warp(MyFloat::GetNew(pos, 2))) transform().setPosition(MyFloat::GetNew(pos, 2));
     agent.updatePosition = false;
     const Vec3 p = transform().position();
     transform().setPosition(Vec3{cut2(p.x), 0.0f, cut2(p.z)});

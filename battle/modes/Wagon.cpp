@@ -4,7 +4,6 @@
 #include "battle/BattleManager.h"
 #include "battle/FieldObjects.h"
 #include "battle/modes/FieldSteps.h"
-#include "platform/core/Camera.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Graphics.h"
@@ -15,11 +14,6 @@ using platform::SceneObject;
 using platform::Vec3;
 
 namespace {
-
-BattleManager* mainManager() {
-    platform::Camera* cam = platform::Camera::main();
-    return cam ? cam->getComponent<BattleManager>() : nullptr;
-}
 
 template <class T>
 void showObject(const platform::Ref<T>& r, bool on) {
@@ -38,7 +32,7 @@ std::string text(Vec3 v) {
 
 void Wagon::onCreate() {
     originPos = transform().position();
-    bm = mainManager();
+    bm = BattleManager::Find();
 }
 
 void Wagon::onFirstFrame() {
@@ -50,7 +44,7 @@ void Wagon::onFirstFrame() {
     if (SceneObject* ring = circle.get()) circleOriginScale = ring->transform().localScale();
     circleScaleOffset = 1.0f;
     isMove = false;
-    bm = mainManager();
+    bm = BattleManager::Find();
     const BattleManager* m = bm.get();
     const bool own = m && m->MyHeroCamp == camp;
     if (SceneObject* ring = circle.get())

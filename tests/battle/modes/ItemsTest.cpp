@@ -190,3 +190,22 @@ TEST_F(FieldTest, AWeaponWithShotsLeftStaysOnTheGroundAndAUsedUpOneVanishes) {
     EXPECT_FALSE(o->isActive());
     EXPECT_TRUE(weapon->isRemove);
 }
+
+TEST_F(FieldTest, AHeroDroppingItsPistolLaysTheWeaponWhereItStandsWithItsMesh) {
+    Hero& h = hero(eCamp::leftCamp, {3.0f, 0.0f, 1.0f});
+    SceneObject* pistol = AssetBundleLoader::Instance()->GetPrefab("Pistol");
+    ASSERT_NE(pistol, nullptr);
+    // The hero's own pistol mesh, or one put in its place.
+    platform::Transform* held = h.transform().find("Root/mesh_pistol");
+    platform::Transform* root = h.transform().find("Root");
+    SceneObject* mesh = held ? &held->sceneObject() : root ? SceneObject::create("mesh_pistol", *root) : nullptr;
+    ASSERT_NE(mesh, nullptr);
+    h.weapon_pick = pistol;
+    h.hasPickUpWeapon = true;
+    pistol->getComponent<PickUpWeapon>()->isPick = true;
+    h.DropWeapon();
+    EXPECT_FALSE(h.hasPickUpWeapon);
+    EXPECT_FALSE(pistol->getComponent<PickUpWeapon>()->isPick);
+    EXPECT_EQ(pistol->transform().position(), h.transform().position());
+    EXPECT_TRUE(mesh->transform().isChildOf(pistol->transform()));
+}
