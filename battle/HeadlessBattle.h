@@ -150,6 +150,9 @@ private:
     Result result;
     std::optional<Outcome> ended;
     bool inputsTaken = true;  // some human seat takes the inputs
+    // The battle clock's slow-motion flag is one per process; each battle keeps its own between
+    // its rendered frames, so that battles side by side do not slow each other.
+    bool slowMotion = false;
     std::optional<std::string> failure;
 };
 
