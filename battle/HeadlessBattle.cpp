@@ -320,7 +320,9 @@ bool Battle::StepFrame() {
         bm->offLineInput = static_cast<std::uint16_t>(code);
     }
     const bool endedBefore = ended.has_value();
+    MyTimer::isSlow = slowMotion;
     platform::Engine::step(o.frameTime ? o.frameTime() : MyTimer::fixedDeltaTime);
+    slowMotion = MyTimer::isSlow;
     // The end is numbered by the input frames begun when its rendered frame stops: during an input
     // frame's logic frame the offline loop has counted it already and the replay loop not yet.
     if (BattleManager* m = manager(); ended && !endedBefore && m) ended->frame = m->frameNum;

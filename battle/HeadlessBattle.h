@@ -160,6 +160,9 @@ private:
     std::optional<Outcome> ended;
     bool inputsTaken = true;  // some human seat takes the inputs
     std::vector<int> pickCodes;  // the human seat's line-up picks, sent as the first input codes
+    // The battle clock's slow-motion flag is one per process; each battle keeps its own between
+    // its rendered frames, so that battles side by side do not slow each other.
+    bool slowMotion = false;
     std::optional<std::string> failure;
 };
 

@@ -1,5 +1,7 @@
 // Computer players play PvE and adventure stages to their end within the stage's time, and the
 // recorded replay prints the same lines.
+#include "battle/HeadlessBattle.h"
+#include "platform/core/Log.h"
 #include "support/Command.h"
 #include "support/TempFolder.h"
 
@@ -7,6 +9,7 @@
 
 #include <filesystem>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -54,6 +57,36 @@ TEST(StageBattle, ComputerPlayersReachTheStagesEndAndTheReplayPrintsTheSameLines
         for (std::size_t p = 0; p < c.players; ++p)
             EXPECT_EQ(lines[lines.size() - c.players + p].rfind("player " + std::to_string(p) + " ", 0), 0u);
     }
+}
+
+// Two PvE stages stepped side by side in one process, each in its own world: the shops' tables and
+// draws of one never reach the other, and both end as the same stage run alone.
+TEST(StageBattle, TwoStagesSideBySideStepAlike) {
+    const platform::LogCapture quiet(true);
+    headless::Options o;
+    o.streamingAssets = fs::path(CLIENT_BINARY_DIR) / "StreamingAssets";
+    o.moveSets = fs::path(CLIENT_SOURCE_DIR) / "content" / "heroes";
+    o.mode = GameMode::PVE_1;
+    o.heroes = {UnitName::SwordMaster, UnitName::Spear, UnitName::Boxer};
+    o.seed = 7;
+    o.frames = 30000;
+    o.computers = std::vector<int>{0, 1, 2};
+    const auto ignore = [](const std::string&) {};
+    headless::Battle a(o, ignore), b(o, ignore);
+    ASSERT_EQ(a.Start(), std::nullopt);
+    ASSERT_EQ(b.Start(), std::nullopt);
+    for (int rendered = 0;; ++rendered) {
+        const bool steppedA = a.StepFrame();
+        ASSERT_EQ(steppedA, b.StepFrame()) << "rendered frame " << rendered;
+        if (!steppedA) break;
+        ASSERT_EQ(a.Checksum(), b.Checksum()) << "rendered frame " << rendered;
+    }
+    ASSERT_TRUE(a.outcome().has_value()) << "the stage ended";
+    EXPECT_EQ(a.outcome(), b.outcome());
+    const auto alone = headless::Run(o, ignore);
+    ASSERT_TRUE(std::holds_alternative<headless::Result>(alone));
+    EXPECT_EQ(std::get<headless::Result>(alone).outcome, *a.outcome());
+    EXPECT_EQ(std::get<headless::Result>(alone).finalChecksum, a.Checksum());
 }
 
 } // namespace
