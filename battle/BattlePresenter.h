@@ -64,6 +64,8 @@ public:
     virtual void WheelHeroLost(BattleManager&) {}
     // The map-name bar shown at a mode's set-up.
     virtual void ShowMapName(BattleManager&) {}
+    // A tutorial's set-up: its board shown and its lessons started, the map-name bar hidden.
+    virtual void TutorialStarted(BattleManager&) {}
     // The local hero's held items after a purchase (isSell false) or a sale (true).
     virtual void RefreshEquip(const std::vector<Equipment>&, bool) {}
     // A hit took `damage` off `unit` (the local hero's hits and hits on it only): the floating number

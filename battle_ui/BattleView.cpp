@@ -176,6 +176,14 @@ void BattleView::ShowBestPlayer(BattleManager&) {
 
 void BattleView::ShowMapName(BattleManager&) { setShown(mapNameBar, true); }
 
+void BattleView::TutorialStarted(BattleManager&) {
+    if (auto* t = getComponent<Tutorial>()) {
+        setShown(t->board, true);
+        t->setEnabled(true);
+    }
+    setShown(mapNameBar, false);
+}
+
 void BattleView::ShowStatus(BattleManager&, const StatusDisplay& shown) {
     const auto setText = [](const TextRef& t, const std::string& text) {
         if (auto* w = t.get()) w->setText(text);

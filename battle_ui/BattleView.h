@@ -62,6 +62,7 @@ public:
     void ShowBestPlayer(BattleManager& bm) override;
     void ShowStatus(BattleManager& bm, const StatusDisplay& shown) override;
     void ShowMapName(BattleManager& bm) override;
+    void TutorialStarted(BattleManager& bm) override;
     void RefreshEquip(const std::vector<Equipment>& eqs, bool isSell) override;
     void ShowDamage(platform::SceneObject& unit, float damage, bool isCritical, platform::Vec3 offset,
                     int direct) override;

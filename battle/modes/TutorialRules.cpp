@@ -28,7 +28,10 @@ bool Patch(ObjectList& list, std::size_t index, SceneObject* hero) {
 
 } // namespace
 
-void TutorialRules::SetUp(BattleManager& bm) { bm.ReadyTime = 0.0f; }
+void TutorialRules::SetUp(BattleManager& bm) {
+    bm.ReadyTime = 0.0f;
+    if (BattlePresenter* view = bm.Presenter()) view->TutorialStarted(bm);
+}
 
 SceneObject* TutorialRules::ChangeTutorialHero(BattleManager& bm, PlayerHeroInfo& phi) {
     const std::size_t p = static_cast<std::size_t>(phi.pos);
