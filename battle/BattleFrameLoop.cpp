@@ -8,6 +8,7 @@
 #include "battle/HeroSetup.h"
 #include "battle/InputCommand.h"
 #include "battle/modes/BattleStatus.h"
+#include "fighters/HeroCompanions.h"
 #include "framework/core/MyFloat.h"
 #include "framework/core/MyTimer.h"
 #include "platform/core/Camera.h"
@@ -167,6 +168,9 @@ void BattleManager::GameOverStepping(float unscaledDt) {
             MyTimer::isSlow = false;
         }
     } else {
+        for (const ObjectRef& hero : allHero)
+            if (auto* shadows = hero ? hero->getComponent<HeroShadowManager>() : nullptr) shadows->ClearShadows();
+        if (BattlePresenter* view = Presenter()) view->ShowBestPlayer(*this);
         if (rules) rules->ShowBestPlayer(*this);
         BattlePlayersInfo::Instance()->Dic_Frame_Data.clear();
     }

@@ -183,6 +183,12 @@ void BattleManager::onFirstFrame() {
     if (rules) rules->SetUp(*this);
 }
 
+void BattleManager::RoundEnd(int seconds) {
+    isRoundEnd = true;
+    roundEndTime = static_cast<float>(seconds);
+    if (BattlePresenter* view = Presenter()) view->ShowControls(*this, false);
+}
+
 void BattleManager::ShowReturnLobby() {
     if (BattlePresenter* view = Presenter()) view->ShowReturnLobby(*this);
 }

@@ -167,11 +167,8 @@ public:
     // The mode's rules; none by default.
     void SetRules(std::shared_ptr<BattleModeRules> r) { rules = std::move(r); }
     [[nodiscard]] BattleModeRules* Rules() const { return rules.get(); }
-    // Ends the current round after a pause of `seconds`.
-    void RoundEnd(int seconds = 3) {
-        isRoundEnd = true;
-        roundEndTime = static_cast<float>(seconds);
-    }
+    // Ends the current round after a pause of `seconds`; the controls are hidden.
+    void RoundEnd(int seconds = 3);
     // Called after each checksum frame with the frame and its checksum (the runner prints them).
     std::function<void(int frame, std::int32_t checksum)> onChecksumFrame;
     // Called at the end of every logic frame (the headless runner decides the end of battle there).

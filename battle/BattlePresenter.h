@@ -34,6 +34,11 @@ public:
     virtual void ShowReturnLobby(BattleManager&) {}
     // A hero was made: its blood bar and, for the local player's, the camera.
     virtual void HeroCreated(BattleManager&, platform::SceneObject&, const PlayerHeroInfo&) {}
+    // A tutorial swapped `old` for `hero`: the new hero takes over the old one's blood bar and ground
+    // circle.
+    virtual void HeroReplaced(BattleManager&, platform::SceneObject&, platform::SceneObject&) {}
+    // The camera follows `hero` (the local player's new hero).
+    virtual void HeroFollowed(BattleManager&, platform::SceneObject&) {}
     // The hero's ground circle and its blood bar's colour.
     virtual void CreateHeroCircle(BattleManager&, platform::SceneObject&) {}
     // In the start countdown, each logic frame before the countdown moves on.
@@ -49,6 +54,18 @@ public:
     virtual void LogicFrameDone(BattleManager&) {}
     // Each rendered frame after the game is over.
     virtual void GameOverFrame(BattleManager&) {}
+    // Each rendered frame once the end's slow motion is over: the result screen shown, the centre
+    // text and the score bar hidden.
+    virtual void ShowBestPlayer(BattleManager&) {}
+    // The rotation duels: a pick joined the local player's line-up; the line-ups are complete (the
+    // pick screen goes, the score bar shows them); a round was lost (its hero's head darkens).
+    virtual void WheelHeroPicked(BattleManager&) {}
+    virtual void WheelLineUpsShown(BattleManager&) {}
+    virtual void WheelHeroLost(BattleManager&) {}
+    // The map-name bar shown at a mode's set-up.
+    virtual void ShowMapName(BattleManager&) {}
+    // A tutorial's set-up: its board shown and its lessons started, the map-name bar hidden.
+    virtual void TutorialStarted(BattleManager&) {}
     // The local hero's held items after a purchase (isSell false) or a sale (true).
     virtual void RefreshEquip(const std::vector<Equipment>&, bool) {}
     // A hit took `damage` off `unit` (the local hero's hits and hits on it only): the floating number

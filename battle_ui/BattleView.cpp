@@ -1,9 +1,12 @@
 #include "battle_ui/BattleView.h"
 
+#include "battle/modes/BattleStatus.h"
+
 #include "battle/BattleManager.h"
 #include "battle/Effects.h"
 #include "battle/FieldObjects.h"
 #include "battle/HeroSetup.h"
+#include "battle/modes/BattleStatus.h"
 #include "battle_ui/BattleInterface.h"
 #include "framework/assets/AssetBundleLoader.h"
 #include "framework/core/MyFloat.h"
@@ -112,6 +115,26 @@ void BattleView::CreateHeroCircle(BattleManager& bm, SceneObject& hero) {
     if (auto* setup = dynamic_cast<HeroSetup*>(unit)) setup->SetBottomCircle(circleObject);
 }
 
+void BattleView::HeroReplaced(BattleManager&, SceneObject& old, SceneObject& hero) {
+    Unit* before = old.getComponent<Unit>();
+    Unit* after = hero.getComponent<Unit>();
+    if (before && before->bloodbar && after)
+        if (auto* bar = before->bloodbar->getComponent<BloodBar_Unit>()) {
+            bar->SetUnit(after, eUnitType::hero);
+            if (auto* heroBar = dynamic_cast<BloodBar_Hero*>(bar)) heroBar->HideGem();
+        }
+    auto* oldSetup = dynamic_cast<HeroSetup*>(before);
+    SceneObject* circle = oldSetup ? oldSetup->GetBottomCircle() : nullptr;
+    if (!circle) return;
+    if (auto* c = circle->getComponent<HeroCircle>()) c->SetHero(&hero);
+    if (auto* setup = dynamic_cast<HeroSetup*>(after)) setup->SetBottomCircle(circle);
+    oldSetup->SetBottomCircle(nullptr);
+}
+
+void BattleView::HeroFollowed(BattleManager&, SceneObject& hero) {
+    if (auto* follow = getComponent<CameraFollowHero>()) follow->Follow(&hero);
+}
+
 void BattleView::ShowCountdown(BattleManager& bm) {
     setShown(gameInfo, false);
     setShown(gameStartBar, true);
@@ -144,6 +167,42 @@ void BattleView::LogicFrameDone(BattleManager&) {
 }
 
 void BattleView::GameOverFrame(BattleManager&) { setShown(Controller, false); }
+
+void BattleView::ShowBestPlayer(BattleManager&) {
+    setShown(layer_GameResult, true);
+    setShown(gameInfo, false);
+    setShown(scoreTimeBar, false);
+}
+
+void BattleView::ShowMapName(BattleManager&) { setShown(mapNameBar, true); }
+
+void BattleView::TutorialStarted(BattleManager&) {
+    if (auto* t = getComponent<Tutorial>()) {
+        setShown(t->board, true);
+        t->setEnabled(true);
+    }
+    setShown(mapNameBar, false);
+}
+
+void BattleView::ShowStatus(BattleManager&, const StatusDisplay& shown) {
+    const auto setText = [](const TextRef& t, const std::string& text) {
+        if (auto* w = t.get()) w->setText(text);
+    };
+    setText(Txt_LossPackage, shown.lossPackage);
+    if (shown.pingText) setText(PingText, *shown.pingText);
+    if (shown.frameRate) setText(Txt_FrameRate, *shown.frameRate);
+    if (auto* image = PingImage.get(); image && shown.pingIcon) {
+        const PingIcon& icon = *shown.pingIcon;
+        image->color = platform::Color{icon.r, icon.g, icon.b, icon.a};
+    }
+    if (auto* text = rebornTime.get()) {
+        if (auto* panel = text->transform().parent()) panel->sceneObject().setActive(shown.rebirth.shown);
+        if (shown.rebirth.shown) text->setText(shown.rebirth.text);
+    }
+    if (shown.rebirth.controls) setShown(Controller, *shown.rebirth.controls);
+    if (shown.coin) setText(text_coin, *shown.coin);
+    if (shown.lvPoint) setShown(lvPoint, *shown.lvPoint);
+}
 
 void BattleView::RefreshEquip(const std::vector<Equipment>& eqs, bool isSell) {
     SceneObject* layer = layer_mobaEquipment.get();

@@ -52,11 +52,17 @@ public:
     void ShowReturnLobby(BattleManager& bm) override;
     void HeroCreated(BattleManager& bm, platform::SceneObject& hero, const PlayerHeroInfo& phi) override;
     void CreateHeroCircle(BattleManager& bm, platform::SceneObject& hero) override;
+    void HeroReplaced(BattleManager& bm, platform::SceneObject& old, platform::SceneObject& hero) override;
+    void HeroFollowed(BattleManager& bm, platform::SceneObject& hero) override;
     void ShowCountdown(BattleManager& bm) override;
     void BattleStarted(BattleManager& bm) override;
     void ShowControls(BattleManager& bm, bool shown) override;
     void LogicFrameDone(BattleManager& bm) override;
     void GameOverFrame(BattleManager& bm) override;
+    void ShowBestPlayer(BattleManager& bm) override;
+    void ShowStatus(BattleManager& bm, const StatusDisplay& shown) override;
+    void ShowMapName(BattleManager& bm) override;
+    void TutorialStarted(BattleManager& bm) override;
     void RefreshEquip(const std::vector<Equipment>& eqs, bool isSell) override;
     void ShowDamage(platform::SceneObject& unit, float damage, bool isCritical, platform::Vec3 offset,
                     int direct) override;

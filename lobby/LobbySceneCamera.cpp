@@ -2,6 +2,8 @@
 
 #include "battle/BattleManager.h"
 #include "battle/BattleReplay.h"
+#include "battle/modes/BattleEnd.h"
+#include "lobby/TaskManager.h"
 #include "framework/core/MessageBoxManager.h"
 #include "framework/net/MessageCenter.h"
 #include "platform/core/Camera.h"
@@ -26,6 +28,7 @@ void LobbySceneCamera::onCreate() {
     // lobbies find it in place.
     MessageCenter::Instance()->addObsever(
         eProtocal::roomOver, Callback_NetMessage_Handle("LobbySceneCamera::Callback_RoomOver", &Callback_RoomOver));
+    BattleEndServices::Instance()->updateTask = [](const BattleTaskFacts& f) { TaskManager::Instance()->UpdateTask(f); };
     battlereplay::SetRefreshReplayList([] {
         Camera* cam = Camera::main();
         if (auto* lobby = cam ? cam->getComponent<LobbySceneCamera>() : nullptr) lobby->RefreshReplay();

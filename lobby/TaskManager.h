@@ -1,6 +1,7 @@
 #pragma once
 // The player's four daily tasks and the five PvE challenge flags, as the end of a battle moves them
 // and reports them to the lobby (message 10096).
+#include "battle/modes/BattleEnd.h"
 #include "framework/rules/GameMode.h"
 #include "framework/core/Singleton.h"
 #include "framework/core/UnitName.h"
@@ -56,4 +57,8 @@ public:
     // it is.
     void SendTaskProccess() const;
     [[nodiscard]] std::vector<std::uint8_t> TaskProccessBody() const;
+    // After the lobby's game over: the PvE challenge flags of a victory, the four tasks' progress
+    // from the battle's facts, the endless challenge's round and the talent-point preference; then
+    // the progress is sent when anything moved.
+    void UpdateTask(const BattleTaskFacts& f);
 };

@@ -105,6 +105,25 @@ void MobaCampWinGameOverResult(BattleManager& bm, eCamp camp) {
     SendAndRecord(bm, result);
 }
 
+std::optional<BattleTaskFacts> TaskFacts(const BattleManager& bm) {
+    const platform::SceneObject* o = bm.MyHero.get();
+    const Hero* hero = o ? o->getComponent<Hero>() : nullptr;
+    if (!hero) return std::nullopt;
+    const BattlePlayersInfo& bpi = *BattlePlayersInfo::Instance();
+    BattleTaskFacts f;
+    f.victory = bpi.winOrLose == victory;
+    f.mode = bpi.gameMode;
+    f.hero = hero->UName;
+    if (const Combo* combo = o->getComponent<Combo>()) f.rankMax = static_cast<int>(combo->rank_max);
+    f.combo = hero->attribute.get(ATTR::Combo);
+    f.dps = hero->DPSCount;
+    f.kills = hero->KillCount;
+    f.ultimates = hero->UltimateCount;
+    f.skills = hero->SkillCount;
+    f.round = bm.Round;
+    return f;
+}
+
 void CallBack_gameOver(const Bytes& body) {
     BattlePlayersInfo::Instance()->isLoginGamePlay = false;
     platform::log("game over");
@@ -132,7 +151,10 @@ void CallBack_gameOver(const Bytes& body) {
     me.lv = lv;
     me.exp = exp;
     me.coin = coin;
-    if (const auto& update = BattleEndServices::Instance()->updateTask) update();
+    const auto& update = BattleEndServices::Instance()->updateTask;
+    const BattleManager* bm = BattleManager::Find();
+    if (!update || !bm) return;
+    if (const std::optional<BattleTaskFacts> facts = TaskFacts(*bm)) update(*facts);
 }
 
 void CallBack_gameSynError(const Bytes&) {

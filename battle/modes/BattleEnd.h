@@ -8,15 +8,32 @@
 // decides, later ones do nothing.
 #include "battle/BattlePlayersInfo.h"
 #include "framework/core/Singleton.h"
+#include "framework/core/UnitName.h"
 #include "framework/net/Frame.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 class BattleManager;
 class MessageCenter;
 
+// What the daily tasks read of a finished battle: the outcome and the local player's hero.
+struct BattleTaskFacts {
+    bool victory = false;
+    GameMode mode = GameMode::NoMode;
+    UnitName hero = UnitName::SwordMaster;
+    int rankMax = 0;     // the combo's best rank, C 0 to SSS 5
+    float combo = 0.0f;  // the hero's attribute Combo
+    float dps = 0.0f;
+    int kills = 0, ultimates = 0, skills = 0;
+    int round = 0;       // the round reached
+};
+
 namespace battleend {
+
+// The facts of the battle that just ended, for the local player's hero; nothing without one.
+[[nodiscard]] std::optional<BattleTaskFacts> TaskFacts(const BattleManager& bm);
 
 // Ends the battle by the scores: the left camp wins with the higher score, equal scores are a draw.
 void GameOverResult(BattleManager& bm);
@@ -49,8 +66,8 @@ public:
     BattleEndServices();
     std::function<void(GameResult, float battleTime)> sendResult;
     std::function<void()> recordReplay;
-    // The daily tasks' update after a game over; the lobby fills it in.
-    std::function<void()> updateTask;
+    // The daily tasks' update after the lobby's game over; the lobby fills it in.
+    std::function<void(const BattleTaskFacts&)> updateTask;
     // The official player group named in the sync-error box.
     std::string officialGroup = "123456789";
 };

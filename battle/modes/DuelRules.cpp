@@ -1,5 +1,6 @@
 #include "battle/modes/DuelRules.h"
 
+#include "battle/BattlePresenter.h"
 #include "battle/modes/BattleEnd.h"
 #include "battle/modes/Rounds.h"
 
@@ -27,6 +28,7 @@ void SoloRules::NextRound_Solo(BattleManager& bm) {
 
 void DuoRules::SetUp(BattleManager& bm) {
     bm.battleCDTime = static_cast<float>(bm.RoundTime_Duo);
+    if (BattlePresenter* view = bm.Presenter()) view->ShowMapName(bm);
     bm.Round = 1;
     bm.ReadyTime = 5.0f;
     bm.isRoundEnd = false;

@@ -1,6 +1,5 @@
 #include "battle/modes/Rounds.h"
 
-#include "battle/BattlePresenter.h"
 #include "fighters/Buffs.h"
 #include "fighters/Combo.h"
 #include "fighters/Elements.h"
@@ -27,10 +26,7 @@ bool IsWheel(GameMode m) { return m == GameMode::Solo_Wheel || m == GameMode::So
 
 } // namespace
 
-void RoundEnd(BattleManager& bm, int seconds) {
-    bm.RoundEnd(seconds);
-    if (BattlePresenter* view = bm.Presenter()) view->ShowControls(bm, false);
-}
+void RoundEnd(BattleManager& bm, int seconds) { bm.RoundEnd(seconds); }
 
 bool IsRoundEndTimeOver(BattleManager& bm) {
     if (!(bm.roundEndTime > 0.0f)) return false;

@@ -1,11 +1,13 @@
 #include "battle/modes/WheelRules.h"
 
 #include "battle/BattleManager.h"
+#include "battle/BattlePresenter.h"
 #include "battle/SoundSource.h"
 #include "battle/modes/BattleEnd.h"
 #include "battle/modes/Rounds.h"
 #include "fighters/Combo.h"
 #include "fighters/Hero.h"
+#include "framework/data/PlayerInfo.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 
@@ -58,6 +60,7 @@ void WheelRules::RoundStart(BattleManager& bm) {
     if (!bm.isWheelFirstRound) return;
     AutoSelectWheelHero();
     ChangeWheelHero(bm);
+    if (BattlePresenter* view = bm.Presenter()) view->WheelLineUpsShown(bm);
     bm.isWheelFirstRound = false;
 }
 
@@ -84,11 +87,12 @@ void WheelRules::NextRound_Solo_Wheel(BattleManager& bm) {
     }
     rounds::NextRoundTimers(bm, bm.RoundTime_Solo);
     bm.Round += 1;
+    if (BattlePresenter* view = bm.Presenter()) view->WheelHeroLost(bm);
     ChangeWheelHero(bm);
     bm.chestTime = 15.0f;
 }
 
-void WheelRules::SelectWheelHero(BattleManager&, int heroPos, UnitName hero) {
+void WheelRules::SelectWheelHero(BattleManager& bm, int heroPos, UnitName hero) {
     platform::log("SelectWheelHero");
     PlayerHeroInfo* phi = BattlePlayersInfo::Instance()->GetPHIbyPos(heroPos);
     if (!phi || static_cast<int>(hero) < 0 || static_cast<int>(hero) >= unitNameCount) return;
@@ -96,6 +100,8 @@ void WheelRules::SelectWheelHero(BattleManager&, int heroPos, UnitName hero) {
     if (phi->List_wheelHeros.empty()) return;
     WheelHero& last = phi->List_wheelHeros.back();
     ParseSkin(phi->hero_skin[static_cast<std::size_t>(last.name)], last.skin, last.color);
+    if (phi->UID == PlayerInfo::Instance()->UID)
+        if (BattlePresenter* view = bm.Presenter()) view->WheelHeroPicked(bm);
 }
 
 void WheelRules::AutoSelectWheelHero() {

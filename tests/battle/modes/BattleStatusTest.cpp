@@ -1,4 +1,5 @@
 // The status displays: the time bar's clock, the ping icon's thresholds, the rebirth panel by mode.
+#include "battle/BattleFixture.h"
 #include "battle/modes/BattleStatus.h"
 
 #include <gtest/gtest.h>
@@ -40,4 +41,29 @@ TEST(BattleStatus, TheRebirthPanelFollowsTheMode) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(battlestatus::ShowDieTime(c.mode, c.dieTime, c.reborn), c.shown) << enumName(c.mode) << " " << c.dieTime;
+}
+
+class BattleStatusBar : public BattleFixture {};
+
+TEST_F(BattleStatusBar, TheLaneModeShowsItsRunningTimeAndTheOthersTheRoundTimeLeft) {
+    bm->gameTime = 65.9f;
+    bm->battleCDTime = 42.7f;
+    bm->LeftScore = 2;
+    bm->RightScore = 11;
+    bpi().gameMode = GameMode::Moba;
+    EXPECT_EQ(battlestatus::ShowTime(*bm), "01:05");
+    bpi().gameMode = GameMode::Solo;
+    EXPECT_EQ(battlestatus::ShowTime(*bm), "42");
+    EXPECT_EQ(battlestatus::GetLeftScore(*bm), "2");
+    EXPECT_EQ(battlestatus::GetRightScore(*bm), "11");
+}
+
+TEST_F(BattleStatusBar, OfflineThePingReadsFifteenMillisecondsAndTheLostPacketsAreCounted) {
+    bpi().isBattleOnline = false;
+    bpi().lostPackageCount = 4;
+    const StatusDisplay shown = battlestatus::Compute(*bm, 0.1f);
+    EXPECT_EQ(shown.pingText, std::optional<std::string>("15毫秒"));
+    EXPECT_EQ(shown.lossPackage, "丢包4");
+    EXPECT_FALSE(shown.pingIcon);
+    EXPECT_FALSE(shown.frameRate);
 }

@@ -148,3 +148,44 @@ TEST_F(RoundsTest, TheDuelsEndOnTheirScoresOrGoOnToTheNextRound) {
         EXPECT_EQ(bm->battleCDTime, 60.0f) << c.what;
     }
 }
+
+// The chest drop draws at its stated points: in the duels one chest (three draws) only while no
+// pickup lies on the field, otherwise 2 to 4 of them; then the next drop's time, 20 to 29 s.
+TEST_F(RoundsTest, AChestDropDrawsForEachChestAndAlwaysForTheNextDropsTime) {
+    struct Case {
+        const char* what;
+        bool oneAtATime;
+        int pickups;
+    };
+    const Case cases[] = {{"duel, field empty", true, 0}, {"duel, a pickup lies", true, 1}, {"wagon", false, 1}};
+    for (const Case& c : cases) {
+        SetUp();
+        addHero(eCamp::leftCamp, 100.0f);
+        for (int i = 0; i < c.pickups; ++i)
+            bm->chestItems.emplace_back(platform::SceneObject::create("pickup")->addComponent<ChestItem>());
+        bm->chestTime = 0.01f;
+        platform::Random::initState(5);
+        rounds::ChestItemOnUpdate(*bm, c.oneAtATime);
+        const std::uint32_t after = platform::Random::next();
+        // The same draws from the same seed by hand.
+        platform::Random::initState(5);
+        const int chests = c.oneAtATime ? 1 - c.pickups : platform::Random::range(2, 5);
+        for (int i = 0; i < 3 * chests; ++i) (void)platform::Random::next();
+        const int nextDrop = platform::Random::range(20, 30);
+        EXPECT_EQ(platform::Random::next(), after) << c.what;
+        EXPECT_EQ(bm->chestTime, static_cast<float>(nextDrop)) << c.what;
+        EXPECT_EQ(bm->chestItems.size(), static_cast<std::size_t>(c.pickups)) << "a pickup stays until taken";
+    }
+}
+
+TEST_F(RoundsTest, ATakenPickupLeavesTheListAndTheTimerRunsOnOtherwise) {
+    auto* taken = platform::SceneObject::create("pickup")->addComponent<ChestItem>();
+    auto* lying = platform::SceneObject::create("pickup")->addComponent<ChestItem>();
+    bm->chestItems = {taken, lying};
+    taken->isRemove = true;
+    bm->chestTime = 5.0f;
+    rounds::ChestItemOnUpdate(*bm, true);
+    ASSERT_EQ(bm->chestItems.size(), 1u);
+    EXPECT_EQ(bm->chestItems[0].get(), lying);
+    EXPECT_EQ(bm->chestTime, 5.0f - MyTimer::deltaTime());
+}
