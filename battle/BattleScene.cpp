@@ -39,6 +39,10 @@ void RegisterTypes() {
     ComponentRegistry::define<RecoverMapShader>("RecoverMapShader");
     ComponentRegistry::define<RecoverParticleShader>("RecoverParticleShader");
     ComponentRegistry::define<ReloadShader>("ReloadShader");
+    ComponentRegistry::define<ColorAdjustEffect>("ColorAdjustEffect")
+        .field<float>("brightness", &ColorAdjustEffect::brightness)
+        .field<float>("contrast", &ColorAdjustEffect::contrast)
+        .field<float>("saturation", &ColorAdjustEffect::saturation);
     ComponentRegistry::define<UnitComponents>("UnitComponents");
     ComponentRegistry::define<UI_Bar_Combo>("UI_Bar_Combo");
     RegisterLaneTypes();

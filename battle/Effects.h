@@ -5,6 +5,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/PostEffect.h"
 
 #include <map>
 #include <string>
@@ -65,6 +66,10 @@ class ReloadShader : public platform::Component {};
 namespace RecoverShader {
 inline void Recover(platform::SceneObject*) {}
 } // namespace RecoverShader
+
+// The camera's colour adjustment under the name scenes give it: the platform's post-effect, drawn
+// through its shader whenever the device draws at all (the scene renderer finds it as a PostEffect).
+class ColorAdjustEffect : public platform::render::PostEffect {};
 
 // The topmost of an object, its parent and its grandparent: what a self-destruction removes.
 [[nodiscard]] platform::SceneObject& effectTop(platform::SceneObject& object);

@@ -1,0 +1,48 @@
+// The effect helpers read from data: the shader fix-up components change nothing, the colour
+// adjustment is the camera's post-effect, and the self-destruction takes the topmost of three.
+#include "battle/Effects.h"
+#include "platform/assets/TemplateReader.h"
+#include "platform/core/SceneObject.h"
+#include "support/GameFixture.h"
+
+#include <memory>
+
+namespace {
+
+using platform::SceneObject;
+
+class EffectsTest : public GameTest {};
+
+} // namespace
+
+TEST_F(EffectsTest, ShaderFixUpsDoNothingAndTheColourAdjustmentIsThePostEffect) {
+    const auto t = platform::assets::readTemplate(R"({
+        "name": "Camera",
+        "components": [
+            {"type": "ColorAdjustEffect", "fields": {"brightness": 1.5, "contrast": 0.8, "saturation": 0.5}},
+            {"type": "RecoverMapShader"}, {"type": "RecoverParticleShader"}, {"type": "ReloadShader"},
+            {"type": "PEDestoryTimed"}
+        ]})", "test");
+    ASSERT_NE(t, nullptr);
+    SceneObject* camera = t->instantiate();
+    const auto* effect = camera->getComponent<platform::render::PostEffect>();
+    ASSERT_NE(effect, nullptr) << "found by the scene renderer as a post-effect";
+    EXPECT_EQ(effect->brightness, 1.5f);
+    EXPECT_EQ(effect->contrast, 0.8f);
+    EXPECT_EQ(effect->saturation, 0.5f);
+    RecoverShader::Recover(camera);
+    frame();
+    EXPECT_EQ(camera->componentCount(), 5u);
+    EXPECT_TRUE(camera->isActive());
+}
+
+TEST_F(EffectsTest, TheEffectsTopIsItselfItsParentOrItsGrandparent) {
+    SceneObject* a = SceneObject::create("A");
+    SceneObject* b = SceneObject::create("B", a->transform());
+    SceneObject* c = SceneObject::create("C", b->transform());
+    SceneObject* d = SceneObject::create("D", c->transform());
+    EXPECT_EQ(&effectTop(*a), a);
+    EXPECT_EQ(&effectTop(*b), a);
+    EXPECT_EQ(&effectTop(*c), a);
+    EXPECT_EQ(&effectTop(*d), b);
+}
