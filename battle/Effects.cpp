@@ -12,9 +12,10 @@ void tint(platform::render::ParticleSystem* ps, platform::Color c) {
     ps->endColor = {ps->endColor.r * c.r, ps->endColor.g * c.g, ps->endColor.b * c.b, ps->endColor.a * c.a};
 }
 
-// Steps the whole effect by this frame's time.
+// Steps the whole effect by this frame's real time: the battle holds the engine's time scale at 0,
+// so scaled time would never bring a free effect to its end and it would never be removed.
 void playEffect(platform::SceneObject& object) {
-    platform::render::ParticleSystem::simulateTree(effectTop(object), platform::Time::deltaTime());
+    platform::render::ParticleSystem::simulateTree(effectTop(object), platform::Time::unscaledDeltaTime());
 }
 
 std::string_view typeName(ParticleType t) { return t == ParticleType::Dust_Slam ? "Dust_Slam" : "Dust"; }

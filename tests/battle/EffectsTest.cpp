@@ -3,6 +3,7 @@
 #include "battle/Effects.h"
 #include "platform/assets/TemplateReader.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
 #include "support/GameFixture.h"
 
 #include <memory>
@@ -45,4 +46,23 @@ TEST_F(EffectsTest, TheEffectsTopIsItselfItsParentOrItsGrandparent) {
     EXPECT_EQ(&effectTop(*b), a);
     EXPECT_EQ(&effectTop(*c), a);
     EXPECT_EQ(&effectTop(*d), b);
+}
+
+// The battle holds the engine's time scale at 0: a hit flash still plays out on real frame time
+// and removes itself, so flashes do not pile up over a long battle.
+TEST_F(EffectsTest, AFreeEffectEndsAndGoesWhileTheTimeScaleIsZero) {
+    const auto t = platform::assets::readTemplate(R"({
+        "name": "Flash",
+        "components": [
+            {"type": "ParticleSystem", "fields": {"duration": 0.3, "startLifetime": 0.2, "burst": 1}},
+            {"type": "ParticleDestruct"}
+        ]})", "test");
+    ASSERT_NE(t, nullptr);
+    platform::Time::setTimeScale(0.0f);
+    platform::Ref<SceneObject> flash(t->instantiate());
+    for (int i = 0; i < 10; ++i) frame(0.016f);
+    EXPECT_TRUE(flash) << "still playing after 0.16 s";
+    for (int i = 0; i < 20; ++i) frame(0.016f);
+    EXPECT_FALSE(flash) << "removed once its 0.3 s have played";
+    platform::Time::setTimeScale(1.0f);
 }
