@@ -140,6 +140,7 @@ public:
     float dt = 0.0f;
 
     void Burst(platform::Vec3 pos);
+    using MyBehaviour::OnUpdate;
     void OnUpdate(float time);
     void UnitGet(Hero& unit);
     [[nodiscard]] static BattleManager* BM();
