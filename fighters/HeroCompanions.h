@@ -39,4 +39,8 @@ public:
     void onFrame() override;
     // One rendered frame of real time `dt`, with the battle over or not.
     void Step(float dt, bool gameOver);
+
+private:
+    // Found once (a search of the whole scene), again only while there is none.
+    platform::Ref<BattleManager> battle;
 };

@@ -117,6 +117,9 @@ void Hero::RebornInit(bool needReborn) {
     attribute.set(ATTR::HP, HPMax());
     attribute.set(ATTR::EN, ENMax());
     attribute.set(ATTR::Armor, 0.0f);
+    // A hero that died in the air or while carried reported its 0 HP to the state machine; the full HP
+    // goes there too, or the next landing would drop the living hero into the death clip.
+    SetInteger("Int_HP", 1);
     ResetAllAttackTrigger();
     platform::nav::NavMeshAgent* nav = agent();
     if (nav) nav->setEnabled(false);

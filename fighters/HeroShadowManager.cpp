@@ -6,7 +6,8 @@
 #include "platform/render/SkinnedMesh.h"
 
 void HeroShadowManager::onFrame() {
-    const BattleManager* bm = BattleManager::Find();
+    if (!battle) battle = BattleManager::Find();
+    const BattleManager* bm = battle.get();
     Step(platform::Time::unscaledDeltaTime(), bm && bm->isGameOver);
 }
 

@@ -51,7 +51,7 @@ TEST_F(HeroTest, EveryHeroTemplateMakesAHeroThatStepsWithoutErrors) {
         }
         EXPECT_EQ(hero.sceneObject().getComponents<Posture>().size(), 1u) << name;
         EXPECT_TRUE(log.lines().empty()) << name << ": " << (log.lines().empty() ? "" : log.lines().front());
-        dropHeroes();
+        platform::SceneObject::destroyAtOnce(&hero.sceneObject());
     }
 }
 
@@ -234,4 +234,52 @@ TEST_F(HeroTest, AHerosControllerComesFromItsBundleThenItsFileThenTheCommonMoveS
     EXPECT_EQ(hunter->states.size(), 47u);
     EXPECT_EQ(HeroMoveSets::controllerFor("Hunter"), hunter);  // made once, shared
     EXPECT_TRUE(HeroMoveSets::controllerFor("../SwordMaster"));  // no hero: the common one, never a file by that name
+}
+
+TEST_F(HeroTest, AHeroRebornAfterDyingInTheAirRisesFromTheNextKnockUpAndFights) {
+    BattlePlayersInfo::Instance()->gameMode = GameMode::Moba;
+    struct Case {
+        const char* deathFlight;
+        const char* laterFlight;
+    };
+    const Case cases[] = {
+        {"Trigger_flyF", "Trigger_flyF"},
+        {"Trigger_flyF", "Trigger_flyB"},
+        {"Trigger_flyB", "Trigger_flyF"},
+        {"Trigger_flyFastF", "Trigger_flyFastB"},
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.deathFlight) + " then " + c.laterFlight;
+        Hero& hero = makeHero(UnitName::Boxer, eCamp::leftCamp, {1.0f, 0.0f, 1.0f});
+        step(hero);
+        hero.SetTrigger(c.deathFlight);
+        step(hero, 2);
+        hero.SafeChangeAttribute(ATTR::HP, -100000.0f);
+        ASSERT_TRUE(hero.isDead) << what;
+        int steps = 0;
+        while (hero.isDead && steps < 1000) {
+            step(hero);
+            ++steps;
+        }
+        ASSERT_FALSE(hero.isDead) << what;
+        step(hero, 120);
+        EXPECT_EQ(state(hero), "idle") << what;
+
+        hero.SetTrigger(c.laterFlight);
+        bool landed = false;
+        for (int i = 0; i < 400; ++i) {
+            step(hero);
+            ASSERT_NE(state(hero), "die") << what << " at step " << i;
+            landed = landed || state(hero).find("Over") != std::string::npos;
+            if (landed && state(hero) == "idle") break;
+        }
+        EXPECT_TRUE(landed) << what;
+        EXPECT_EQ(state(hero), "idle") << what;
+        EXPECT_FALSE(hero.isDead) << what;
+        EXPECT_EQ(hero.attribute.get(ATTR::HP), hero.HPMax()) << what;
+        hero.SetTrigger("Trigger_a");
+        step(hero);
+        EXPECT_EQ(state(hero), "a") << what;
+        platform::SceneObject::destroyAtOnce(&hero.sceneObject());
+    }
 }
