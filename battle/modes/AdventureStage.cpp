@@ -23,7 +23,7 @@ const sAdventureLevel* currentStage() {
 } // namespace
 
 void AdventureRules::SpreadOutTeam(BattleManager&, std::vector<platform::Ref<SceneObject>>& team, int zz) {
-    stage::SpreadOutTeam(team, zz);
+    rounds::SpreadOutTeam(team, zz);
 }
 
 void AdventureRules::SetUp(BattleManager& bm) {
@@ -34,7 +34,7 @@ void AdventureRules::SetUp(BattleManager& bm) {
     const sStrength s = HeroStrength::Instance()->GetAllStrength();
     const int players = BattlePlayersInfo::Instance()->PlayersCount;
     for (int i = 0; i < players && i < static_cast<int>(bm.allHero.size()); ++i) {
-        Hero* hero = stage::HeroOf(bm.allHero[static_cast<std::size_t>(i)]);
+        Hero* hero = rounds::HeroOf(bm.allHero[static_cast<std::size_t>(i)]);
         if (!hero) continue;
         hero->SetStrength(s);
         if (i != 0) hero->ChangeHeroHide(true);

@@ -3,6 +3,7 @@
 
 #include "battle/BattleManager.h"
 #include "battle/FieldObjects.h"
+#include "battle/modes/Rounds.h"
 #include "framework/core/MyFloat.h"
 #include "framework/core/MyTimer.h"
 #include "platform/nav/NavMeshAgent.h"
@@ -158,7 +159,7 @@ void BallRules::FrameRules(BattleManager& bm) {
         ball->isRightGoal = false;
         bm.RoundEnd(3);
     }
-    if (IsRoundEndTimeOver(bm)) NextRound(bm);
+    if (rounds::IsRoundEndTimeOver(bm)) NextRound(bm);
     if (!bm.isGameOver && bm.gameTime >= bm.MaxGameTime) GameOverResult(bm);
 }
 
@@ -171,6 +172,6 @@ void BallRules::NextRound(BattleManager& bm) {
         GameOverResult(bm);
         return;
     }
-    ResetAllHero(bm);
+    rounds::ResetAllHero(bm, false);
     SpreadBothTeams(bm, 3);
 }

@@ -2,6 +2,7 @@
 
 #include "battle/BattlePresenter.h"
 #include "battle/modes/BattleEnd.h"
+#include "battle/modes/FieldSteps.h"
 #include "battle/modes/Rounds.h"
 
 void SoloRules::SpreadOutTeam(BattleManager&, std::vector<platform::Ref<platform::SceneObject>>& team, int zz) {
@@ -9,7 +10,7 @@ void SoloRules::SpreadOutTeam(BattleManager&, std::vector<platform::Ref<platform
 }
 
 void SoloRules::FrameRules(BattleManager& bm) {
-    rounds::ChestItemOnUpdate(bm, true);
+    fieldobjects::ChestItemOnUpdate(bm);
     rounds::AllDeadOrLive(bm);
     if (rounds::IsRoundEndTimeOver(bm)) NextRound_Solo(bm);
 }

@@ -18,7 +18,7 @@ int PveStageRules::RoundMax(const BattleManager& bm) const {
 }
 
 void PveStageRules::SpreadOutTeam(BattleManager&, std::vector<platform::Ref<SceneObject>>& team, int zz) {
-    stage::SpreadOutTeam(team, zz);
+    rounds::SpreadOutTeam(team, zz);
 }
 
 void PveStageRules::SetUp(BattleManager& bm) {
@@ -27,8 +27,8 @@ void PveStageRules::SetUp(BattleManager& bm) {
     bm.ReadyTime = 5.0f;
     bm.isRoundEnd = false;
     if (!spreadTeams) return;
-    stage::SpreadOutTeam(bm.leftCampHero, 3);
-    stage::SpreadOutTeam(bm.rightCampHero, 3);
+    rounds::SpreadOutTeam(bm.leftCampHero, 3);
+    rounds::SpreadOutTeam(bm.rightCampHero, 3);
 }
 
 void PveStageRules::RoundStart(BattleManager& bm) {
@@ -41,7 +41,7 @@ void PveStageRules::RoundStart(BattleManager& bm) {
         return;
     }
     for (int i = static_cast<int>(bm.leftCampHero.size()) - 1; i >= 0; --i) {
-        Hero* hero = stage::HeroOf(bm.leftCampHero[static_cast<std::size_t>(i)]);
+        Hero* hero = rounds::HeroOf(bm.leftCampHero[static_cast<std::size_t>(i)]);
         if (!hero) continue;
         hero->RecordLvExpCoin();
         bm.CreateBuffTower(&hero->sceneObject());
@@ -55,7 +55,7 @@ void PveStageRules::FrameRules(BattleManager& bm) {
     Time_to_Create_PVE_Enemy(bm, enemyHeroCount);
     if (bm.battleCDTime <= 0.0f) {
         if (!bm.isRoundEnd) bm.RoundEnd(1);
-    } else if (stage::AllDie(bm.leftCampHero)) {
+    } else if (rounds::IsAllDie(bm.leftCampHero)) {
         if (CheckVIP(bm)) {
             bm.isRechallenge = true;
             NextRound_PVE(bm, roundMax);
@@ -64,12 +64,12 @@ void PveStageRules::FrameRules(BattleManager& bm) {
             stage::EndByScores(bm);
         }
         return;
-    } else if (const Hero* boss = stage::HeroOf(bm.R_Boss); boss && boss->isDead) {
+    } else if (const Hero* boss = rounds::HeroOf(bm.R_Boss); boss && boss->isDead) {
         bm.LeftScore += 1;
         stage::EndByScores(bm);
         return;
     }
-    if (stage::IsRoundEndTimeOver(bm)) NextRound_PVE(bm, roundMax);
+    if (rounds::IsRoundEndTimeOver(bm)) NextRound_PVE(bm, roundMax);
 }
 
 void PveStageRules::Time_to_Create_PVE_Enemy(BattleManager& bm, int count) {
@@ -96,12 +96,12 @@ void PveStageRules::NextRound_PVE(BattleManager& bm, int roundMax) {
     bm.isRoundEnd = false;
     bm.isReady = false;
     OpenShops(bm);
-    stage::ResetHero(bm.leftCampHero, bm.LeftBarrack, false);
+    rounds::ResetHero(bm.leftCampHero, bm.LeftBarrack, false);
     for (int i = static_cast<int>(bm.rightCampHero.size()) - 1; i >= 0; --i)
         stage::RemoveHero(bm, bm.rightCampHero[static_cast<std::size_t>(i)].get());
     if (bm.Round == roundMax) Create_PVE_Enemy(bm, enemyHeroCount, true);
     else bm.PVE_Hero_CD = 10.0f;
-    stage::SpreadOutTeam(bm.leftCampHero, 3);
+    rounds::SpreadOutTeam(bm.leftCampHero, 3);
 }
 
 void PveStageRules::ClearField(BattleManager& bm) {
@@ -128,7 +128,7 @@ void PveStageRules::ClearField(BattleManager& bm) {
 
 void PveStageRules::OpenShops(BattleManager& bm) {
     for (const ObjectRef& ref : bm.leftCampHero) {
-        Hero* hero = stage::HeroOf(ref);
+        Hero* hero = rounds::HeroOf(ref);
         if (!hero) continue;
         hero->SafeChangeAttribute(ATTR::Coin, static_cast<float>(bm.PVE_Round_Coin));
         auto* shop = hero->getComponent<RoguelikeBuffManager>();
@@ -170,7 +170,7 @@ PlayerHeroInfo PveStageRules::RandomEenemyPHI(const BattleManager& bm, int i, in
 
 bool PveStageRules::CheckVIP(const BattleManager& bm) {
     for (const ObjectRef& ref : bm.leftCampHero) {
-        if (const Hero* hero = stage::HeroOf(ref); hero && hero->attribute.get(ATTR::VIP) > 0.0f) {
+        if (const Hero* hero = rounds::HeroOf(ref); hero && hero->attribute.get(ATTR::VIP) > 0.0f) {
             platform::log("vip");
             return true;
         }
@@ -183,7 +183,7 @@ bool PveStageRules::ReChallenge(BattleManager& bm) {
     if (!bm.isRechallenge) return false;
     bm.isRechallenge = false;
     for (int i = static_cast<int>(bm.leftCampHero.size()) - 1; i >= 0; --i)
-        if (Hero* hero = stage::HeroOf(bm.leftCampHero[static_cast<std::size_t>(i)])) hero->ReChanllengeReset();
+        if (Hero* hero = rounds::HeroOf(bm.leftCampHero[static_cast<std::size_t>(i)])) hero->ReChanllengeReset();
     bm.isReady = true;
     bm.ReadyTime = 0.0f;
     if (BattlePresenter* view = bm.Presenter()) view->BattleStarted(bm);

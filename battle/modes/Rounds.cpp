@@ -7,7 +7,6 @@
 #include "fighters/HeroCompanions.h"
 #include "framework/core/MyFloat.h"
 #include "framework/core/MyTimer.h"
-#include "platform/core/Random.h"
 #include "platform/nav/NavMeshAgent.h"
 
 using platform::SceneObject;
@@ -17,14 +16,11 @@ namespace rounds {
 
 namespace {
 
-Hero* HeroOf(const ObjectRef& r) {
-    SceneObject* o = r.get();
-    return o ? o->getComponent<Hero>() : nullptr;
-}
-
 bool IsWheel(GameMode m) { return m == GameMode::Solo_Wheel || m == GameMode::Solo_Wheel_Random; }
 
 } // namespace
+
+Hero* HeroOf(const ObjectRef& o) { return o ? o->getComponent<Hero>() : nullptr; }
 
 void RoundEnd(BattleManager& bm, int seconds) { bm.RoundEnd(seconds); }
 
@@ -116,8 +112,7 @@ void WriteWheelCarry(BattleManager& bm) {
     }
 }
 
-void ResetHero(BattleManager&, const ObjectList& heroes, const ObjectRef& go, bool isRechallenge) {
-    const Vec3 at = go ? go->transform().position() : Vec3{};
+void ResetHero(const ObjectList& heroes, const ObjectRef& go, bool isRechallenge) {
     for (const ObjectRef& ref : heroes) {
         Hero* hero = HeroOf(ref);
         if (!hero) continue;
@@ -125,7 +120,7 @@ void ResetHero(BattleManager&, const ObjectList& heroes, const ObjectRef& go, bo
         if (auto* combo = ref->getComponent<Combo>()) combo->ResetComboCounts();
         if (auto* buffs = ref->getComponent<BuffManager>()) buffs->DieToRemoveAll();
         if (auto* elements = ref->getComponent<ElementManager>()) elements->DieToRemoveAll();
-        hero->RebornPos = at;
+        if (go) hero->RebornPos = go->transform().position();
         hero->SetBoss(eBossType::none, 0);
         hero->RebornInit(false);
         hero->ReleaseButtonB();
@@ -137,8 +132,8 @@ void ResetHero(BattleManager&, const ObjectList& heroes, const ObjectRef& go, bo
 }
 
 void ResetAllHero(BattleManager& bm, bool isRechallenge) {
-    ResetHero(bm, bm.leftCampHero, bm.LeftBarrack, isRechallenge);
-    ResetHero(bm, bm.rightCampHero, bm.RightBarrack, isRechallenge);
+    ResetHero(bm.leftCampHero, bm.LeftBarrack, isRechallenge);
+    ResetHero(bm.rightCampHero, bm.RightBarrack, isRechallenge);
 }
 
 void SpreadOutTeam(const ObjectList& team, int zz) {
@@ -159,27 +154,6 @@ void SpreadOutTeam(const ObjectList& team, int zz) {
         o->transform().setLocalPosition(Vec3{MyFloat::GetNew(p.x, 2), 0.0f, MyFloat::GetNew(p.z, 2)});
         agent->updatePosition = false;
     }
-}
-
-void ChestItemOnUpdate(BattleManager& bm, bool oneAtATime) {
-    if (bm.chestTime > 0.0f) {
-        bm.chestTime -= MyTimer::deltaTime();
-        if (bm.chestTime <= 0.0f) {
-            const int n = oneAtATime ? 1 - static_cast<int>(bm.chestItems.size()) : platform::Random::range(2, 5);
-            for (int i = 0; i < n; ++i) bm.CreateChest(ChestItemType{});
-            bm.chestTime = static_cast<float>(platform::Random::range(20, 30));
-        }
-    }
-    // The pickups and falling chests step themselves as units of the field; here they leave the
-    // lists once taken or landed.
-    for (int i = static_cast<int>(bm.chestItems.size()) - 1; i >= 0; --i) {
-        ChestItem* item = bm.chestItems[static_cast<std::size_t>(i)].get();
-        if (item && !item->isRemove) continue;
-        if (item) SceneObject::destroy(&item->sceneObject());
-        bm.chestItems.erase(bm.chestItems.begin() + i);
-    }
-    for (int i = static_cast<int>(bm.chests.size()) - 1; i >= 0; --i)
-        if (!bm.chests[static_cast<std::size_t>(i)]) bm.chests.erase(bm.chests.begin() + i);
 }
 
 void ClearChestItems(BattleManager& bm) {

@@ -1,11 +1,16 @@
 #pragma once
 // The round machinery that the modes played in rounds share: ending a round with a pause in slow
 // motion, deciding a round by who is left standing or by health, putting the heroes back at their
-// bases, spreading a team out and the chest drops of the duels and the wagon mode. All of it runs
-// inside logic frames.
+// bases and spreading a team out, for the duels, the ball and wagon games and the PvE and adventure
+// stages. All of it runs inside logic frames.
 #include "battle/BattleManager.h"
 
+class Hero;
+
 namespace rounds {
+
+// The hero component of `o`, nullptr for an empty reference or another object.
+[[nodiscard]] Hero* HeroOf(const ObjectRef& o);
 
 // Ends the current round with a pause of `seconds`; the controls are hidden.
 void RoundEnd(BattleManager& bm, int seconds = 3);
@@ -23,15 +28,14 @@ void CompareHPRate(BattleManager& bm);
 void WriteWheelCarry(BattleManager& bm);
 // Every hero of the list has isDead set; an empty list gives true.
 [[nodiscard]] bool IsAllDie(const ObjectList& heroes);
-// Each hero back at full health at `go`, its buffs, elements, combo and buttons reset.
-void ResetHero(BattleManager& bm, const ObjectList& heroes, const ObjectRef& go, bool isRechallenge);
+// Each hero back at full health at `go`, its shadows, buffs, elements, combo and buttons reset; with
+// `isRechallenge` the snapshot of level, experience and coins restored too. Without `go` the heroes
+// keep their rebirth place.
+void ResetHero(const ObjectList& heroes, const ObjectRef& go, bool isRechallenge);
 void ResetAllHero(BattleManager& bm, bool isRechallenge);
 // The k-th hero of the team moves by (0, 0, -zz + k * zz) on the navigation mesh; a team of one
 // moves by -1.
 void SpreadOutTeam(const ObjectList& team, int zz);
-// The chest drops and the pickups of one logic frame. `oneAtATime`: a new chest falls only while no
-// pickup lies on the field (the duels); otherwise 2 to 4 fall.
-void ChestItemOnUpdate(BattleManager& bm, bool oneAtATime);
 // Every pickup on the field removed and destroyed, last to first.
 void ClearChestItems(BattleManager& bm);
 // The next round's countdown: `isReady` cleared, `ReadyTime` 3 and the round's own time.

@@ -3,6 +3,7 @@
 
 #include "battle/BattleManager.h"
 #include "battle/FieldObjects.h"
+#include "battle/modes/Rounds.h"
 #include "battle/modes/FieldSteps.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -169,7 +170,7 @@ void WagonRules::FrameRules(BattleManager& bm) {
         bm.RightScore += 1;
         bm.RoundEnd(3);
     }
-    if (IsRoundEndTimeOver(bm)) {
+    if (rounds::IsRoundEndTimeOver(bm)) {
         if (bm.Round < 3) NextRound(bm);
         else GameOverResult(bm);
     }
@@ -183,7 +184,7 @@ void WagonRules::NextRound(BattleManager& bm) {
     ShowWagons(bm);
     bm.battleCDTime = static_cast<float>(bm.wagonRoundTime);
     bm.Round += 1;
-    ResetAllHero(bm);
+    rounds::ResetAllHero(bm, false);
     SpreadBothTeams(bm, 3);
     for (const platform::Ref<Wagon>* w : {&bm.wagon_L, &bm.wagon_R})
         if (Wagon* wagon = w->get()) wagon->Reset();

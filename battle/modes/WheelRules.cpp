@@ -4,6 +4,7 @@
 #include "battle/BattlePresenter.h"
 #include "battle/SoundSource.h"
 #include "battle/modes/BattleEnd.h"
+#include "battle/modes/FieldSteps.h"
 #include "battle/modes/Rounds.h"
 #include "fighters/Combo.h"
 #include "fighters/Hero.h"
@@ -65,7 +66,7 @@ void WheelRules::RoundStart(BattleManager& bm) {
 }
 
 void WheelRules::FrameRules(BattleManager& bm) {
-    rounds::ChestItemOnUpdate(bm, true);
+    fieldobjects::ChestItemOnUpdate(bm);
     rounds::AllDeadOrLive(bm);
     // The carry-over is taken once per round, in the frame that sees its end: a time-out's health
     // comparison writes it too (the same values), and a knock-out, ended by the hero's death during

@@ -3,6 +3,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/render/Afterimages.h"
 #include "platform/render/GlProgram.h"
+#include "platform/render/GlTextureCache.h"
 #include "platform/render/SkinnedMesh.h"
 
 #include <epoxy/gl.h>
@@ -77,55 +78,6 @@ struct CelVertex {
     float x, y, z, nx, ny, nz, u, v;
 };
 
-// GL copies of the materials' textures, dropped when the texture is gone; a white or mid-grey
-// texture stands in for one the material lacks.
-class TextureCache {
-public:
-    unsigned get(const std::shared_ptr<const Texture2D>& t, std::uint8_t fallback) {
-        if (!t || t->width <= 0 || t->height <= 0 || t->rgba.size() < std::size_t(t->width) * std::size_t(t->height) * 4)
-            return plain(fallback);
-        auto it = textures.find(t.get());
-        if (it != textures.end() && !it->second.source.expired()) return it->second.id;
-        if (it != textures.end()) glDeleteTextures(1, &it->second.id);
-        const unsigned id = upload(t->width, t->height, t->rgba.data());
-        textures[t.get()] = {t, id};
-        return id;
-    }
-    ~TextureCache() {
-        for (auto& [key, entry] : textures) glDeleteTextures(1, &entry.id);
-        for (auto& [grey, id] : plains) glDeleteTextures(1, &id);
-    }
-
-private:
-    unsigned plain(std::uint8_t grey) {
-        unsigned& id = plains[grey];
-        if (!id) {
-            const std::array<std::uint8_t, 4> px{grey, grey, grey, 255};
-            id = upload(1, 1, px.data());
-        }
-        return id;
-    }
-    static unsigned upload(int w, int h, const std::uint8_t* rgba) {
-        GLuint id = 0;
-        glGenTextures(1, &id);
-        glBindTexture(GL_TEXTURE_2D, id);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-        // Nearest: the models' textures are palettes of flat colour cells.
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        return id;
-    }
-    struct Entry {
-        std::weak_ptr<const Texture2D> source;
-        unsigned id = 0;
-    };
-    std::map<const Texture2D*, Entry> textures;
-    std::map<std::uint8_t, unsigned> plains;
-};
-
 void appendBaked(std::vector<CelVertex>& out, const BakedMesh& mesh) {
     for (std::uint32_t i : mesh.indices) {
         const Vec3 p = mesh.positions[i], n = mesh.normals[i];
@@ -141,7 +93,7 @@ constexpr float outlineWidth = 0.02f;
 struct CelPass::Impl {
     unsigned program = 0, vao = 0, vbo = 0;
     int meshes = 0, afterimages = 0;
-    TextureCache textures;
+    GlTextureCache textures{true};  // nearest: the models' textures are palettes of flat colour cells
     std::vector<CelVertex> vertices;
 
     bool start() {

@@ -3,6 +3,7 @@
 #include "platform/core/Camera.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/GlProgram.h"
+#include "platform/render/GlTextureCache.h"
 #include "platform/render/GlyphAtlas.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
@@ -148,63 +149,6 @@ private:
     std::vector<Vertex> vertices;
 };
 
-// GL copies of the widgets' textures, dropped when the texture is gone.
-class TextureCache {
-public:
-    unsigned get(const std::shared_ptr<Texture2D>& t) {
-        if (!t || t->width <= 0 || t->height <= 0 ||
-            t->rgba.size() < std::size_t(t->width) * std::size_t(t->height) * 4)
-            return white();
-        auto it = textures.find(t.get());
-        if (it != textures.end() && !it->second.source.expired()) return it->second.id;
-        if (it != textures.end()) glDeleteTextures(1, &it->second.id);
-        const unsigned id = upload(t->width, t->height, t->rgba.data());
-        textures[t.get()] = {t, id};
-        return id;
-    }
-    unsigned white() {
-        if (!whiteTexture) {
-            const std::array<std::uint8_t, 4> px{255, 255, 255, 255};
-            whiteTexture = upload(1, 1, px.data());
-        }
-        return whiteTexture;
-    }
-    void dropExpired() {
-        for (auto it = textures.begin(); it != textures.end();) {
-            if (it->second.source.expired()) {
-                glDeleteTextures(1, &it->second.id);
-                it = textures.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
-    ~TextureCache() {
-        for (auto& [key, entry] : textures) glDeleteTextures(1, &entry.id);
-        if (whiteTexture) glDeleteTextures(1, &whiteTexture);
-    }
-
-private:
-    static unsigned upload(int w, int h, const std::uint8_t* rgba) {
-        GLuint id = 0;
-        glGenTextures(1, &id);
-        glBindTexture(GL_TEXTURE_2D, id);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        return id;
-    }
-    struct Entry {
-        std::weak_ptr<Texture2D> source;
-        unsigned id = 0;
-    };
-    std::map<const Texture2D*, Entry> textures;
-    unsigned whiteTexture = 0;
-};
-
 Vertex vtx(Vec2 p, Vec2 uv, Color c, float coverage = 0.0f) {
     return {p.x, p.y, uv.x, uv.y, c.r, c.g, c.b, c.a, coverage};
 }
@@ -218,7 +162,7 @@ Vertex vtx(Vec2 p, Vec2 uv, Color c, float coverage = 0.0f) {
 struct UiRenderer::Impl {
     unsigned program = 0;
     Batch batch;
-    TextureCache textures;
+    GlTextureCache textures{false};
     GlyphAtlas atlas;
     std::set<const SceneObject*> viewports;  // scroll views' viewports clip like masks
     std::optional<Clip> clip;
@@ -295,7 +239,7 @@ struct UiRenderer::Impl {
     void image(const Image& img, Rect r) {
         const Sprite* sprite = img.activeSprite();
         Rect uv{0.0f, 0.0f, 1.0f, 1.0f};
-        unsigned tex = textures.white();
+        unsigned tex = textures.plain(255);
         if (sprite && sprite->texture && sprite->texture->width > 0 && sprite->texture->height > 0) {
             tex = textures.get(sprite->texture);
             const float tw = float(sprite->texture->width), th = float(sprite->texture->height);
@@ -332,7 +276,7 @@ struct UiRenderer::Impl {
     void polygon(const Polygon& poly, const RectTransform& rt) {
         const std::vector<Vec2> local = poly.vertices();
         if (local.size() < 3) return;
-        batch.use(textures.white(), clip);
+        batch.use(textures.plain(255), clip);
         const float s = rt.screenScale();
         const Vec2 pivot = rt.screenPivot();
         const Vec2 centre = pivot + rt.rect().center() * s;

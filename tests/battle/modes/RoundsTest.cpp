@@ -3,6 +3,8 @@
 // next round or end of the battle.
 #include "battle/BattleFixture.h"
 #include "battle/modes/DuelRules.h"
+#include "battle/FieldObjects.h"
+#include "battle/modes/FieldSteps.h"
 #include "battle/modes/Rounds.h"
 
 namespace {
@@ -154,18 +156,22 @@ TEST_F(RoundsTest, TheDuelsEndOnTheirScoresOrGoOnToTheNextRound) {
 TEST_F(RoundsTest, AChestDropDrawsForEachChestAndAlwaysForTheNextDropsTime) {
     struct Case {
         const char* what;
+        GameMode mode;
         bool oneAtATime;
         int pickups;
     };
-    const Case cases[] = {{"duel, field empty", true, 0}, {"duel, a pickup lies", true, 1}, {"wagon", false, 1}};
+    const Case cases[] = {{"duel, field empty", GameMode::Solo, true, 0},
+                          {"duel, a pickup lies", GameMode::Solo, true, 1},
+                          {"wagon", GameMode::Wagon, false, 1}};
     for (const Case& c : cases) {
         SetUp();
+        bpi().gameMode = c.mode;
         addHero(eCamp::leftCamp, 100.0f);
         for (int i = 0; i < c.pickups; ++i)
             bm->chestItems.emplace_back(platform::SceneObject::create("pickup")->addComponent<ChestItem>());
         bm->chestTime = 0.01f;
         platform::Random::initState(5);
-        rounds::ChestItemOnUpdate(*bm, c.oneAtATime);
+        fieldobjects::ChestItemOnUpdate(*bm);
         const std::uint32_t after = platform::Random::next();
         // The same draws from the same seed by hand.
         platform::Random::initState(5);
@@ -184,8 +190,26 @@ TEST_F(RoundsTest, ATakenPickupLeavesTheListAndTheTimerRunsOnOtherwise) {
     bm->chestItems = {taken, lying};
     taken->isRemove = true;
     bm->chestTime = 5.0f;
-    rounds::ChestItemOnUpdate(*bm, true);
+    bpi().gameMode = GameMode::Solo;
+    fieldobjects::ChestItemOnUpdate(*bm);
     ASSERT_EQ(bm->chestItems.size(), 1u);
     EXPECT_EQ(bm->chestItems[0].get(), lying);
     EXPECT_EQ(bm->chestTime, 5.0f - MyTimer::deltaTime());
+}
+
+// The duels' frame steps the falling chests: one dropped from the sky lands within a second and a
+// half of battle time and leaves the list.
+TEST_F(RoundsTest, ADuelsFallingChestLandsAndLeavesItsPickup) {
+    bpi().gameMode = GameMode::Solo;
+    bpi().isReplay = true;
+    addHero(eCamp::leftCamp, 100.0f);
+    addHero(eCamp::rightCamp, 100.0f);
+    bm->battleCDTime = 60.0f;
+    bm->chestTime = 0.0f;
+    auto* chest = platform::SceneObject::create("chest")->addComponent<BattleChest>();
+    bm->chests.emplace_back(chest);
+    chest->Fall();
+    SoloRules rules;
+    for (int frame = 0; frame < 90 && !bm->chests.empty(); ++frame) rules.FrameRules(*bm);
+    EXPECT_TRUE(bm->chests.empty()) << "the chest has landed";
 }
