@@ -4,18 +4,25 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/SceneObject.h"
+#include "platform/render/Material.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/PostEffect.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
-// The switches of a skinned body's material ("_WhiteToggle", "_BlueToggle").
+// The switches of a skinned body's material ("_WhiteToggle", "_BlueToggle"); each also goes to the
+// drawn material the skin was dressed in, when it has one.
 class SkinMaterial : public platform::Component {
 public:
     std::map<std::string, float, std::less<>> values;
-    void SetFloat(std::string_view name, float v) { values[std::string(name)] = v; }
+    std::shared_ptr<platform::render::Material> material;
+    void SetFloat(std::string_view name, float v) {
+        values[std::string(name)] = v;
+        if (material) material->setFloat(std::string(name), v);
+    }
     [[nodiscard]] float GetFloat(std::string_view name) const {
         auto it = values.find(name);
         return it == values.end() ? 0.0f : it->second;

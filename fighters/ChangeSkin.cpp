@@ -1,5 +1,7 @@
 #include "fighters/ChangeSkin.h"
 
+#include "battle/Effects.h"
+#include "fighters/Hero.h"
 #include "framework/assets/AssetBundleLoader.h"
 #include "platform/core/Log.h"
 #include "platform/render/AssetDecode.h"
@@ -71,4 +73,12 @@ void ChangeSkin::LoadSkin(platform::SceneObject* go, UnitName heroName, int skin
         material->setFloat("_SSSToggle", 1.0f);
     }
     material->setFloat("_ShadowContrast", 0.5f);
+    // The battle's switches of the skin (transparency, light side, flashes) go on to the new material:
+    // those set before this dressing, and every one set after it through the skin's SkinMaterial.
+    auto* switches = skinObject.getComponent<SkinMaterial>();
+    if (!switches) switches = skinObject.addComponent<SkinMaterial>();
+    if (const Hero* hero = go->getComponent<Hero>())
+        for (const auto& [property, value] : hero->skinFloats) switches->values[property] = value;
+    for (const auto& [property, value] : switches->values) material->setFloat(property, value);
+    switches->material = material;
 }

@@ -8,11 +8,13 @@
 #include "framework/core/EnumNameTable.h"
 #include "framework/core/UnitName.h"
 #include "framework/rules/GameMode.h"
+#include "platform/core/Files.h"
 #include "platform/core/Log.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -21,6 +23,18 @@
 #include <variant>
 
 namespace {
+
+// The bundles of the build this binary belongs to: StreamingAssets beside its bin/ folder, or the
+// build folder it was configured in when the binary was moved away from it.
+std::filesystem::path defaultStreamingAssets() {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        const std::filesystem::path beside = self.parent_path().parent_path() / "StreamingAssets";
+        if (std::filesystem::is_directory(beside, error)) return beside;
+    }
+    return CLIENT_DEFAULT_STREAMING_ASSETS;
+}
 
 struct RunnerOptions {
     headless::Options battle;
@@ -90,7 +104,7 @@ std::optional<std::string> readInputs(const std::string& inputs, bool framesGive
 std::variant<RunnerOptions, int> parse(int argc, char** argv) {
     RunnerOptions r;
     headless::Options& o = r.battle;
-    o.streamingAssets = CLIENT_DEFAULT_STREAMING_ASSETS;
+    o.streamingAssets = defaultStreamingAssets();
     o.moveSets = CLIENT_DEFAULT_MOVE_SETS;
     std::string mode = "Solo", heroes = "SwordMaster,Spear", inputs = "random:1", relay, computers;
     AI_Level aiLevel = AI_Level::normal;
@@ -166,6 +180,8 @@ int main(int argc, char** argv) {
     auto parsed = parse(argc, argv);
     if (const int* status = std::get_if<int>(&parsed)) return *status;
     const RunnerOptions& r = std::get<RunnerOptions>(parsed);
+    // Skins and other bundles loaded by name come from the same folder as the battle's bundles.
+    platform::files::setStreamingAssetsPath(r.battle.streamingAssets);
     // The game's debug log is not part of the output (unless --verbose); errors come back as results.
     std::optional<platform::LogCapture> quiet;
     if (!r.verbose) quiet.emplace(true);

@@ -52,18 +52,23 @@ uniform float shadowToggle;
 uniform float goldenToggle;
 uniform float blueToggle;
 uniform float alphaScale;
+uniform float lightDir;
+uniform float rimToggle;
 out vec4 fragColour;
 void main() {
     if (outlinePass > 0.5) {
         // Only the pushed-out faces turned away from the eye: they show round the edge.
         vec3 toEye = orthographic > 0.5 ? -viewForward : eye - vWorld;
         if (dot(vNormal, toEye) > 0.0) discard;
-        fragColour = vec4(0.07, 0.05, 0.05, 1.0);
+        vec3 edge = rimToggle > 0.5 ? vec3(0.9, 0.08, 0.05) : vec3(0.07, 0.05, 0.05);
+        fragColour = vec4(edge, clamp(alphaScale, 0.0, 1.0));
         return;
     }
     vec4 base = texture(baseTex, vUv);
     float border = 0.45 - (texture(ilmTex, vUv).g - 0.5) * 0.5;
-    float lit = dot(normalize(vNormal), towardsLight) * 0.5 + 0.5;
+    // A mirrored body (light side -1) takes the light mirrored too, so it is lit on the same side.
+    vec3 light = lightDir < 0.0 ? vec3(towardsLight.xy, -towardsLight.z) : towardsLight;
+    float lit = dot(normalize(vNormal), light) * 0.5 + 0.5;
     vec3 shade = sssToggle > 0.5 ? base.rgb * texture(sssTex, vUv).rgb : base.rgb * (1.0 - shadowContrast * 0.6);
     vec3 c = lit > border ? base.rgb : shade;
     if (shadowToggle > 0.5) {
@@ -71,7 +76,8 @@ void main() {
         fragColour = vec4(mix(c, glow, 0.7), clamp(alphaScale * 0.5, 0.0, 1.0) * 0.75);
         return;
     }
-    fragColour = vec4(c, 1.0);
+    // Grass and overlapping bodies make the skin translucent (alpha scale below 1).
+    fragColour = vec4(c, clamp(alphaScale, 0.0, 1.0));
 })";
 
 struct CelVertex {
@@ -130,6 +136,8 @@ struct CelPass::Impl {
         uniform("goldenToggle", m.getFloat("_GoldenToggle"));
         uniform("blueToggle", m.getFloat("_BlueToggle"));
         uniform("alphaScale", m.getFloat("_AlphaScale"));
+        uniform("lightDir", m.getFloat("_LightDir"));
+        uniform("rimToggle", m.getFloat("_RimToggle"));
     }
 
     void upload(const BakedMesh& mesh) {
@@ -188,11 +196,20 @@ bool CelPass::draw(const Camera& camera, const CameraView& view, Vec3 towardsLig
     s.uniform("orthographic", camera.orthographic ? 1.0f : 0.0f);
     glBindVertexArray(s.vao);
     glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
-    glDisable(GL_BLEND);
+    // Opaque bodies first without blending, then the translucent ones (in grass, overlapping) over them.
+    const auto translucent = [](const SkinnedMeshRenderer& r) {
+        return r.material && r.material->getFloat("_AlphaScale") < 1.0f;
+    };
+    std::vector<const SkinnedMeshRenderer*> drawn;
     for (const SkinnedMeshRenderer* r : SceneObject::findObjectsOfType<SkinnedMeshRenderer>())
-        if (r->visible && r->sharedMesh && r->isEnabledInTree()) s.drawSolid(*r);
+        if (r->visible && r->sharedMesh && r->isEnabledInTree()) drawn.push_back(r);
+    glDisable(GL_BLEND);
+    for (const SkinnedMeshRenderer* r : drawn)
+        if (!translucent(*r)) s.drawSolid(*r);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    for (const SkinnedMeshRenderer* r : drawn)
+        if (translucent(*r)) s.drawSolid(*r);
     glDepthMask(GL_FALSE);
     for (const AfterimageTrail* t : SceneObject::findObjectsOfType<AfterimageTrail>())
         for (const Afterimage& a : t->shadowList) s.drawAfterimage(a);

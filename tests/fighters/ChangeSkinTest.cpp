@@ -76,6 +76,27 @@ TEST_F(ChangeSkinTest, TwoCallsLoadTheBundleOnceAndEachMakesANewMeshAndMaterial)
     EXPECT_NE(log.lines().back().find("hero/skin/boxer/9"), std::string::npos);
 }
 
+// The battle's switches of the skin (transparency, light side, flashes) reach the drawn material: the
+// ones set before the hero is dressed, the ones set after, and again on the material of a new dressing.
+TEST_F(ChangeSkinTest, TheSkinsSwitchesReachItsMaterialBeforeAndAfterDressing) {
+    makeBattle();
+    Hero& hero = makeHero(UnitName::Spear);
+    hero.setSkinFloat("_LightDir", -1.0f);
+    ChangeSkin::LoadSkin(&hero.sceneObject(), UnitName::Spear, 0, 0, false);
+    const SkinnedMeshRenderer* r = skinOf(hero);
+    ASSERT_TRUE(r && r->material);
+    EXPECT_FLOAT_EQ(r->material->getFloat("_LightDir"), -1.0f);
+    hero.SetMeshesAlpha(0.6f);
+    hero.setSkinFloat("_RimToggle", 1.0f);
+    EXPECT_FLOAT_EQ(r->material->getFloat("_AlphaScale"), 0.6f);
+    EXPECT_FLOAT_EQ(r->material->getFloat("_RimToggle"), 1.0f);
+    ChangeSkin::LoadSkin(&hero.sceneObject(), UnitName::Spear, 1, 0, false);
+    EXPECT_FLOAT_EQ(r->material->getFloat("_AlphaScale"), 0.6f) << "a new dressing keeps the switches";
+    EXPECT_FLOAT_EQ(r->material->getFloat("_ShadowContrast"), 0.5f);
+    hero.SetMeshesAlpha(1.0f);
+    EXPECT_FLOAT_EQ(r->material->getFloat("_AlphaScale"), 1.0f);
+}
+
 TEST_F(ChangeSkinTest, ADodgeLeavesGoldenCopiesOfThePoseAndNoneAfterGameOver) {
     makeBattle();
     for (const eCamp camp : {eCamp::leftCamp, eCamp::rightCamp}) {  // facing right, then left (mirrored)

@@ -2,6 +2,7 @@
 // their skins' colours where their bodies project, the camera's post-effect changes the brightness, and
 // drawing every frame changes none of the battle's checksum lines.
 #include "battle/HeadlessBattle.h"
+#include "fighters/Hero.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -154,4 +155,50 @@ TEST(BattleScreenshotTest, ThePostEffectChangesTheBrightness) {
     ASSERT_GT(plain, 20.0);
     EXPECT_NEAR(darker / plain, 0.5, 0.05);
     EXPECT_LT(grey / double(1280 * 720), 2.0) << "saturation 0 left colour in the picture";
+}
+
+// What grass does to a hero of the local camp: the skin's alpha scale at 0.6 draws it translucent
+// (the ground shows through where its clothes were), and back at 1 it is drawn as before.
+TEST(BattleScreenshotTest, AHeroInGrassIsDrawnTranslucent) {
+    RUN_UNDER_XVFB();
+    ASSERT_TRUE(window::open({.title = "battle test", .hidden = true}));
+    int drawn = 0, clothes = 0, seeThrough = 0, restored = 0;
+    headless::Options o = solo();
+    o.frames = 60;
+    (void)run(o, true, [&] {
+        if (++drawn != 50) return;
+        const window::Pixels opaque = window::readBackBuffer();
+        const std::optional<Color> colour = clothColour("SwordMaster");
+        SceneObject* object = SceneObject::find("SwordMaster");
+        Hero* hero = object ? object->getComponent<Hero>() : nullptr;
+        if (!colour || !hero) return;
+        hero->SetMeshesAlpha(0.6f);
+        render::drawFrame();
+        const window::Pixels translucent = window::readBackBuffer();
+        hero->SetMeshesAlpha(1.0f);
+        render::drawFrame();
+        const window::Pixels again = window::readBackBuffer();
+        (void)window::writePng(translucent, fs::path(CLIENT_BINARY_DIR) / "battle-grass.png");
+        const auto differ = [](const std::uint8_t* a, const std::uint8_t* b) {
+            return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+        };
+        // Around where the hero's body projects, so that nothing else of its colour counts.
+        const Transform* body = object->transform().find("Root/Body");
+        const MeshRenderer* mesh = body ? body->sceneObject().getComponent<MeshRenderer>() : nullptr;
+        const auto at = mesh ? render::worldToScreen(render::viewOf(*Camera::main(), opaque.width, opaque.height),
+                                                     mesh->worldBounds().center)
+                             : std::nullopt;
+        if (!at) return;
+        const int cx = int(at->x), cy = opaque.height - 1 - int(at->y);
+        for (int y = std::max(0, cy - 40); y < std::min(opaque.height, cy + 40); ++y)
+            for (int x = std::max(0, cx - 30); x < std::min(opaque.width, cx + 30); ++x) {
+                if (!sameHue(opaque.at(x, y), *colour)) continue;
+                ++clothes;
+                if (differ(opaque.at(x, y), translucent.at(x, y)) > 15) ++seeThrough;
+                if (differ(opaque.at(x, y), again.at(x, y)) <= 3) ++restored;
+            }
+    });
+    ASSERT_GT(clothes, 30) << "SwordMaster's clothes are not in the frame";
+    EXPECT_GT(seeThrough, clothes / 2) << "the hero is drawn opaque at alpha 0.6";
+    EXPECT_GT(restored, clothes * 9 / 10) << "alpha 1 does not draw the hero as before";
 }

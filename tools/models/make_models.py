@@ -314,10 +314,10 @@ def static_models():
     m.box((-0.42, 0.45, -0.3), (0.42, 0.6, 0.3), ACCENT, 0)
     m.box((-0.06, 0.3, 0.28), (0.06, 0.5, 0.32), METAL, 0)
     models["Model_Chest"] = m
-    m = Mesh()  # ball
-    m.prism((0, 0.0, 0), (0, 0.8, 0), 0.25, 0.25, 8, ACCENT, 0)
-    m.prism((0, 0.8, 0), (0, 0.95, 0), 0.25, 0.0, 8, ACCENT, 0)
-    m.prism((0, 0.0, 0), (0, -0.15, 0), 0.25, 0.0, 8, ACCENT, 0)
+    m = Mesh()  # ball: a faceted sphere of radius 0.3 about its centre, in bands of latitude
+    rings = [(-0.3, 0.0), (-0.2, 0.22), (-0.07, 0.3), (0.07, 0.3), (0.2, 0.22), (0.3, 0.0)]
+    for k, ((ya, ra), (yb, rb)) in enumerate(zip(rings, rings[1:])):
+        m.prism((0, ya, 0), (0, yb, 0), ra, rb, 10, ACCENT if k % 2 == 0 else METAL, 0)
     models["Model_Ball"] = m
     m = Mesh()  # wagon: a box cart on four wheels
     m.box((-1.2, 0.5, -0.7), (1.2, 1.3, 0.7), WOOD, 0)
