@@ -5,6 +5,7 @@
 #include "framework/net/BattleMessages.h"
 #include "platform/core/StopSignals.h"
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -29,6 +30,9 @@ int main(int argc, char** argv) {
         ->capture_default_str()->check(CLI::Range(0, 10000));
     app.add_option("--net-seed", options.net.seed, "seed of the simulation's generator")
         ->capture_default_str()->check(CLI::Range(std::uint64_t(0), std::uint64_t(0x7FFFFFFF)));
+    int frameMs = int(options.relay.frameInterval.count());
+    app.add_option("--frame-ms", frameMs, "milliseconds between input frames (tests and local play only)")
+        ->capture_default_str()->check(CLI::Range(1, 1000));
     app.add_option("--threads", options.threads, "threads, each owning a share of the rooms")
         ->capture_default_str()->check(CLI::Range(1, 64));
     app.add_option("--max-rooms", options.relay.maxRooms, "rooms the relay holds at most")
@@ -37,6 +41,7 @@ int main(int argc, char** argv) {
                    "rooms still filling that one source address may have made")
         ->capture_default_str()->check(CLI::Range(1, 1000000));
     if (const std::optional<int> status = ParseCommandLine(app, argc, argv)) return *status;
+    options.relay.frameInterval = std::chrono::milliseconds(frameMs);
     const auto at = platform::net::Endpoint::parse(address, std::uint16_t(port));
     if (!at) {
         std::fprintf(stderr, "battle-relay: bad address %s\n", address.c_str());

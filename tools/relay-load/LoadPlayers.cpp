@@ -67,11 +67,18 @@ std::int32_t ReadInt(std::span<const std::uint8_t> b) {
     return std::int32_t(std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24);
 }
 
-int ConnectedSocket(std::uint16_t port) {
+int ConnectedSocket(std::uint32_t source, std::uint16_t port) {
     const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
     if (fd < 0) return -1;
     const int on = 1;
     (void)setsockopt(fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    from.sin_addr.s_addr = htonl(source);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0) {
+        close(fd);
+        return -1;
+    }
     sockaddr_in to{};
     to.sin_family = AF_INET;
     to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -141,7 +148,7 @@ Worker::Worker(const LoadOptions& options, Clocks& clocks, int first, int step, 
         w.rooms.push_back(room);
         for (int i = 0; i < options.players; ++i) {
             Player p;
-            p.fd = ConnectedSocket(options.relayPort);
+            p.fd = ConnectedSocket(options.sourceAddress, options.relayPort);
             p.room = int(w.rooms.size()) - 1;
             p.roomKey = options.firstRoomKey + r;
             p.uid = 1000 + i;
@@ -153,7 +160,7 @@ Worker::Worker(const LoadOptions& options, Clocks& clocks, int first, int step, 
     }
     for (int e = 0; e < echoProbes && options.echoPort; ++e) {
         Player p;
-        p.fd = ConnectedSocket(options.echoPort);
+        p.fd = ConnectedSocket(options.sourceAddress, options.echoPort);
         p.echo = p.probe = true;
         p.state = State::running;
         p.loaded = DataToBytes(eProtocal::battleRUDP, EncodeClientReliable({{1, 1}, 1, 1, LoadingReport{100}}));

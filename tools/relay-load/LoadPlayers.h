@@ -17,6 +17,9 @@ struct LoadOptions {
     int probes = 10;              // players that time round trips, and as many echo probes
     double startRate = 200.0;     // rooms connected per second
     std::uint64_t seed = 1;
+    // The players' source address (host order), in 127.0.0.0/8: loopback gives each address its own
+    // ephemeral ports, so processes on different addresses are not bound by one address's port range.
+    std::uint32_t sourceAddress = 0x7F000001;
 };
 
 // Set by the main thread, read by the workers: samples are kept only inside [windowStart, windowEnd).

@@ -6,7 +6,11 @@
 #include "framework/core/CommandLine.h"
 
 #include <cstdio>
+#include <string>
 #include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
 
 using namespace relayload;
 
@@ -57,7 +61,15 @@ int main(int argc, char** argv) {
     app.add_option("--probes", o.load.probes, "round-trip probes (and as many of the bare echo)")->capture_default_str()->check(CLI::Range(0, 100));
     app.add_option("--first-room", o.load.firstRoomKey, "the first room key")->capture_default_str()->check(CLI::Range(1, 1 << 30));
     app.add_option("--seed", o.load.seed, "seed of the players' phases and codes")->capture_default_str();
+    std::string source = "127.0.0.1";
+    app.add_option("--source", source, "the players' source address, in 127.0.0.0/8")->capture_default_str();
     if (const std::optional<int> status = ParseCommandLine(app, argc, argv)) return *status;
+    in_addr sourceAddress{};
+    if (inet_pton(AF_INET, source.c_str(), &sourceAddress) != 1 || (ntohl(sourceAddress.s_addr) >> 24) != 127) {
+        std::fprintf(stderr, "relay-load: --source %s is not a loopback address (127.0.0.0/8)\n", source.c_str());
+        return 2;
+    }
+    o.load.sourceAddress = ntohl(sourceAddress.s_addr);
     o.load.relayPort = std::uint16_t(port);
 
     Echo echo;
