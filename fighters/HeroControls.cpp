@@ -245,9 +245,9 @@ void Hero::PickUpWeapon(::PickUpWeapon& weapon) {
     if (mesh && root()) {
         weapon.mesh = &mesh->sceneObject();
         mesh->setParent(root(), false);
-        if (auto* skin = mesh->sceneObject().getComponent<platform::render::SkinnedMeshRenderer>()) {
-            skin->bones = {bone ? &bone->sceneObject() : nullptr};
-            skin->rootBone = bone ? &bone->sceneObject() : nullptr;
+        if (auto* renderer = mesh->sceneObject().getComponent<platform::render::SkinnedMeshRenderer>()) {
+            renderer->bones = {bone ? &bone->sceneObject() : nullptr};
+            renderer->rootBone = bone ? &bone->sceneObject() : nullptr;
         }
     }
     hasPickUpWeapon = true;

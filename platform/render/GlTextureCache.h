@@ -12,7 +12,7 @@ namespace platform::render {
 class GlTextureCache {
 public:
     // `nearest`: sampled without filtering (palettes of flat colour cells); otherwise linearly.
-    explicit GlTextureCache(bool nearest) : nearest(nearest) {}
+    explicit GlTextureCache(bool nearestFilter) : nearest(nearestFilter) {}
     GlTextureCache(const GlTextureCache&) = delete;
     GlTextureCache& operator=(const GlTextureCache&) = delete;
     ~GlTextureCache();
