@@ -40,6 +40,7 @@ namespace platform::nav {
 class NavMeshAgent;
 }
 class Projectile;
+class PickUpWeapon;
 class Posture;
 class Combo;
 class AI;
@@ -248,6 +249,9 @@ public:
     void ShowNoneSEN();
     void UpdatePressBTime();
     void DropWeapon();
+    // Takes up `weapon` (only with health left, idle or running): its mesh moves under the model's
+    // root, skinned to the pistol bone, and the pistol stance starts.
+    void PickUpWeapon(::PickUpWeapon& weapon);
     void UpdateHeroPostion();
     [[nodiscard]] float MoveSpeed();
     [[nodiscard]] bool isMyHero() const;

@@ -209,9 +209,15 @@ void Hero::SetScale() {
     if (platform::Transform* r = root()) r->setLocalScale({s, s, s * facing});
     UnitParticleManager* upm = getComponent<UnitParticleManager>();
     if (!upm || defaultScale == 0.0f) return;
+    // Each effect keeps the sign of each axis of its scale, so an effect mirrored for the left
+    // facing stays mirrored.
     const float k = s / defaultScale;
-    for (auto& [state, effect] : upm->effects)
-        if (effect) effect->transform().setLocalScale({k, k, k});
+    const auto signed_ = [k](float axis) { return axis < 0.0f ? -k : k; };
+    for (auto& [state, effect] : upm->effects) {
+        if (!effect) continue;
+        const platform::Vec3 was = effect->transform().localScale();
+        effect->transform().setLocalScale({signed_(was.x), signed_(was.y), signed_(was.z)});
+    }
 }
 
 void Hero::UpdateBossTime() {

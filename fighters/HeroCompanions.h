@@ -31,7 +31,7 @@ class Hero;
 // per rendered frame on unscaled time, outside the battle step; no new copy after game over.
 class HeroShadowManager : public platform::render::AfterimageTrail {
 public:
-    enum class HeroShadowType { dodge = 0, ultimate = 1 };
+    enum class HeroShadowType { ultimate = 0, dodge = 1 };  // blue and golden copies
     bool isShadowTime = false;
     HeroShadowType type = HeroShadowType::dodge;
     void ClearShadows() { clearCopies(); }

@@ -12,6 +12,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"
 #include "platform/nav/NavMeshAgent.h"
+#include "platform/render/SkinnedMesh.h"
 
 #include <algorithm>
 
@@ -224,12 +225,34 @@ void Hero::UpdatePressBTime() {
 void Hero::DropWeapon() {
     if (!hasPickUpWeapon) return;
     hasPickUpWeapon = false;
-    // The pistol's mesh goes back to the weapon, laid where the hero stands.
-    if (PickUpWeapon* weapon = weapon_pick ? weapon_pick->getComponent<PickUpWeapon>() : nullptr)
-        weapon->Drop(transform().find("Root/mesh_pistol"), transform().position());
+    // The pistol's mesh goes back to the weapon, laid where the hero stands: the one it lent the hero
+    // (the model carries an idle "mesh_pistol" of its own under the same root).
+    if (::PickUpWeapon* weapon = weapon_pick ? weapon_pick->getComponent<::PickUpWeapon>() : nullptr)
+        weapon->Drop(weapon->mesh ? &weapon->mesh->transform() : transform().find("Root/mesh_pistol"),
+                     transform().position());
     else if (weapon_pick)
         weapon_pick->transform().setPosition(transform().position());
     SetBool("Bool_pistol", false);
+}
+
+void Hero::PickUpWeapon(::PickUpWeapon& weapon) {
+    if (!(attribute.get(ATTR::HP) > 0.0f) || !isAnyState({HeroState::idle, HeroState::run})) return;
+    weapon.isPick = true;
+    weapon_pick = &weapon.sceneObject();
+    platform::Transform* mesh = weapon.transform().find("mesh_pistol");
+    if (!mesh && weapon.mesh) mesh = &weapon.mesh->transform();
+    platform::Transform* bone = transform().find("Root/Bone_Pistol");
+    if (mesh && root()) {
+        weapon.mesh = &mesh->sceneObject();
+        mesh->setParent(root(), false);
+        if (auto* renderer = mesh->sceneObject().getComponent<platform::render::SkinnedMeshRenderer>()) {
+            renderer->bones = {bone ? &bone->sceneObject() : nullptr};
+            renderer->rootBone = bone ? &bone->sceneObject() : nullptr;
+        }
+    }
+    hasPickUpWeapon = true;
+    SetTrigger("Trigger_pick");
+    SetBool("Bool_pistol", true);
 }
 
 float Hero::MoveSpeed() {

@@ -98,31 +98,10 @@ void AdventureRules::CreateAdventureBoss(BattleManager& bm) {
 }
 
 PlayerHeroInfo AdventureRules::RandomEenemyPHI_Adventure(int i) {
-    PlayerHeroInfo phi;
-    phi.UID = -1;
-    phi.pos = i + 3;
-    phi.PlayerName = "敌人";
-    phi.isCpu = true;
-    phi.HeroName = static_cast<UnitName>(platform::Random::range(0, 15));
-    phi.Camp = eCamp::rightCamp;
-    phi.lv = 1;
-    phi.rank = 1000;
-    phi.ai_Level = AI_Level::rookie;
-    return phi;
+    const auto hero = static_cast<UnitName>(platform::Random::range(0, 15));
+    return stage::CpuEnemy(i + 3, "敌人", hero, 1000, AI_Level::rookie);
 }
 
-PlayerHeroInfo AdventureRules::BossEntry() {
-    PlayerHeroInfo phi;
-    phi.UID = -1;
-    phi.pos = 7;
-    phi.PlayerName = "强敌";
-    phi.isCpu = true;
-    phi.HeroName = UnitName::Monk;
-    phi.Camp = eCamp::rightCamp;
-    phi.lv = 1;
-    phi.rank = 1000;
-    phi.ai_Level = AI_Level::superman;
-    return phi;
-}
+PlayerHeroInfo AdventureRules::BossEntry() { return stage::CpuEnemy(7, "强敌", UnitName::Monk, 1000, AI_Level::superman); }
 
 int AdventureRules::Stars(BattleManager& bm) { return battleend::AdventureStars(bm); }

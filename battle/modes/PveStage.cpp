@@ -155,17 +155,8 @@ void PveStageRules::Create_PVE_Enemy(BattleManager& bm, int max, bool isBoss) {
 }
 
 PlayerHeroInfo PveStageRules::RandomEenemyPHI(const BattleManager& bm, int i, int round) {
-    PlayerHeroInfo phi;
-    phi.UID = -1;
-    phi.pos = i + 3;
-    phi.PlayerName = "敌人";
-    phi.isCpu = true;
-    phi.HeroName = static_cast<UnitName>(platform::Random::range(0, 15));
-    phi.Camp = eCamp::rightCamp;
-    phi.lv = 1;
-    phi.rank = round * 100 + bm.pve_difficult * 1000;
-    phi.ai_Level = AI_Level::normal;
-    return phi;
+    const auto hero = static_cast<UnitName>(platform::Random::range(0, 15));
+    return stage::CpuEnemy(i + 3, "敌人", hero, round * 100 + bm.pve_difficult * 1000, AI_Level::normal);
 }
 
 bool PveStageRules::CheckVIP(const BattleManager& bm) {

@@ -16,4 +16,18 @@ void RemoveHero(BattleManager& bm, platform::SceneObject* hero) {
 
 void EndByScores(BattleManager& bm) { battleend::GameOverResult(bm); }
 
+PlayerHeroInfo CpuEnemy(int pos, const char* name, UnitName hero, int rank, AI_Level level) {
+    PlayerHeroInfo phi;
+    phi.UID = -1;
+    phi.pos = pos;
+    phi.PlayerName = name;
+    phi.isCpu = true;
+    phi.HeroName = hero;
+    phi.Camp = eCamp::rightCamp;
+    phi.lv = 1;
+    phi.rank = rank;
+    phi.ai_Level = level;
+    return phi;
+}
+
 } // namespace stage

@@ -12,5 +12,8 @@ void RemoveHero(BattleManager& bm, platform::SceneObject* hero);
 // Ends the battle by the scores (once): the frame loop plays the end from the next frame on. In
 // Adventure a victory is also given its stars.
 void EndByScores(BattleManager& bm);
+// The roster entry of a computer-played enemy of the right camp at battle position `pos`: no player
+// id, level 1.
+[[nodiscard]] PlayerHeroInfo CpuEnemy(int pos, const char* name, UnitName hero, int rank, AI_Level level);
 
 } // namespace stage

@@ -11,8 +11,8 @@ namespace platform::render {
 
 class GlTextureCache {
 public:
-    // `nearest`: sampled without filtering (palettes of flat colour cells); otherwise linearly.
-    explicit GlTextureCache(bool nearestSampling) : nearest(nearestSampling) {}
+    // `nearestFilter`: sampled without filtering (palettes of flat colour cells); otherwise linearly.
+    explicit GlTextureCache(bool nearestFilter) : nearest(nearestFilter) {}
     GlTextureCache(const GlTextureCache&) = delete;
     GlTextureCache& operator=(const GlTextureCache&) = delete;
     ~GlTextureCache();

@@ -4,6 +4,7 @@
 #include "fighters/AnimatorEvent.h"
 #include "fighters/HeroCompanions.h"
 #include "fighters/Posture.h"
+#include "platform/render/SkinnedMesh.h"
 
 #include <string>
 #include <vector>
@@ -186,4 +187,53 @@ TEST_F(AnimatorEventTest, PistolShotWearsTheWeaponAndTheLastShotDropsIt) {
     events->Event_PistolShot();
     EXPECT_EQ(weapon->Durability, 0);
     EXPECT_FALSE(hero.hasPickUpWeapon);
+}
+
+// A hero standing idle takes the pistol: its mesh moves under the model's root, skinned to the
+// pistol bone; it fires to the end of the durability, drops the pistol and the mesh goes back. A
+// hero without health takes nothing.
+TEST_F(AnimatorEventTest, APickedPistolFiresToTheEndOfItsDurabilityAndIsDropped) {
+    makeBattle();
+    Hero& hero = heroWithRecorder();
+    platform::Transform* root = hero.root();
+    ASSERT_NE(root, nullptr);
+    platform::Transform* bone = hero.transform().find("Root/Bone_Pistol");
+    if (!bone) {
+        platform::SceneObject* b = platform::SceneObject::create("Bone_Pistol");
+        b->transform().setParent(root, false);
+        bone = &b->transform();
+    }
+    platform::SceneObject* pistol = platform::SceneObject::create("Pistol");
+    PickUpWeapon* weapon = pistol->addComponent<PickUpWeapon>();
+    platform::SceneObject* mesh = platform::SceneObject::create("mesh_pistol");
+    mesh->transform().setParent(&pistol->transform(), false);
+    auto* skin = mesh->addComponent<platform::render::SkinnedMeshRenderer>();
+    weapon->Durability = 10;
+
+    hero.attribute.set(ATTR::HP, 0.0f);
+    hero.PickUpWeapon(*weapon);
+    EXPECT_FALSE(hero.hasPickUpWeapon) << "a hero without health takes nothing";
+    EXPECT_FALSE(weapon->isPick);
+
+    hero.attribute.set(ATTR::HP, hero.HPMax());
+    ASSERT_TRUE(hero.isAnyState({HeroState::idle, HeroState::run})) << state(hero);
+    hero.PickUpWeapon(*weapon);
+    EXPECT_TRUE(hero.hasPickUpWeapon);
+    EXPECT_TRUE(weapon->isPick);
+    EXPECT_EQ(hero.weapon_pick.get(), pistol);
+    EXPECT_EQ(mesh->transform().parent(), root);
+    ASSERT_EQ(skin->bones.size(), 1u);
+    EXPECT_EQ(skin->bones[0].get(), &bone->sceneObject());
+    EXPECT_EQ(skin->rootBone.get(), &bone->sceneObject());
+
+    int shots = 0;
+    while (hero.hasPickUpWeapon && shots < 20) {
+        events->Event_PistolShot();
+        ++shots;
+    }
+    EXPECT_EQ(shots, 10);
+    EXPECT_EQ(weapon->Durability, 0);
+    EXPECT_FALSE(weapon->isPick);
+    EXPECT_NE(mesh->transform().parent(), root) << "the lent mesh went back to the pistol";
+    EXPECT_NE(hero.transform().find("Root/mesh_pistol"), nullptr) << "the model keeps its own";
 }

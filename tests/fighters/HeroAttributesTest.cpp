@@ -1,5 +1,6 @@
 #include "HeroFixture.h"
 
+#include "fighters/UnitParticles.h"
 #include "framework/data/PvePointSingleton.h"
 #include "platform/core/Log.h"
 
@@ -131,4 +132,24 @@ TEST_F(HeroTest, ALaneBossSetUpWhileDownIsRebornAtOnce) {
     EXPECT_EQ(hero.attribute.get(ATTR::HP), hero.HPMax());
     EXPECT_EQ(hero.attribute.get(ATTR::Armor), 0.0f);  // the rebirth takes the boss armour away again
     EXPECT_EQ(hero.attribute.get(ATTR::Direction), 1.0f);  // the neutral camp faces right
+}
+
+// A new scale reaches the effects at Scale / defaultScale, each axis keeping its sign: an effect
+// mirrored for the left facing stays mirrored.
+TEST_F(HeroTest, AScaleChangeKeepsTheEffectsMirrored) {
+    Hero& hero = makeHero(UnitName::Hammer, eCamp::rightCamp);
+    auto* upm = hero.getComponent<UnitParticleManager>();
+    if (!upm) upm = hero.sceneObject().addComponent<UnitParticleManager>();
+    platform::SceneObject* mirrored = platform::SceneObject::create("mirrored");
+    platform::SceneObject* plain = platform::SceneObject::create("plain");
+    mirrored->transform().setLocalScale({-1.0f, 1.0f, -1.0f});
+    upm->effects[1000] = mirrored;
+    upm->effects[1001] = plain;
+    hero.attribute.set(ATTR::Scale, hero.defaultScale * 2.0f);
+    hero.SetScale();
+    EXPECT_EQ(mirrored->transform().localScale(), (platform::Vec3{-2.0f, 2.0f, -2.0f}));
+    EXPECT_EQ(plain->transform().localScale(), (platform::Vec3{2.0f, 2.0f, 2.0f}));
+    hero.attribute.set(ATTR::Scale, hero.defaultScale);
+    hero.SetScale();
+    EXPECT_EQ(mirrored->transform().localScale(), (platform::Vec3{-1.0f, 1.0f, -1.0f}));
 }
