@@ -1,14 +1,14 @@
 #include "LobbyDatabase.h"
 
-#include "platform/crypto/Crypto.h"
-
 #include <sqlite3.h>
 
-namespace crypto = platform::crypto;
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
-
-constexpr int hashIterations = 50000;
 
 struct StatementFree {
     void operator()(sqlite3_stmt* s) const noexcept { sqlite3_finalize(s); }
@@ -57,6 +57,13 @@ struct LobbyDatabase::Impl {
         }
         return Statement(raw);
     }
+    // Our own constant statements (no outside input).
+    bool exec(const char* sql, std::string& error) {
+        if (sqlite3_exec(db.get(), sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+        error = lastError();
+        return false;
+    }
+    void rollback() { sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr); }
     // Runs a statement that returns no rows; false with `error` when it fails.
     bool run(const Statement& statement, std::string& error) {
         if (sqlite3_step(statement.get()) == SQLITE_DONE) return true;
@@ -67,9 +74,9 @@ struct LobbyDatabase::Impl {
 
 namespace {
 
-crypto::Bytes columnBytes(const Statement& statement, int column) {
+std::vector<std::uint8_t> columnBytes(const Statement& statement, int column) {
     const auto* bytes = static_cast<const std::uint8_t*>(sqlite3_column_blob(statement.get(), column));
-    return crypto::Bytes(bytes, bytes + sqlite3_column_bytes(statement.get(), column));
+    return std::vector<std::uint8_t>(bytes, bytes + sqlite3_column_bytes(statement.get(), column));
 }
 
 } // namespace
@@ -80,6 +87,19 @@ LobbyDatabase::~LobbyDatabase() = default;
 std::unique_ptr<LobbyDatabase> LobbyDatabase::Open(const std::filesystem::path& path, std::string& error) {
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+    // The file holds the password hashes: its owner alone may read it, also when it was made
+    // before with wider rights. SQLite gives its journal the rights of the database file.
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        error = "cannot open " + path.string() + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    const bool tightened = ::fchmod(fd, 0600) == 0;
+    ::close(fd);
+    if (!tightened) {
+        error = "cannot restrict " + path.string() + " to its owner: " + std::strerror(errno);
+        return nullptr;
+    }
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(path.string().c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     auto impl = std::make_unique<Impl>();
@@ -98,35 +118,45 @@ std::unique_ptr<LobbyDatabase> LobbyDatabase::Open(const std::filesystem::path& 
     return std::unique_ptr<LobbyDatabase>(new LobbyDatabase(std::move(impl)));
 }
 
-LobbyDatabase::LoginResult LobbyDatabase::Login(const std::string& account, const std::string& password,
-                                                std::int32_t method, std::int32_t& uid, std::string& error) {
+LobbyDatabase::Found LobbyDatabase::FindAccount(const std::string& account, StoredAccount& out, std::string& error) {
     Statement find = impl->prepare("SELECT uid, salt, password_hash FROM accounts WHERE account = ?1", error);
-    if (!find) return LoginResult::failed;
+    if (!find) return Found::failed;
     sqlite3_bind_text(find.get(), 1, account.data(), int(account.size()), SQLITE_TRANSIENT);
     const int step = sqlite3_step(find.get());
-    if (step == SQLITE_ROW) {
-        uid = sqlite3_column_int(find.get(), 0);
-        const crypto::Bytes hash = crypto::pbkdf2Sha256(password, columnBytes(find, 1), hashIterations);
-        return crypto::equalConstantTime(hash, columnBytes(find, 2)) ? LoginResult::ok : LoginResult::wrongPassword;
-    }
-    if (step != SQLITE_DONE) {
+    if (step == SQLITE_DONE) return Found::no;
+    if (step != SQLITE_ROW) {
         error = impl->lastError();
-        return LoginResult::failed;
+        return Found::failed;
     }
-    const crypto::Bytes salt = crypto::randomBytes(16);
-    const crypto::Bytes hash = crypto::pbkdf2Sha256(password, salt, hashIterations);
+    out.uid = sqlite3_column_int(find.get(), 0);
+    out.salt = columnBytes(find, 1);
+    out.hash = columnBytes(find, 2);
+    return Found::yes;
+}
+
+LobbyDatabase::Created LobbyDatabase::CreateAccount(const std::string& account, std::int32_t method,
+                                                    std::span<const std::uint8_t> salt,
+                                                    std::span<const std::uint8_t> hash, std::int32_t& uid,
+                                                    std::string& error) {
+    if (!impl->exec("BEGIN IMMEDIATE", error)) return Created::failed;
     Statement insert = impl->prepare("INSERT INTO accounts (account, method, salt, password_hash) VALUES (?1, ?2, ?3, ?4)", error);
-    if (!insert) return LoginResult::failed;
+    if (!insert) return impl->rollback(), Created::failed;
     sqlite3_bind_text(insert.get(), 1, account.data(), int(account.size()), SQLITE_TRANSIENT);
     sqlite3_bind_int(insert.get(), 2, method);
     sqlite3_bind_blob(insert.get(), 3, salt.data(), int(salt.size()), SQLITE_TRANSIENT);
     sqlite3_bind_blob(insert.get(), 4, hash.data(), int(hash.size()), SQLITE_TRANSIENT);
-    if (!impl->run(insert, error)) return LoginResult::failed;
+    if (sqlite3_step(insert.get()) != SQLITE_DONE) {
+        const bool exists = sqlite3_extended_errcode(impl->db.get()) == SQLITE_CONSTRAINT_UNIQUE;
+        error = impl->lastError();
+        impl->rollback();
+        return exists ? Created::exists : Created::failed;
+    }
     uid = std::int32_t(sqlite3_last_insert_rowid(impl->db.get()));
     Statement profile = impl->prepare("INSERT INTO profiles (uid) VALUES (?1)", error);
-    if (!profile) return LoginResult::failed;
+    if (!profile) return impl->rollback(), Created::failed;
     sqlite3_bind_int(profile.get(), 1, uid);
-    return impl->run(profile, error) ? LoginResult::created : LoginResult::failed;
+    if (!impl->run(profile, error) || !impl->exec("COMMIT", error)) return impl->rollback(), Created::failed;
+    return Created::yes;
 }
 
 std::optional<Profile> LobbyDatabase::LoadProfile(std::int32_t uid, std::string& error) {

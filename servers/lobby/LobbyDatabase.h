@@ -1,12 +1,18 @@
 #pragma once
 // The lobby server's accounts and profiles in one SQLite file. Every statement is prepared with
 // bound parameters; passwords are kept as salted PBKDF2-SHA256 hashes, never as text.
-// One connection, used under the caller's lock.
+// The password hashes are made by the caller (they are slow on purpose); the file is readable by its
+// owner only. One connection, used from one thread.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
+
+// The PBKDF2-SHA256 iterations of the stored password hashes.
+inline constexpr int passwordHashIterations = 50000;
 
 struct Profile {
     std::int32_t UID = 0, gem = 0, coin = 0, rank = 0, cid = 0;
@@ -23,10 +29,17 @@ public:
     LobbyDatabase(const LobbyDatabase&) = delete;
     LobbyDatabase& operator=(const LobbyDatabase&) = delete;
 
-    enum class LoginResult { ok, created, wrongPassword, failed };
-    // Checks the password of `account`, or creates the account with its profile on first login.
-    LoginResult Login(const std::string& account, const std::string& password, std::int32_t method,
-                      std::int32_t& uid, std::string& error);
+    // A stored account: its player id and the salted hash of its password.
+    struct StoredAccount {
+        std::int32_t uid = 0;
+        std::vector<std::uint8_t> salt, hash;
+    };
+    enum class Found { yes, no, failed };
+    Found FindAccount(const std::string& account, StoredAccount& out, std::string& error);
+    enum class Created { yes, exists, failed };
+    // Stores a new account with its empty profile, both or neither.
+    Created CreateAccount(const std::string& account, std::int32_t method, std::span<const std::uint8_t> salt,
+                          std::span<const std::uint8_t> hash, std::int32_t& uid, std::string& error);
     [[nodiscard]] std::optional<Profile> LoadProfile(std::int32_t uid, std::string& error);
 
 private:

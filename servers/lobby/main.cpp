@@ -10,6 +10,19 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <sys/resource.h>
+
+namespace {
+
+// Each connection is a descriptor: take the hard limit the system allows.
+void raiseDescriptorLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     std::string address = "127.0.0.1";
@@ -20,7 +33,24 @@ int main(int argc, char** argv) {
     app.add_option("--listen", address, "the IPv4 address to listen on")->capture_default_str();
     app.add_option("--port", port, "the TCP port; 0 picks a free one")->capture_default_str()->check(PortRange(0));
     app.add_option("--db", db, "the SQLite database; made with its tables when missing")->capture_default_str();
+    LobbyServerOptions options;
+    std::int64_t idleMs = options.idleTimeout.count(), frameMs = options.frameTimeout.count();
+    app.add_option("--max-connections", options.maxConnections, "connections held at most; more are closed at once")
+        ->capture_default_str()->check(CLI::PositiveNumber);
+    app.add_option("--idle-timeout-ms", idleMs, "a connection with no whole frame for this long is closed")
+        ->capture_default_str()->check(CLI::PositiveNumber);
+    app.add_option("--frame-timeout-ms", frameMs, "a frame begun and not ended within this is closed")
+        ->capture_default_str()->check(CLI::PositiveNumber);
+    app.add_option("--max-request-bytes", options.maxRequestBytes, "a longer request frame closes its connection")
+        ->capture_default_str()->check(CLI::Range(64, 1 << 20));
+    app.add_option("--hash-workers", options.hashWorkers, "threads that check passwords")
+        ->capture_default_str()->check(CLI::Range(1, 64));
+    app.add_option("--logins-per-address", options.loginsWaitingPerAddress,
+                   "logins of one source address waiting for their password check; more are refused")
+        ->capture_default_str()->check(CLI::PositiveNumber);
     if (const std::optional<int> status = ParseCommandLine(app, argc, argv)) return *status;
+    options.idleTimeout = std::chrono::milliseconds(idleMs);
+    options.frameTimeout = std::chrono::milliseconds(frameMs);
     const auto at = platform::net::Endpoint::parse(address, std::uint16_t(port));
     if (!at) {
         std::fprintf(stderr, "lobby-server: bad address %s:%d\n", address.c_str(), port);
@@ -34,7 +64,8 @@ int main(int argc, char** argv) {
     }
     platform::stopOnInterrupt();
     std::signal(SIGPIPE, SIG_IGN);
-    LobbyServer server(std::move(database));
+    raiseDescriptorLimit();
+    LobbyServer server(std::move(database), options);
     if (!server.Start(*at)) return 1;
     // The first line of standard output names the address, so that a test can start us on port 0.
     std::printf("lobby server on %s\n", platform::net::Endpoint{at->address, server.Port()}.toString().c_str());

@@ -5,7 +5,7 @@
 #include "framework/net/SocketManager.h"
 #include "platform/core/Log.h"
 #include "platform/net/Socket.h"
-#include "support/ServerProcess.h"
+#include "support/LobbyClient.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -19,74 +19,7 @@ using platform::net::Endpoint;
 using platform::net::ReceiveResult;
 using platform::net::TcpSocket;
 
-namespace {
-
-// The server binary, started on a free port and ended (by its own pid) with the test.
-struct LobbyProcess : ServerProcess {
-    explicit LobbyProcess(const std::filesystem::path& db) : ServerProcess("lobby-server", {"--db", db.string()}) {}
-};
-
-// The body of a login request (10008) for `account`.
-ByteStreamBuff loginBody(const std::string& account, const std::string& password) {
-    ByteStreamBuff body;
-    body.Write_Int(0);
-    body.Write_UTF8String("1.0.0");
-    body.Write_UTF8String("1");
-    body.Write_Int(1);
-    body.Write_UTF8String(account);
-    body.Write_UTF8String(password);
-    return body;
-}
-
-// A bare client: frames out, frames in, bounded waits.
-class RawClient {
-public:
-    explicit RawClient(std::uint16_t port) {
-        std::string error;
-        connected = socket.connect(Endpoint::loopback(port), 1000ms, error) == TcpSocket::ConnectStatus::connected;
-    }
-    void send(const Bytes& bytes) {
-        std::string error;
-        socket.sendAll(bytes, error);
-    }
-    void login(const std::string& account, const std::string& password) {
-        send(DataToBytes(eProtocal::loginRequest, loginBody(account, password).ToArray()));
-    }
-    // The next frame, or nothing within `wait`; `closed` tells whether the server closed.
-    std::optional<sSocketData> next(std::chrono::milliseconds wait = 2000ms) {
-        sSocketData f;
-        const auto end = std::chrono::steady_clock::now() + wait;
-        while (!store.GetData(f)) {
-            if (std::chrono::steady_clock::now() > end || closed) return std::nullopt;
-            const ReceiveResult r = socket.receive(chunk, 10ms);
-            if (r.status == ReceiveResult::Status::data) store.AddBuffer(std::span(chunk.data(), r.count));
-            if (r.status == ReceiveResult::Status::closed || r.status == ReceiveResult::Status::error) closed = true;
-        }
-        return f;
-    }
-    bool connected = false, closed = false;
-
-private:
-    TcpSocket socket;
-    DataBuffer store{2048};
-    std::array<std::uint8_t, 4096> chunk{};
-};
-
-class LobbyServerProcess : public ::testing::Test {
-protected:
-    TempFolder folder{"lobby-test"};
-    std::filesystem::path db = folder.path / "lobby.db";
-};
-
-std::vector<std::int32_t> ints(const Bytes& data, int count) {
-    ByteStreamBuff body(data);
-    std::vector<std::int32_t> values;
-    for (int i = 0; i < count; ++i) values.push_back(body.Read_Int());
-    EXPECT_EQ(body.Remaining(), 0u);
-    return values;
-}
-
-} // namespace
+using namespace lobbytest;
 
 TEST_F(LobbyServerProcess, LoginCreatesTheAccountThenChecksItsPassword) {
     LobbyProcess server(db);
@@ -125,7 +58,6 @@ TEST_F(LobbyServerProcess, UnknownIdsAndKeepAliveGetNoReplyAndTheConnectionStays
     RawClient client(server.port);
     client.send(DataToBytes(eProtocal::keepSocketAlive));
     client.send(DataToBytes(eProtocal(4321), Bytes{1, 2, 3}));
-    client.send(DataToBytes(eProtocal::loginRequest, Bytes{1, 2}));  // a body too short to read
     client.send(DataToBytes(eProtocal::logout));
     EXPECT_FALSE(client.next(300ms));
     EXPECT_FALSE(client.closed);
