@@ -120,6 +120,7 @@ TEST_F(ResultScreen, TheAdventureViewShowsTheStarsWonAndADefeatTakesThemAll) {
         bpi().adventure_stars = c.stars;
         ASSERT_NE(open(GameMode::Adventure, c.outcome), nullptr);
         EXPECT_TRUE(shown("Root_Adventure"));
+        EXPECT_FALSE(shown("WinOrLoseLayer"));  // the ordinary outcome stays hidden
         EXPECT_EQ(bpi().adventure_stars, c.starsAfter);
         for (const char* star : {"Star_1_Over", "Star_2_Time", "Star_3_Hp"})
             EXPECT_EQ(shown(std::string("Root_Adventure/") + star), c.starsShown) << star;
