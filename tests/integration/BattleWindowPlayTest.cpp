@@ -39,6 +39,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -155,6 +156,78 @@ std::pair<window::Pixels, window::Pixels> drawWithAndWithoutCanvas() {
     return {std::move(with), std::move(without)};
 }
 
+// The loading scene: a card for each of the two players, on its side, and none for a free place.
+void checkLoading(const fs::path& shots) {
+    render::drawFrame();
+    const window::Pixels shot = window::readBackBuffer();
+    (void)window::writePng(shot, shots / "loading.png");
+    for (const char* card : {"Canvas/Players/pvp/L_2/Card", "Canvas/Players/pvp/R_2/Card"}) {
+        const std::optional<Rect> rect = screenRectOf(card);
+        ASSERT_TRUE(rect) << card << " is not shown";
+        EXPECT_GT(pixelsOfColour(shot, *rect, {0.1f, 0.14f, 0.25f, 1.0f}), int(rect->width * rect->height) / 4)
+            << card << " is not drawn";
+    }
+    EXPECT_FALSE(screenRectOf("Canvas/Players/pvp/L_1/Card")) << "a card without a player";
+}
+
+// The arena under the sky: the camera's background at the top, the ground below.
+void checkStart(const fs::path& shots) {
+    render::drawFrame();
+    const window::Pixels shot = window::readBackBuffer();
+    (void)window::writePng(shot, shots / "start.png");
+    const Color sky{0.55f, 0.72f, 0.9f, 1.0f};
+    const Rect top{0.0f, float(shot.height) - 40.0f, float(shot.width), 40.0f};
+    EXPECT_GT(pixelsOfColour(shot, top, sky), shot.width * 20) << "no sky";
+    const Rect ground{0.0f, 0.0f, float(shot.width), float(shot.height) / 3.0f};
+    EXPECT_LT(pixelsOfColour(shot, ground, sky), shot.width * shot.height / 6) << "no ground";
+}
+
+// The heads-up display drawn over the arena: the score and time bar, and a blood bar over each hero
+// once their template is part of the game.
+void checkMidBattle(const fs::path& shots) {
+    const auto [with, without] = drawWithAndWithoutCanvas();
+    (void)window::writePng(with, shots / "mid.png");
+    const std::optional<Rect> bar = screenRectOf("Canvas/ScoreTimeBar");
+    ASSERT_TRUE(bar) << "the score and time bar is not shown";
+    EXPECT_GT(changedPixels(with, without, *bar), int(bar->width * bar->height) / 4)
+        << "the score and time bar is not drawn over the arena";
+    const auto& bundles = AssetBundleLoader::Instance()->dic_name_bundle;
+    const auto prefabs = bundles.find("res/prefabs");
+    if (prefabs == bundles.end() || !prefabs->second->find("BloodBar_Hero")) return;
+    SceneObject* layer = UiDriver::find("Canvas/BloodBarLayer");
+    ASSERT_NE(layer, nullptr);
+    int drawn = 0;
+    for (std::size_t i = 0; i < layer->transform().childCount(); ++i) {
+        SceneObject& barObject = layer->transform().child(i)->sceneObject();
+        const auto* rt = barObject.getComponent<RectTransform>();
+        if (barObject.isActiveInTree() && rt && changedPixels(with, without, rt->screenRect()) > 20) ++drawn;
+    }
+    EXPECT_GE(drawn, 2) << "a blood bar over each hero";
+}
+
+// The result screen's outcome band in the colour of the local player's outcome.
+void checkResult(const fs::path& shots) {
+    render::drawFrame();
+    const window::Pixels shot = window::readBackBuffer();
+    (void)window::writePng(shot, shots / "result.png");
+    const std::string outcome = BattlePlayersInfo::Instance()->winOrLose;
+    const Color band = outcome == "胜利" ? Layer_GameResult::winBlue
+                       : outcome == "失败" ? Layer_GameResult::loseRed
+                                           : Layer_GameResult::drawGay;
+    const std::optional<Rect> rect = screenRectOf("Canvas/Layer_GameResult/WinOrLoseLayer/BarColor");
+    ASSERT_TRUE(rect) << "the outcome band is not shown";
+    EXPECT_GT(pixelsOfColour(shot, *rect, band), int(rect->width * rect->height) / 2)
+        << "the band is not in the colour of \"" << outcome << "\"";
+}
+
+// Through the result screen with the mouse: the button of the view on show.
+void clickThroughResult() {
+    for (const char* button : {"Canvas/Layer_GameResult/WinOrLoseLayer/Btn_NextResult",
+                               "Canvas/Layer_GameResult/ResultLayer/Btn_ShowRank",
+                               "Canvas/Layer_GameResult/RankLayer/BackLobby1"})
+        if (pushClick(button)) return;
+}
+
 class BattleWindowPlay : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -197,91 +270,25 @@ TEST_F(BattleWindowPlay, ASoloBattlePlayedWithTheKeyboardReachesTheResultScreenA
 
     const fs::path shots = fs::path(CLIENT_BINARY_DIR) / "battle-play";
     fs::create_directories(shots);
-    int battleFrame = -1;  // rendered frames since the battle started
-    int loadingFrames = 0;
-    bool sawLoading = false, startChecked = false, midChecked = false, resultChecked = false;
-    int resultFrames = 0;
+    int loadingFrames = 0, battleFrame = -1, resultFrames = 0;  // battleFrame: since the battle started
+    bool started = false, midway = false;  // each shot once: the count stands still between rounds
     // Five rounds that each end on time at most, with their countdowns and the end's slow motion.
     for (int frame = 0; frame < 40000 && activeScene() != "LobbyScene"; ++frame) {
-        sawLoading = sawLoading || activeScene() == "LoadingScene";
         BattleManager* bm = BattleManager::Find();
         if (bm && bm->isReady && !bm->isGameOver) ++battleFrame;
         if (battleFrame >= 0 && bm && !bm->isGameOver)
             for (const KeyEvent& k : keys)
                 if (battleFrame % period == k.frame) pushKey(k);
         Engine::step(MyTimer::fixedDeltaTime);
-
-        // The loading scene: a card for each of the two players, on its side.
-        if (activeScene() == "LoadingScene" && ++loadingFrames == 30) {
-            render::drawFrame();
-            const window::Pixels shot = window::readBackBuffer();
-            (void)window::writePng(shot, shots / "loading.png");
-            for (const char* card : {"Canvas/Players/pvp/L_2/Card", "Canvas/Players/pvp/R_2/Card"}) {
-                const std::optional<Rect> rect = screenRectOf(card);
-                ASSERT_TRUE(rect) << card << " is not shown";
-                EXPECT_GT(pixelsOfColour(shot, *rect, {0.1f, 0.14f, 0.25f, 1.0f}), int(rect->width * rect->height) / 4)
-                    << card << " is not drawn";
-            }
-            EXPECT_FALSE(screenRectOf("Canvas/Players/pvp/L_1/Card")) << "a card without a player";
-        }
-
-        if (battleFrame == 30 && !startChecked) {
-            startChecked = true;
-            render::drawFrame();
-            const window::Pixels shot = window::readBackBuffer();
-            (void)window::writePng(shot, shots / "start.png");
-            // The arena under the sky: the camera's background at the top, something else below.
-            const Rect top{0.0f, float(shot.height) - 40.0f, float(shot.width), 40.0f};
-            EXPECT_GT(pixelsOfColour(shot, top, {0.55f, 0.72f, 0.9f, 1.0f}), shot.width * 20) << "no sky";
-            const Rect ground{0.0f, 0.0f, float(shot.width), float(shot.height) / 3.0f};
-            EXPECT_LT(pixelsOfColour(shot, ground, {0.55f, 0.72f, 0.9f, 1.0f}), shot.width * shot.height / 6) << "no ground";
-        }
-        if (battleFrame == 600 && !midChecked) {
-            midChecked = true;
-            const auto [with, without] = drawWithAndWithoutCanvas();
-            (void)window::writePng(with, shots / "mid.png");
-            const std::optional<Rect> bar = screenRectOf("Canvas/ScoreTimeBar");
-            ASSERT_TRUE(bar) << "the score and time bar is not shown";
-            EXPECT_GT(changedPixels(with, without, *bar), int(bar->width * bar->height) / 4)
-                << "the score and time bar is not drawn over the arena";
-            // Blood bars over both heroes, once their template is part of the game.
-            const auto& bundles = AssetBundleLoader::Instance()->dic_name_bundle;
-            const auto prefabs = bundles.find("res/prefabs");
-            if (prefabs != bundles.end() && prefabs->second->find("BloodBar_Hero")) {
-                SceneObject* layer = UiDriver::find("Canvas/BloodBarLayer");
-                ASSERT_NE(layer, nullptr);
-                int drawn = 0;
-                for (std::size_t i = 0; i < layer->transform().childCount(); ++i) {
-                    SceneObject& barObject = layer->transform().child(i)->sceneObject();
-                    const auto* rt = barObject.getComponent<RectTransform>();
-                    if (barObject.isActiveInTree() && rt && changedPixels(with, without, rt->screenRect()) > 20) ++drawn;
-                }
-                EXPECT_GE(drawn, 2) << "a blood bar over each hero";
-            }
-        }
-        if (UiDriver::isActive("Canvas/Layer_GameResult") && ++resultFrames == 60 && !resultChecked) {
-            resultChecked = true;
-            render::drawFrame();
-            const window::Pixels shot = window::readBackBuffer();
-            (void)window::writePng(shot, shots / "result.png");
-            const std::string outcome = BattlePlayersInfo::Instance()->winOrLose;
-            const Color band = outcome == "胜利" ? Layer_GameResult::winBlue
-                               : outcome == "失败" ? Layer_GameResult::loseRed
-                                                   : Layer_GameResult::drawGay;
-            const std::optional<Rect> rect = screenRectOf("Canvas/Layer_GameResult/WinOrLoseLayer/BarColor");
-            ASSERT_TRUE(rect) << "the outcome band is not shown";
-            EXPECT_GT(pixelsOfColour(shot, *rect, band), int(rect->width * rect->height) / 2)
-                << "the band is not in the colour of \"" << outcome << "\"";
-        }
-        // Through the result screen with the mouse, a view every second.
-        if (resultChecked && resultFrames % 60 == 0)
-            for (const char* button : {"Canvas/Layer_GameResult/WinOrLoseLayer/Btn_NextResult",
-                                       "Canvas/Layer_GameResult/ResultLayer/Btn_ShowRank",
-                                       "Canvas/Layer_GameResult/RankLayer/BackLobby1"})
-                if (pushClick(button)) break;
+        if (activeScene() == "LoadingScene" && ++loadingFrames == 30) checkLoading(shots);
+        if (battleFrame == 30 && !std::exchange(started, true)) checkStart(shots);
+        if (battleFrame == 600 && !std::exchange(midway, true)) checkMidBattle(shots);
+        if (!UiDriver::isActive("Canvas/Layer_GameResult")) continue;
+        if (++resultFrames == 60) checkResult(shots);
+        if (resultFrames % 60 == 0) clickThroughResult();
     }
-    EXPECT_TRUE(sawLoading && loadingFrames >= 30) << "the loading scene was not shown";
-    EXPECT_TRUE(startChecked && midChecked) << "the battle did not run 600 frames";
-    EXPECT_TRUE(resultChecked) << "no result screen";
+    EXPECT_GE(loadingFrames, 30) << "the loading scene was not shown";
+    EXPECT_GE(battleFrame, 600) << "the battle did not run 600 frames";
+    EXPECT_GE(resultFrames, 60) << "no result screen";
     EXPECT_EQ(activeScene(), "LobbyScene");
 }
