@@ -217,6 +217,38 @@ std::variant<MatchHeroes, std::string> HeroesOfMode(GameMode mode, const std::ve
     return out;
 }
 
+std::optional<std::vector<UnitName>> ParseHeroList(std::string_view t) {
+    std::vector<UnitName> out;
+    while (true) {
+        const std::size_t comma = t.find(',');
+        const auto un = parseUnitName(t.substr(0, comma));
+        if (!un || *un == UnitName::count) return std::nullopt;
+        out.push_back(*un);
+        if (comma == std::string_view::npos) break;
+        t.remove_prefix(comma + 1);
+    }
+    return out;
+}
+
+std::optional<std::vector<int>> ParsePositionList(std::string_view t, std::size_t positions) {
+    std::vector<int> out;
+    if (t == "all") {
+        for (std::size_t p = 0; p < positions; ++p) out.push_back(static_cast<int>(p));
+        return out;
+    }
+    while (true) {
+        const std::string_view item = t.substr(0, t.find(','));
+        if (item.empty() || item.size() > 2 || item.find_first_not_of("0123456789") != std::string_view::npos)
+            return std::nullopt;
+        const int p = std::stoi(std::string(item));
+        if (std::find(out.begin(), out.end(), p) != out.end()) return std::nullopt;
+        out.push_back(p);
+        if (item.size() == t.size()) break;
+        t.remove_prefix(item.size() + 1);
+    }
+    return out;
+}
+
 RandomInputs::RandomInputs(std::uint32_t seed) : gen(seed) {}
 
 int RandomInputs::next() {

@@ -15,6 +15,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -121,6 +122,12 @@ struct MatchHeroes {
 };
 [[nodiscard]] std::variant<MatchHeroes, std::string> HeroesOfMode(GameMode mode, const std::vector<UnitName>& given,
                                                                   int seed);
+
+// "SwordMaster,Spear": heroes by their UnitName, separated by commas; nullopt when one is not a hero.
+[[nodiscard]] std::optional<std::vector<UnitName>> ParseHeroList(std::string_view text);
+// "all" (positions 0 to positions - 1) or battle positions separated by commas, each once; nullopt
+// when the text is neither. The positions are not checked against a mode.
+[[nodiscard]] std::optional<std::vector<int>> ParsePositionList(std::string_view text, std::size_t positions);
 
 // One headless battle in a game world of its own, stepped by its owner one rendered frame at a time,
 // so that two battles can step side by side in one process. Every call works in the battle's world

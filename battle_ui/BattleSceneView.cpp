@@ -6,6 +6,7 @@
 #include "battle_ui/BattleView.h"
 #include "battle_ui/ControllerInput.h"
 #include "battle_ui/ReplayControl.h"
+#include "battle_ui/result/Layer_GameResult.h"
 #include "platform/assets/ComponentRegistry.h"
 
 using platform::assets::ComponentRegistry;
@@ -64,6 +65,7 @@ void RegisterTypes() {
     ComponentRegistry::define<BloodBar_Unit>("BloodBar_Unit").presentation();
     ComponentRegistry::define<BloodBar_Hero>("BloodBar_Hero").presentation();
     ComponentRegistry::define<HeroCircle>("HeroCircle").presentation();
+    resultscreen::RegisterTypes();
     registerView();
 }
 

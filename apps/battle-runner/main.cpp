@@ -43,39 +43,6 @@ struct RunnerOptions {
     bool verbose = false;
 };
 
-std::optional<std::vector<UnitName>> heroList(std::string_view t) {
-    std::vector<UnitName> out;
-    while (true) {
-        const std::size_t comma = t.find(',');
-        const auto un = parseUnitName(t.substr(0, comma));
-        if (!un || *un == UnitName::count) return std::nullopt;
-        out.push_back(*un);
-        if (comma == std::string_view::npos) break;
-        t.remove_prefix(comma + 1);
-    }
-    return out;
-}
-
-// "all", or battle positions separated by commas, each once.
-std::optional<std::vector<int>> positionList(std::string_view t, std::size_t heroCount) {
-    std::vector<int> out;
-    if (t == "all") {
-        for (std::size_t p = 0; p < heroCount; ++p) out.push_back(static_cast<int>(p));
-        return out;
-    }
-    while (true) {
-        const std::string_view item = t.substr(0, t.find(','));
-        if (item.empty() || item.size() > 2 || item.find_first_not_of("0123456789") != std::string_view::npos)
-            return std::nullopt;
-        const int p = std::stoi(std::string(item));
-        if (std::find(out.begin(), out.end(), p) != out.end()) return std::nullopt;
-        out.push_back(p);
-        if (item.size() == t.size()) break;
-        t.remove_prefix(item.size() + 1);
-    }
-    return out;
-}
-
 int fail(const std::string& message) {
     std::cerr << "battle-runner: " << message << "\n";
     return 1;
@@ -114,7 +81,7 @@ std::variant<RunnerOptions, int> parse(int argc, char** argv) {
     bool rejoin = false;
     std::filesystem::path dataFolder;
     const CLI::Validator gameMode([](std::string& v) { return enumFromName<GameMode>(v) ? "" : "no game mode " + v; }, "GameMode");
-    const CLI::Validator unitNames([](std::string& v) { return heroList(v) ? "" : "no hero list " + v; }, "UnitName,...");
+    const CLI::Validator unitNames([](std::string& v) { return headless::ParseHeroList(v) ? "" : "no hero list " + v; }, "UnitName,...");
     const CLI::Validator notEmpty([](std::string& v) { return v.empty() ? "empty" : ""; }, "");
 
     CLI::App app{"Runs one battle of the client's battle code headless and prints its checksum lines.", "battle-runner"};
@@ -126,7 +93,7 @@ std::variant<RunnerOptions, int> parse(int argc, char** argv) {
     app.add_option("--inputs", inputs, "random:<seed> or a file of input codes")->check(notEmpty)->capture_default_str();
     auto* computersOption =
         app.add_option("--computers", computers, "positions steered by the computer (p,q,... or all); default every position but 0")
-            ->check(CLI::Validator([](std::string& v) { return positionList(v, 0) ? "" : "not all or a list of positions: " + v; }, "p,q,...|all"));
+            ->check(CLI::Validator([](std::string& v) { return headless::ParsePositionList(v, 0) ? "" : "not all or a list of positions: " + v; }, "p,q,...|all"));
     auto* aiLevelOption = app.add_option("--ai-level", aiLevel, "level of the computer players")
                               ->transform(CLI::CheckedTransformer(aiLevels, CLI::ignore_case))
                               ->default_str("normal");
@@ -150,12 +117,12 @@ std::variant<RunnerOptions, int> parse(int argc, char** argv) {
     aiLevelOption->excludes("--replay")->excludes("--relay");
     if (const std::optional<int> status = ParseCommandLine(app, argc, argv)) return *status;
     o.mode = *enumFromName<GameMode>(mode);
-    o.heroes = *heroList(heroes);
+    o.heroes = *headless::ParseHeroList(heroes);
     o.aiLevel = aiLevel;
     if (*computersOption) {
         // The mode's offline match decides the number of players, not the heroes given.
         const int players = headless::PlayersOfMode(o.mode);
-        o.computers = positionList(computers, static_cast<std::size_t>(players));
+        o.computers = headless::ParsePositionList(computers, static_cast<std::size_t>(players));
         for (int p : *o.computers)
             if (p >= players) {
                 std::cerr << "--computers: no position " << p << " among the " << players << " players of " << mode << "\n";

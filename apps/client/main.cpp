@@ -1,5 +1,11 @@
 // The client: parses its options, sets up the engine services and runs the main loop.
+#include "OfflineBattle.h"
+
+#include "battle/HeadlessBattle.h"
+#include "battle/LoadingSceneCamera.h"
 #include "battle_ui/BattleSceneView.h"
+#include "framework/core/EnumNameTable.h"
+#include "framework/core/MyTimer.h"
 #include "fighters/HeroMoveSets.h"
 #include "framework/core/CommandLine.h"
 #include "framework/core/GameWorld.h"
@@ -16,8 +22,10 @@
 #include "platform/core/Time.h"
 #include "platform/input/SdlInput.h"
 #include "platform/render/Presentation.h"
+#include "platform/ui/UiDriver.h"
 #include "platform/window/Window.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <optional>
@@ -34,6 +42,8 @@ struct Options {
     std::string streamingAssets = CLIENT_DEFAULT_STREAMING_ASSETS;
     std::string lobbyHost = "127.0.0.1";
     int lobbyPort = 1234;
+    std::optional<offlinebattle::Options> battle;  // --battle: an offline battle from the start
+    bool fixedStep = false;
 };
 
 // The options; the status to end with when the client does not run.
@@ -49,7 +59,35 @@ std::optional<int> parse(int argc, char** argv, Options& o) {
     app.add_option("--lobby-host", o.lobbyHost, "the lobby server")->capture_default_str()
         ->check([](const std::string& host) { return host.empty() ? std::string("the host is empty") : std::string(); });
     app.add_option("--lobby-port", o.lobbyPort, "its port")->capture_default_str()->check(PortRange(1));
-    return ParseCommandLine(app, argc, argv);
+    std::string mode, heroes, computers;
+    int seed = 1;
+    const CLI::Validator gameMode([](std::string& v) { return enumFromName<GameMode>(v) ? "" : "no game mode " + v; }, "GameMode");
+    const CLI::Validator heroNames([](std::string& v) { return headless::ParseHeroList(v) ? "" : "no hero list " + v; },
+                                   "UnitName,...");
+    auto* battle = app.add_option("--battle", mode, "start an offline battle of this game mode")->check(gameMode);
+    app.add_option("--heroes", heroes, "its heroes by battle position (missing ones are drawn)")->needs(battle)->check(heroNames);
+    auto* computersOption = app.add_option("--computers", computers, "positions the computer steers (p,q,... or all; default every position but 0)")
+                                ->needs(battle);
+    app.add_option("--seed", seed, "its room key")->needs(battle)->capture_default_str();
+    app.add_flag("--fixed-step", o.fixedStep, "step every frame by 1/60 s as fast as the machine runs, not on the real clock");
+    if (const std::optional<int> status = ParseCommandLine(app, argc, argv)) return status;
+    if (!*battle) return std::nullopt;
+    offlinebattle::Options b;
+    b.mode = *enumFromName<GameMode>(mode);
+    b.seed = seed;
+    if (!heroes.empty()) b.heroes = *headless::ParseHeroList(heroes);
+    if (*computersOption) {
+        const int players = headless::PlayersOfMode(b.mode);
+        b.computers = headless::ParsePositionList(computers, static_cast<std::size_t>(players));
+        const bool inRange = b.computers && std::all_of(b.computers->begin(), b.computers->end(),
+                                                        [players](int p) { return p < players; });
+        if (!inRange) {
+            std::fprintf(stderr, "--computers: %s is not all or positions below %d, each once\n", computers.c_str(), players);
+            return commandLineErrorStatus;
+        }
+    }
+    o.battle = b;
+    return std::nullopt;
 }
 
 // The start scene until the login scene exists: one object whose component counts its frames.
@@ -61,6 +99,53 @@ protected:
 };
 
 extern "C" void onInterrupt(int) { platform::Engine::requestQuit(); }
+
+void buildStartScene(platform::Scene&) {
+    platform::SceneObject::create("StartScene")->addComponent<StartSceneDriver>();
+}
+
+// Until the lobby exists, the lobby the result screen returns to passes on to the start scene.
+void buildLobbyStandIn(platform::Scene&) { platform::Scenes::loadScene("StartScene"); }
+
+// Without a window nobody can press the result screen's buttons: the client presses the one of
+// the view on show, a second after the view came up, through the same buttons a player uses.
+void passResultScreen() {
+    static constexpr const char* buttons[] = {
+        "Canvas/Layer_GameResult/WinOrLoseLayer/Btn_NextResult",
+        "Canvas/Layer_GameResult/Root_Adventure/BackLobby2",
+        "Canvas/Layer_GameResult/ResultLayer/Btn_ShowRank",
+        "Canvas/Layer_GameResult/RankLayer/BackLobby1",
+    };
+    if (!platform::UiDriver::isActive("Canvas/Layer_GameResult")) return;
+    for (const char* path : buttons)
+        if (platform::UiDriver::isActive(path)) {
+            std::printf("result screen: %s\n", path + std::string_view("Canvas/Layer_GameResult/").size());
+            (void)platform::UiDriver::click(path);
+            return;
+        }
+}
+
+// Prints each scene the client comes to, once.
+void reportScene(std::string& last) {
+    const platform::Scene* scene = platform::Scenes::activeScene();
+    const std::string name = scene ? scene->name() : "-";
+    if (name == last) return;
+    last = name;
+    std::printf("scene %s\n", name.c_str());
+    std::fflush(stdout);
+}
+
+// The main loop on a fixed 1/60 s step, as fast as the machine runs.
+std::int64_t runFixedStep(const platform::RunOptions& run) {
+    std::int64_t frame = 0;
+    while (!platform::Engine::quitRequested() && (run.frameLimit < 0 || frame < run.frameLimit)) {
+        platform::Engine::step(MyTimer::fixedDeltaTime);
+        ++frame;
+        if (frame % 60 == 0 && run.everySecond) run.everySecond(frame);
+    }
+    platform::Engine::shutdown();
+    return frame;
+}
 
 // Opens the window and installs the desktop presentation when the options ask for it or a display
 // is there; false when a window was asked for and cannot be opened.
@@ -103,10 +188,15 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, onInterrupt);
     std::signal(SIGTERM, onInterrupt);
 
-    platform::Scenes::registerScene("StartScene", [](platform::Scene&) {
-        platform::SceneObject::create("StartScene")->addComponent<StartSceneDriver>();
-    });
+    loadingscene::Install();
+    platform::Scenes::registerScene("StartScene", buildStartScene);
+    if (options.battle) platform::Scenes::registerScene("LobbyScene", buildLobbyStandIn);
     platform::Scenes::loadSceneNow("StartScene");
+    if (options.battle)
+        if (auto error = offlinebattle::Start(*options.battle, options.streamingAssets)) {
+            std::fprintf(stderr, "client: %s\n", error->c_str());
+            return 1;
+        }
     bool screenshotSaved = false;
     if (!openWindow(options, screenshotSaved)) {
         std::fprintf(stderr, "client: cannot open a window (see the log); --headless runs without one\n");
@@ -115,14 +205,18 @@ int main(int argc, char** argv) {
 
     platform::RunOptions run;
     run.frameLimit = options.frames;
-    run.everySecond = [](std::int64_t frame) {
+    const bool unattended = !platform::window::isOpen();
+    run.everySecond = [unattended, &options](std::int64_t frame) {
+        if (options.battle && unattended) passResultScreen();
         const platform::Scene* scene = platform::Scenes::activeScene();
         std::printf("frame %lld  time %.1f s  scene %s  components %zu\n", static_cast<long long>(frame),
                     double(platform::Time::unscaledTime()), scene ? scene->name().c_str() : "-",
                     platform::Engine::liveComponentCount());
         std::fflush(stdout);
     };
-    const std::int64_t ran = platform::Engine::run(run);
+    std::string lastScene;
+    if (options.battle) platform::Engine::addFrameStartHook([&lastScene] { reportScene(lastScene); });
+    const std::int64_t ran = options.fixedStep ? runFixedStep(run) : platform::Engine::run(run);
     std::printf("client stopped after %lld frames\n", static_cast<long long>(ran));
     platform::window::close();
     if (!options.screenshot.empty() && !screenshotSaved) {

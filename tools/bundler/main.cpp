@@ -9,6 +9,8 @@
 //       "font <name> <font file>".
 //       A scene whose objects carry NavWalkable also gets its baked navigation mesh, asset
 //       "<scene>_NavMesh". `--also <folder>` adds the files of further folders (generated models).
+//       `--required <list>` names a file of template names, one a line ('#' starts a comment): each
+//       must be a template of the bundle, so a template the game asks for by name cannot go missing.
 //   bundler hero <move set> <output folder>
 //       compiles content/heroes/<UnitName>.json (on the base it extends) into bundle
 //       "hero/<unitname in lower case>": the controller, asset <UnitName>, and each of its clips,
@@ -41,6 +43,7 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -173,7 +176,26 @@ void writeBundle(const std::string& name, const fs::path& source, const std::vec
         throw BuildError((out / name).string() + ": cannot write");
 }
 
-void buildBundle(const std::string& name, const fs::path& source, const std::vector<fs::path>& also, const fs::path& out) {
+// Every template the list names must be among the bundle's templates.
+void checkRequired(const std::string& bundle, const fs::path& list, const std::vector<AssetEntry>& assets) {
+    std::istringstream lines(asText(readFile(list)));
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number) {
+        if (const std::size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+        std::istringstream words(line);
+        std::string wanted, extra;
+        if (!(words >> wanted)) continue;
+        const std::string where = list.string() + " line " + std::to_string(number);
+        if (words >> extra) throw BuildError(where + ": one template name a line");
+        const bool found = std::any_of(assets.begin(), assets.end(), [&](const AssetEntry& a) {
+            return a.kind == AssetKind::Template && a.name == wanted;
+        });
+        if (!found) throw BuildError(where + ": the template \"" + wanted + "\" is not in " + bundle);
+    }
+}
+
+void buildBundle(const std::string& name, const fs::path& source, const std::vector<fs::path>& also,
+                 const std::optional<fs::path>& required, const fs::path& out) {
     std::vector<fs::path> files;
     for (const fs::path& folder : also)
         if (!fs::is_directory(folder)) throw BuildError(folder.string() + ": no such folder");
@@ -186,6 +208,7 @@ void buildBundle(const std::string& name, const fs::path& source, const std::vec
     std::sort(files.begin(), files.end());  // the same content gives the same bytes
     std::vector<AssetEntry> assets;
     for (const fs::path& file : files) addFile(name, file, assets);
+    if (required) checkRequired(name, *required, assets);
     writeBundle(name, source, assets, out);
 }
 
@@ -244,11 +267,13 @@ int main(int argc, char** argv) {
     fs::path source, out, moveSet, table;
     std::vector<std::string> names;
     std::vector<fs::path> also;
+    std::optional<fs::path> required;
     CLI::App* bundle = app.add_subcommand("bundle", "every file under SOURCE becomes one asset of bundle NAME, in OUT");
     bundle->add_option("name", name, "the bundle's name")->required();
     bundle->add_option("source", source, "the source folder")->required();
     bundle->add_option("out", out, "the output folder")->required();
     bundle->add_option("--also", also, "further source folders (generated files)");
+    bundle->add_option("--required", required, "a file of template names the bundle must hold, one a line");
     CLI::App* hero = app.add_subcommand("hero", "compiles a hero's move set into its bundle, in OUT");
     hero->add_option("move-set", moveSet, "content/heroes/<UnitName>.json")->required();
     hero->add_option("out", out, "the output folder")->required();
@@ -262,7 +287,7 @@ int main(int argc, char** argv) {
 
     platform::assets::registerEngineComponents();
     try {
-        if (*bundle) buildBundle(name, source, also, out);
+        if (*bundle) buildBundle(name, source, also, required, out);
         else if (*hero) buildHero(moveSet, out);
         else if (*index) writeIndex(out, names);
         else if (*resource) installResource(table, out);
