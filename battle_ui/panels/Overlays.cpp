@@ -54,7 +54,9 @@ void Layer_Rechallenge::SetMsg(bool isVip) {
     setText(txt_msg, isVip ? "再次挑战当前关卡？" : "等待会员队友确认是否再战一次...");
 }
 
-void Layer_Rechallenge::onFrame() {
+void Layer_Rechallenge::onFrame() { Refresh(); }
+
+void Layer_Rechallenge::Refresh() {
     if (const BattleManager* bm = panels::Battle()) setText(cd, panels::CountdownText(bm->ReadyTime));
 }
 
@@ -134,6 +136,10 @@ void Layer_Wheel_SelectHero::RefreshSelectHeros() {
 void Layer_Wheel_SelectHero::onFrame() {
     if (++frame == 2)
         if (auto* bg = getComponent<MyTranslucentImage>()) bg->CreateTranslucentImage();
+    Refresh();
+}
+
+void Layer_Wheel_SelectHero::Refresh() {
     if (const BattleManager* bm = panels::Battle()) {
         const std::string t = panels::CountdownText(bm->ReadyTime);
         setText(cd_time, t);
@@ -158,7 +164,9 @@ void Button_AD_Change::SetIcon(UnitName un, int i) {
     }
 }
 
-void Button_AD_Change::onFrame() {
+void Button_AD_Change::onFrame() { Refresh(); }
+
+void Button_AD_Change::Refresh() {
     const Hero* h = hero.get();
     platform::Image* fill = img_cd.get();
     if (!h || h->isDead) {

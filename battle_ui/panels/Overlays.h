@@ -21,6 +21,8 @@ public:
 
     // A player with a membership may confirm; the others wait for a member of the team.
     void SetMsg(bool isVip);
+    // The countdown of the battle's ready time; each rendered frame.
+    void Refresh();
 
 protected:
     void onCreate() override;
@@ -42,6 +44,8 @@ public:
     // The select button: sends the tapped hero unless the rotation is full or holds it already.
     void Select();
     void Tap(UnitName hero);
+    // The countdowns of the battle's ready time; each rendered frame.
+    void Refresh();
 
 protected:
     void onCreate() override;
@@ -62,6 +66,8 @@ public:
     // Binds the button to `allHero` entry `i` (refused with a log line when there is none) and
     // shows the icon of `un`.
     void SetIcon(UnitName un, int i);
+    // The switch cooldown shown; each rendered frame.
+    void Refresh();
 
 protected:
     void onFrame() override;

@@ -112,7 +112,9 @@ void RoguelikeBuffBar::UnCheck() {
     if (auto* b = Lock.get()) setShown(&b->sceneObject(), true);
 }
 
-void RoguelikeBuffBar::onFrame() {
+void RoguelikeBuffBar::onFrame() { Refresh(); }
+
+void RoguelikeBuffBar::Refresh() {
     setColour(cost, localCoins() >= static_cast<float>(i_cost) ? platform::Color::white() : red);
 }
 
@@ -124,7 +126,9 @@ void Layer_RoguelikeSelect::onCreate() {
 
 void Layer_RoguelikeSelect::onEnable() { RefreshUI(); }
 
-void Layer_RoguelikeSelect::onFrame() {
+void Layer_RoguelikeSelect::onFrame() { Refresh(); }
+
+void Layer_RoguelikeSelect::Refresh() {
     const BattleManager* bm = panels::Battle();
     if (bm) setText(time, std::to_string(MyFloat::truncateToInt32(bm->ReadyTime + 1.0f)));
     const float coins = localCoins();

@@ -53,6 +53,8 @@ public:
     void LockBuff();
     void Check();
     void UnCheck();
+    // The price red while the local hero's coins fall short; each rendered frame.
+    void Refresh();
 
 protected:
     void onCreate() override;
@@ -80,6 +82,8 @@ public:
     void ShowLock(int i);
     void ShowPurchased(int i);
     void RefreshUI();
+    // The countdown, the coins and the random boost's caption; each rendered frame.
+    void Refresh();
 
     // The sums of a tally: one line per raised and per lowered attribute, zeros skipped.
     [[nodiscard]] static std::pair<std::string, std::string> SummaryOf(const std::map<ATTR, float>& tally);
