@@ -3,7 +3,9 @@
 #include "PanelsFixture.h"
 
 #include "battle/modes/LaneRules.h"
+#include "battle_ui/BattleView.h"
 #include "battle_ui/panels/MobaPanels.h"
+#include "battle_ui/panels/PanelsView.h"
 #include "fighters/EquipmentManager.h"
 
 using platform::SceneObject;
@@ -141,4 +143,42 @@ TEST_F(PanelsTest, ThePortraitFlickersOncePerTenthOfASecondKeepingTheExcess) {
     EXPECT_EQ(flicker->hero, 15);  // `count`: no hero, the own sprite
     flicker->Advance(0.2f);
     EXPECT_EQ(flicker->hero, 0);
+}
+
+TEST_F(PanelsTest, ABattleMakesThePanelsOfItsModeHiddenAndTheInfoButtonOpensTheOverview) {
+    struct Case {
+        GameMode mode;
+        bool replay;
+        std::vector<std::string> made;  // under the canvas, besides the info button
+    };
+    const Case cases[] = {
+        {GameMode::Moba, false, {"MobaMap", "Layer_MobaInfo", "Box_Emoji"}},
+        {GameMode::PVE_1, false, {"Layer_RoguelikeSelect", "Layer_Rechallenge", "Box_Emoji"}},
+        {GameMode::PVE_Solo_Limit, true, {"Layer_RoguelikeSelect", "Layer_Rechallenge"}},
+        {GameMode::Adventure, false, {"Bar_Adventure_ChangeHero", "Box_Emoji"}},
+        {GameMode::Solo, false, {"Box_Emoji"}},
+    };
+    auto* view = battle->sceneObject().addComponent<BattleView>();
+    for (const Case& c : cases) {
+        for (std::size_t i = canvas->transform().childCount(); i-- > 0;)
+            SceneObject::destroyAtOnce(&canvas->transform().child(i)->sceneObject());
+        view->canvas = canvas;
+        view->btn_mobaInfo = button(canvas, "btn_mobaInfo", {800.0f, 400.0f}, {100.0f, 100.0f});
+        BattlePlayersInfo::Instance()->gameMode = c.mode;
+        BattlePlayersInfo::Instance()->isReplay = c.replay;
+        panels::CreateScreens(*view, *battle);
+        std::vector<std::string> made;
+        for (std::size_t i = 1; i < canvas->transform().childCount(); ++i)
+            made.push_back(canvas->transform().child(i)->sceneObject().name());
+        EXPECT_EQ(made, c.made) << enumName(c.mode);
+        for (const char* hidden : {"Layer_MobaInfo", "Layer_RoguelikeSelect", "Layer_Rechallenge"})
+            EXPECT_FALSE(UiDriver::isActive(std::string("Canvas/") + hidden)) << hidden;
+        view->btn_mobaInfo->sceneObject().setActive(false);  // the first frame hides it ...
+        panels::FirstFrame(*view, *battle);                   // ... and the lane mode shows it again
+        EXPECT_EQ(UiDriver::isActive("Canvas/btn_mobaInfo"), c.mode == GameMode::Moba);
+        if (c.mode != GameMode::Moba) continue;
+        EXPECT_TRUE(UiDriver::click("Canvas/btn_mobaInfo"));
+        EXPECT_TRUE(UiDriver::isActive("Canvas/Layer_MobaInfo"));
+    }
+    BattlePlayersInfo::Instance()->isReplay = false;
 }
