@@ -23,6 +23,10 @@ class SceneObject;
 // a team combo, or the pop of a technique's label.
 enum class ComboBarCall { Combo, ResetCD, Big_Counter, Big_BackAtk, Big_CntAtk };
 
+// What the local hero's roguelike shop executed: a purchase or a lock of an offer slot (1 to 4),
+// or a lucky boost.
+enum class RoguelikeCall { Purchased, Locked, Lucky };
+
 class BattlePresenter {
 public:
     virtual ~BattlePresenter() = default;
@@ -62,6 +66,11 @@ public:
     virtual void WheelHeroPicked(BattleManager&) {}
     virtual void WheelLineUpsShown(BattleManager&) {}
     virtual void WheelHeroLost(BattleManager&) {}
+    // The stages' break between rounds, after the offers are drawn: the roguelike screen (the round,
+    // or the elite warning before the boss round) or, with an open re-challenge offer, its prompt.
+    virtual void StageBreak(BattleManager&, bool) {}
+    // The local hero's roguelike shop executed a command; `slot` 1 to 4, 0 for a lucky boost.
+    virtual void RoguelikeChanged(BattleManager&, RoguelikeCall, int) {}
     // The map-name bar shown at a mode's set-up.
     virtual void ShowMapName(BattleManager&) {}
     // A tutorial's set-up: its board shown and its lessons started, the map-name bar hidden.

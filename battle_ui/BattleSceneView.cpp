@@ -7,6 +7,7 @@
 #include "battle_ui/ControllerInput.h"
 #include "battle_ui/ReplayControl.h"
 #include "battle_ui/result/Layer_GameResult.h"
+#include "battle_ui/panels/PanelsView.h"
 #include "platform/assets/ComponentRegistry.h"
 
 using platform::assets::ComponentRegistry;
@@ -67,6 +68,7 @@ void RegisterTypes() {
     ComponentRegistry::define<HeroCircle>("HeroCircle").presentation();
     resultscreen::RegisterTypes();
     registerView();
+    panels::RegisterTypes();
 }
 
 void Install() { RegisterTypes(); }

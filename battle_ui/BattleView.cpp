@@ -8,6 +8,7 @@
 #include "battle/HeroSetup.h"
 #include "battle/modes/BattleStatus.h"
 #include "battle_ui/BattleInterface.h"
+#include "battle_ui/panels/PanelsView.h"
 #include "framework/assets/AssetBundleLoader.h"
 #include "framework/core/MyFloat.h"
 #include "framework/data/GameModeManager.h"
@@ -47,9 +48,10 @@ void BattleView::BattleCreated(BattleManager& bm) {
         if (auto* c = canvas.get())
             layer_wheel_selecthero = AssetBundleLoader::Instance()->GetPrefabPosZero("Layer_Wheel_SelectHero", &c->transform());
     }
+    panels::CreateScreens(*this, bm);
 }
 
-void BattleView::BattleFirstFrame(BattleManager&) {
+void BattleView::BattleFirstFrame(BattleManager& bm) {
     if (auto* c = canvas.get()) {
         layer_GameResult = AssetBundleLoader::Instance()->GetPrefabPosZero("Layer_GameResult", &c->transform());
         setShown(layer_GameResult, false);
@@ -61,6 +63,7 @@ void BattleView::BattleFirstFrame(BattleManager&) {
         setShown(t->board, false);
         t->setEnabled(false);
     }
+    panels::FirstFrame(*this, bm);
 }
 
 void BattleView::ShowReturnLobby(BattleManager&) {
@@ -158,7 +161,16 @@ void BattleView::BattleStarted(BattleManager&) {
     setShown(gameStartBar, false);
     setShown(mapNameBar, false);
     if (!bpi.isReplay && bpi.gameMode != GameMode::HeroTutor) setShown(Controller, true);
+    panels::RoundStarted(*this);
 }
+
+void BattleView::StageBreak(BattleManager& bm, bool bossRound) { panels::StageBreak(*this, bm, bossRound); }
+
+void BattleView::RoguelikeChanged(BattleManager&, RoguelikeCall call, int slot) { panels::RoguelikeChanged(*this, call, slot); }
+
+void BattleView::WheelHeroPicked(BattleManager&) { panels::WheelHeroPicked(*this); }
+
+void BattleView::WheelLineUpsShown(BattleManager&) { panels::WheelLineUpsShown(*this); }
 
 void BattleView::ShowControls(BattleManager&, bool shown) { setShown(Controller, shown); }
 

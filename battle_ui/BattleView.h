@@ -63,6 +63,10 @@ public:
     void ShowStatus(BattleManager& bm, const StatusDisplay& shown) override;
     void ShowMapName(BattleManager& bm) override;
     void TutorialStarted(BattleManager& bm) override;
+    void StageBreak(BattleManager& bm, bool bossRound) override;
+    void RoguelikeChanged(BattleManager& bm, RoguelikeCall call, int slot) override;
+    void WheelHeroPicked(BattleManager& bm) override;
+    void WheelLineUpsShown(BattleManager& bm) override;
     void RefreshEquip(const std::vector<Equipment>& eqs, bool isSell) override;
     void ShowDamage(platform::SceneObject& unit, float damage, bool isCritical, platform::Vec3 offset,
                     int direct) override;

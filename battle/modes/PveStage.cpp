@@ -102,6 +102,7 @@ void PveStageRules::NextRound_PVE(BattleManager& bm, int roundMax) {
     if (bm.Round == roundMax) Create_PVE_Enemy(bm, enemyHeroCount, true);
     else bm.PVE_Hero_CD = 10.0f;
     rounds::SpreadOutTeam(bm.leftCampHero, 3);
+    if (BattlePresenter* view = bm.Presenter()) view->StageBreak(bm, bm.Round == roundMax);
 }
 
 void PveStageRules::ClearField(BattleManager& bm) {

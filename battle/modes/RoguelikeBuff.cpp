@@ -1,6 +1,7 @@
 #include "battle/modes/RoguelikeBuff.h"
 
 #include "battle/BattleManager.h"
+#include "battle/BattlePresenter.h"
 #include "fighters/Brain.h"
 #include "fighters/Hero.h"
 #include "framework/data/ATTRSingleton.h"
@@ -175,6 +176,7 @@ void RoguelikeBuffManager::SelectBuff(int i) {
     hero->SafeChangeAttribute(ATTR::Coin, -static_cast<float>(offer.cost));
     isLock(i) = false;
     AddBuff(offer);
+    tellPanel(RoguelikeCall::Purchased, i);
 }
 
 void RoguelikeBuffManager::LockBuff(int i) {
@@ -183,10 +185,19 @@ void RoguelikeBuffManager::LockBuff(int i) {
         return;
     }
     isLock(i) = !isLock(i);
+    tellPanel(RoguelikeCall::Locked, i);
 }
 
 void RoguelikeBuffManager::LuckyBuff() {
     if (Hero* hero = HeroOf()) RoguelikeBuffSingleton::Instance()->GetLuckyBuff(*hero, attribute);
+    tellPanel(RoguelikeCall::Lucky, 0);
+}
+
+void RoguelikeBuffManager::tellPanel(RoguelikeCall call, int slot) const {
+    const Hero* hero = HeroOf();
+    BattleManager* bm = BM();
+    if (!hero || !bm || !hero->isMyHero()) return;
+    if (BattlePresenter* view = bm->Presenter()) view->RoguelikeChanged(*bm, call, slot);
 }
 
 void RoguelikeBuffManager::AddBuff(const sRoguelike_Buff& srb) {

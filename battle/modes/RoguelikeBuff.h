@@ -14,6 +14,7 @@
 
 class Hero;
 class BattleManager;
+enum class RoguelikeCall;
 
 // One table row: `max` is the value at grade 5 (0 or 1: a fixed bonus), `cost` the price at grade 5.
 struct sRoguelike_Attr {
@@ -92,4 +93,8 @@ public:
 
     [[nodiscard]] BattleManager* BM() const;
     [[nodiscard]] Hero* HeroOf() const;
+
+private:
+    // The local hero's screen hears what its shop executed.
+    void tellPanel(RoguelikeCall call, int slot) const;
 };
