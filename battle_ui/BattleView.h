@@ -68,4 +68,9 @@ public:
                     int direct) override;
     void HitShake() override;
     void HeroKilled(const std::string& killer, const std::string& victim, bool isBlue) override;
+    void ShowBuffIcon(BattleManager& bm, platform::SceneObject& carrier, const Buff& buff, bool isNew) override;
+    void RemoveAllBuffIcon(BattleManager& bm, platform::SceneObject& carrier) override;
+    void AddElement(BattleManager& bm, platform::SceneObject& carrier, Element el, int count, ReactionType rt,
+                    bool fromEnd) override;
+    void RemoveAllElementIcon(BattleManager& bm, platform::SceneObject& carrier) override;
 };
