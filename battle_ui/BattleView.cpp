@@ -10,6 +10,7 @@
 #include "battle_ui/BattleInterface.h"
 #include "battle_ui/hud/BloodBar.h"
 #include "battle_ui/hud/CameraFollowHero.h"
+#include "battle_ui/hud/DamageNumber.h"
 #include "battle_ui/hud/HudView.h"
 #include "framework/assets/AssetBundleLoader.h"
 #include "framework/core/MyFloat.h"
@@ -218,6 +219,13 @@ void BattleView::ShowDamage(SceneObject& unit, float damage, bool isCritical, pl
     if (!node) return;
     if (auto* text = node->transform().find("Text"))
         if (auto* dn = text->sceneObject().getComponent<DamageNumber>()) dn->Play(damage, &unit, offset, direct);
+}
+
+void BattleView::ShowCoin(SceneObject& unit, float coin) {
+    SceneObject* node = AssetBundleLoader::Instance()->GetPrefab("CoinNumberNode");
+    if (!node) return;
+    if (auto* text = node->transform().find("Text"))
+        if (auto* dn = text->sceneObject().getComponent<DamageNumber>()) dn->Play(coin, &unit, platform::Vec3{0.0f, 150.0f, 0.0f}, 0);
 }
 
 void BattleView::HitShake() {

@@ -66,6 +66,7 @@ public:
     void RefreshEquip(const std::vector<Equipment>& eqs, bool isSell) override;
     void ShowDamage(platform::SceneObject& unit, float damage, bool isCritical, platform::Vec3 offset,
                     int direct) override;
+    void ShowCoin(platform::SceneObject& unit, float coin) override;
     void HitShake() override;
     void HeroKilled(const std::string& killer, const std::string& victim, bool isBlue) override;
     void ShowBuffIcon(BattleManager& bm, platform::SceneObject& carrier, const Buff& buff, bool isNew) override;

@@ -3,6 +3,7 @@
 #include "battle_ui/hud/BarIcons.h"
 #include "battle_ui/hud/BloodBar.h"
 #include "battle_ui/hud/CameraFollowHero.h"
+#include "battle_ui/hud/DamageNumber.h"
 #include "platform/assets/ComponentRegistry.h"
 
 using platform::assets::ComponentRegistry;
@@ -77,6 +78,12 @@ void RegisterTypes() {
         .field("view", &CameraFollowHero::view)
         .field("shake_Y", &CameraFollowHero::shake_Y);
     registerBars();
+    ComponentRegistry::define<DamageNumber>("DamageNumber").presentation().field("img", &DamageNumber::img);
+    ComponentRegistry::define<UIAutoDestroy>("UIAutoDestroy").presentation().field("text", &UIAutoDestroy::text);
+    ComponentRegistry::define<BackAttackText>("BackAttackText")
+        .presentation()
+        .field("text", as<BackAttackText>(&UIAutoDestroy::text));
+    ComponentRegistry::define<RebornMessageBox>("RebornMessageBox").presentation();
 }
 
 } // namespace hud
