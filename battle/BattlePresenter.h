@@ -80,6 +80,8 @@ public:
     // A hit took `damage` off `unit` (the local hero's hits and hits on it only): the floating number
     // at `offset` from the unit, on side `direct` (1 or -1).
     virtual void ShowDamage(platform::SceneObject&, float, bool, platform::Vec3, int) {}
+    // `unit` gained `coin` coins: the floating coin number above it.
+    virtual void ShowCoin(platform::SceneObject&, float) {}
     // A hit landed by or on the player's own hero: the camera's short zoom shake.
     virtual void HitShake() {}
     // Hero `killer` killed hero `victim`; `isBlue` when the killer is of the player's camp.

@@ -24,7 +24,6 @@ void RegisterTypes() {
         .field("clip", &SoundSource::clipName).field("playOnAwake", &SoundSource::playOnAwake);
     ComponentRegistry::define<SoundListener>("SoundListener");
     ComponentRegistry::define<ControllerSystem>("ControllerSystem");
-    ComponentRegistry::define<DamageNumber>("DamageNumber");
     ComponentRegistry::define<SkinMaterial>("SkinMaterial");
     ComponentRegistry::define<ParticleDestruct>("ParticleDestruct")
         .field("halo_ps", &ParticleDestruct::halo_ps)

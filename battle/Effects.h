@@ -95,20 +95,3 @@ platform::SceneObject* Create(std::string_view name, platform::Vec3 position, pl
 platform::SceneObject* Create(std::string_view name, platform::Vec3 position, platform::Transform* parent);
 platform::SceneObject* Create(ParticleType t, platform::Vec3 position, platform::Transform* parent);
 } // namespace ParticleManager
-
-// The floating number of a damage or a coin gain, on the "Text" child of its node.
-class DamageNumber : public platform::Component {
-public:
-    float value = 0.0f;
-    platform::Ref<platform::SceneObject> target;
-    platform::Vec3 offset{};
-    int side = 0;
-    bool played = false;
-    void Play(float number, platform::SceneObject* unit, platform::Vec3 off, int direct) {
-        value = number;
-        target = unit;
-        offset = off;
-        side = direct;
-        played = true;
-    }
-};

@@ -140,9 +140,7 @@ void Unit::ShowDamage(float damage, SceneObject* attacker, bool isCritical) {
 }
 
 void Unit::ShowCoin(float coin) {
-    SceneObject* node = AssetBundleLoader::Instance()->GetPrefab("CoinNumberNode");
-    if (!node) return;
-    if (auto* text = node->transform().find("Text"))
-        if (auto* dn = text->sceneObject().getComponent<DamageNumber>())
-            dn->Play(coin, &sceneObject(), Vec3{0.0f, 150.0f, 0.0f}, 0);
+    // The number is the screens' (none in a headless battle), so it cannot change the battle.
+    if (BattleManager* m = bm.get())
+        if (BattlePresenter* view = m->Presenter()) view->ShowCoin(sceneObject(), coin);
 }

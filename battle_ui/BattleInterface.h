@@ -1,7 +1,7 @@
 #pragma once
 // The small pieces of the battle's interface that the battle itself calls: the kill feed, the score
-// and time bar, blood bars, the hero's ground circle, the camera follower and the tutorial. Each
-// keeps the state the battle gives it; their screens come with the battle screens.
+// and time bar, the shop and the tutorial. Each keeps the state the battle gives it; their screens
+// come with the battle screens.
 #include "battle/Unit.h"
 #include "framework/data/Equipment.h"
 #include "platform/core/Component.h"
@@ -37,50 +37,6 @@ public:
         rightScore = right;
         time = t;
     }
-};
-
-// A unit's blood bar; binding it stores it in the unit's `bloodbar`.
-class BloodBar_Unit : public platform::Component {
-public:
-    platform::Ref<Unit> unit;
-    eUnitType kind = eUnitType::hero;
-    platform::Color color{1.0f, 1.0f, 1.0f, 1.0f};
-    void SetUnit(Unit* u, eUnitType type);
-    void SetColor(platform::Color c) { color = c; }
-};
-
-// A hero's blood bar, with the player's name, the gem counter and the level.
-class BloodBar_Hero : public BloodBar_Unit {
-public:
-    std::string playerName;
-    bool gemShown = true;
-    bool levelShown = false;
-    void SetPlayerName(const std::string& n) { playerName = n; }
-    void HideGem() { gemShown = false; }
-    void ShowLevel() { levelShown = true; }
-};
-
-// The ground circle under a hero; it follows the hero's transform.
-class HeroCircle : public platform::Component {
-public:
-    platform::Ref<platform::SceneObject> hero;
-    void SetHero(platform::SceneObject* h) { hero = h; }
-
-protected:
-    void onLateFrame() override;
-};
-
-// The camera follows the local player's hero.
-class CameraFollowHero : public platform::Component {
-public:
-    platform::Ref<platform::SceneObject> target;
-    platform::Vec3 offset{0.0f, 6.0f, -10.0f};
-    void Follow(platform::SceneObject* hero) { target = hero; }
-    int zoomShakes = 0;  // short zoom shakes asked for, for the camera's late frame to play
-    void ShakeCameraZoom() { ++zoomShakes; }
-
-protected:
-    void onLateFrame() override;
 };
 
 // The lane mode's equipment shop. The battle tells it the local hero's held items after each

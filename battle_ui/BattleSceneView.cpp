@@ -6,8 +6,9 @@
 #include "battle_ui/BattleView.h"
 #include "battle_ui/ControllerInput.h"
 #include "battle_ui/ReplayControl.h"
-#include "battle_ui/result/Layer_GameResult.h"
+#include "battle_ui/hud/HudTypes.h"
 #include "battle_ui/panels/PanelsView.h"
+#include "battle_ui/result/Layer_GameResult.h"
 #include "platform/assets/ComponentRegistry.h"
 
 using platform::assets::ComponentRegistry;
@@ -52,7 +53,7 @@ void RegisterTypes() {
     battlescene::RegisterTypes();
     ComponentRegistry::define<ControllerInput>("ControllerInput").presentation();
     ComponentRegistry::define<Tutorial>("Tutorial").presentation().field("board", &Tutorial::board);
-    ComponentRegistry::define<CameraFollowHero>("CameraFollowHero").presentation().field("offset", &CameraFollowHero::offset);
+    hud::RegisterTypes();
     ComponentRegistry::define<Bar_HeroKill>("Bar_HeroKill").presentation();
     ComponentRegistry::define<Layer_MobaEquipment>("Layer_MobaEquipment").presentation();
     ComponentRegistry::define<BattleScoreTimeBar>("BattleScoreTimeBar").presentation();
@@ -63,9 +64,6 @@ void RegisterTypes() {
         .field("x2", &ReplayControl::x2)
         .field("x4", &ReplayControl::x4)
         .field("x8", &ReplayControl::x8);
-    ComponentRegistry::define<BloodBar_Unit>("BloodBar_Unit").presentation();
-    ComponentRegistry::define<BloodBar_Hero>("BloodBar_Hero").presentation();
-    ComponentRegistry::define<HeroCircle>("HeroCircle").presentation();
     resultscreen::RegisterTypes();
     registerView();
     panels::RegisterTypes();

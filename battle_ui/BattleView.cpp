@@ -9,6 +9,10 @@
 #include "battle/modes/BattleStatus.h"
 #include "battle_ui/BattleInterface.h"
 #include "battle_ui/panels/PanelsView.h"
+#include "battle_ui/hud/BloodBar.h"
+#include "battle_ui/hud/CameraFollowHero.h"
+#include "battle_ui/hud/DamageNumber.h"
+#include "battle_ui/hud/HudView.h"
 #include "framework/assets/AssetBundleLoader.h"
 #include "framework/core/MyFloat.h"
 #include "framework/data/GameModeManager.h"
@@ -77,7 +81,7 @@ void BattleView::HeroCreated(BattleManager& bm, SceneObject& hero, const PlayerH
     if (SceneObject* barObject = AssetBundleLoader::Instance()->GetPrefab("BloodBar_Hero")) {
         if (auto* layer = BloodBarLayer.get()) barObject->transform().setParent(&layer->transform(), false);
         if (auto* bar = barObject->getComponent<BloodBar_Hero>()) {
-            bar->SetUnit(hero.getComponent<Unit>(), eUnitType::hero);
+            bar->SetUnit(&hero);
             bar->SetPlayerName(phi.PlayerName);
             bar->HideGem();
             if (isPveMode(mode) || mode == GameMode::Moba) bar->ShowLevel();
@@ -108,7 +112,7 @@ void BattleView::CreateHeroCircle(BattleManager& bm, SceneObject& hero) {
         circleColor = {0.0f, 1.0f, 0.0f, 1.0f};
     }
     if (unit && unit->bloodbar)
-        if (auto* bar = unit->bloodbar->getComponent<BloodBar_Unit>()) bar->SetColor(barColor);
+        if (auto* bar = unit->bloodbar->getComponent<BloodBar>()) bar->SetColor(barColor);
     if (!circleObject) return;
     circleObject->setName("HeroCircle");
     if (auto* circle = circleObject->getComponent<HeroCircle>()) circle->SetHero(&hero);
@@ -122,8 +126,8 @@ void BattleView::HeroReplaced(BattleManager&, SceneObject& old, SceneObject& her
     Unit* before = old.getComponent<Unit>();
     Unit* after = hero.getComponent<Unit>();
     if (before && before->bloodbar && after)
-        if (auto* bar = before->bloodbar->getComponent<BloodBar_Unit>()) {
-            bar->SetUnit(after, eUnitType::hero);
+        if (auto* bar = before->bloodbar->getComponent<BloodBar>()) {
+            bar->SetUnit(&hero);
             if (auto* heroBar = dynamic_cast<BloodBar_Hero*>(bar)) heroBar->HideGem();
         }
     auto* oldSetup = dynamic_cast<HeroSetup*>(before);
@@ -214,6 +218,7 @@ void BattleView::ShowStatus(BattleManager&, const StatusDisplay& shown) {
     if (shown.rebirth.controls) setShown(Controller, *shown.rebirth.controls);
     if (shown.coin) setText(text_coin, *shown.coin);
     if (shown.lvPoint) setShown(lvPoint, *shown.lvPoint);
+    hud::StepBloodBars(BloodBarLayer.get());
 }
 
 void BattleView::RefreshEquip(const std::vector<Equipment>& eqs, bool isSell) {
@@ -228,10 +233,33 @@ void BattleView::ShowDamage(SceneObject& unit, float damage, bool isCritical, pl
         if (auto* dn = text->sceneObject().getComponent<DamageNumber>()) dn->Play(damage, &unit, offset, direct);
 }
 
+void BattleView::ShowCoin(SceneObject& unit, float coin) {
+    SceneObject* node = AssetBundleLoader::Instance()->GetPrefab("CoinNumberNode");
+    if (!node) return;
+    if (auto* text = node->transform().find("Text"))
+        if (auto* dn = text->sceneObject().getComponent<DamageNumber>()) dn->Play(coin, &unit, platform::Vec3{0.0f, 150.0f, 0.0f}, 0);
+}
+
 void BattleView::HitShake() {
     if (auto* follow = getComponent<CameraFollowHero>()) follow->ShakeCameraZoom();
 }
 
 void BattleView::HeroKilled(const std::string& killer, const std::string& victim, bool isBlue) {
     if (auto* kills = HeroKillBar.get()) kills->BarsEnqueue({killer, victim, isBlue});
+}
+
+void BattleView::ShowBuffIcon(BattleManager&, SceneObject& carrier, const Buff& buff, bool isNew) {
+    if (BloodBar* bar = hud::BarOf(carrier)) bar->ShowBuffIcon(&buff, isNew);
+}
+
+void BattleView::RemoveAllBuffIcon(BattleManager&, SceneObject& carrier) {
+    if (BloodBar* bar = hud::BarOf(carrier)) bar->RemoveAllBuffIcon();
+}
+
+void BattleView::AddElement(BattleManager&, SceneObject& carrier, Element el, int count, ReactionType rt, bool fromEnd) {
+    if (BloodBar* bar = hud::BarOf(carrier)) bar->AddElement(hud::ElementsOf(carrier), el, count, rt, fromEnd ? 1 : 0);
+}
+
+void BattleView::RemoveAllElementIcon(BattleManager&, SceneObject& carrier) {
+    if (BloodBar* bar = hud::BarOf(carrier)) bar->RemoveAllElementIcon();
 }

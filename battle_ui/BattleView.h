@@ -70,6 +70,12 @@ public:
     void RefreshEquip(const std::vector<Equipment>& eqs, bool isSell) override;
     void ShowDamage(platform::SceneObject& unit, float damage, bool isCritical, platform::Vec3 offset,
                     int direct) override;
+    void ShowCoin(platform::SceneObject& unit, float coin) override;
     void HitShake() override;
     void HeroKilled(const std::string& killer, const std::string& victim, bool isBlue) override;
+    void ShowBuffIcon(BattleManager& bm, platform::SceneObject& carrier, const Buff& buff, bool isNew) override;
+    void RemoveAllBuffIcon(BattleManager& bm, platform::SceneObject& carrier) override;
+    void AddElement(BattleManager& bm, platform::SceneObject& carrier, Element el, int count, ReactionType rt,
+                    bool fromEnd) override;
+    void RemoveAllElementIcon(BattleManager& bm, platform::SceneObject& carrier) override;
 };

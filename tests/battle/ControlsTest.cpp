@@ -2,6 +2,7 @@
 
 #include "battle/ControllerSystem.h"
 #include "battle_ui/BattleInterface.h"
+#include "battle_ui/hud/CameraFollowHero.h"
 #include "battle_ui/BattleSceneView.h"
 #include "battle_ui/BattleView.h"
 #include "battle_ui/ControllerInput.h"
@@ -123,7 +124,7 @@ TEST_F(BattleSceneData, TheBuiltArenaGetsItsManagerAndWidgets) {
     EXPECT_EQ(view->HeroKillBar->bars[0].r, "Spear");
     EXPECT_TRUE(view->HeroKillBar->bars[0].isblue);
     view->HitShake();
-    EXPECT_EQ(cam->getComponent<CameraFollowHero>()->zoomShakes, 1);
+    EXPECT_FLOAT_EQ(cam->getComponent<CameraFollowHero>()->shakeZoomTime, 0.2f);
     EXPECT_EQ(view->mapNameBar->transform().find("Text")->sceneObject().getComponent<platform::Text>()->text(), "竞技场");
     EXPECT_FALSE(view->replayControl->isActive());
     game.reset();  // the scene's notices run while the preferences folder is there

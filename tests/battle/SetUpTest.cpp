@@ -5,6 +5,8 @@
 #include "battle/BattleModeRules.h"
 #include "battle/SoundSource.h"
 #include "battle_ui/BattleInterface.h"
+#include "battle_ui/hud/BloodBar.h"
+#include "battle_ui/hud/CameraFollowHero.h"
 #include "framework/assets/AssetBundleLoader.h"
 #include "framework/data/PlayerInfo.h"
 #include "platform/assets/AssetBundle.h"
@@ -34,7 +36,11 @@ protected:
             add(hero, std::string(R"({"name": ")") + hero + R"(", "components": [{"type": "SumHero"}]})");
         add("Battle_Chest", R"({"name": "Battle_Chest", "components": [{"type": "BattleChest"}]})");
         add("Coin", R"({"name": "Coin", "components": [{"type": "ChestItem"}]})");
-        add("BloodBar_Hero", R"({"name": "BloodBar_Hero", "components": [{"type": "BloodBar_Hero"}]})");
+        add("BloodBar_Hero", R"({"name": "BloodBar_Hero",
+                                 "components": [{"type": "BloodBar_Hero",
+                                                 "fields": {"HP": {"ref": "HP"}, "playerName": {"ref": "Name"}}}],
+                                 "children": [{"name": "HP", "components": [{"type": "Image"}]},
+                                              {"name": "Name", "components": [{"type": "Text"}]}]})");
         add("HeroCircle", R"({"name": "HeroCircle", "components": [{"type": "HeroCircle"}],
                               "children": [{"name": "BigCircle", "active": false}]})");
         AssetBundleLoader::Instance()->AB_prefabs =
@@ -109,7 +115,7 @@ TEST_F(SetUpFixture, CreationPutsTheRosterOnTheField) {
     EXPECT_EQ(bm->allHero[1]->transform().position(), (Vec3{6.0f, 0.0f, -2.0f}));
     EXPECT_EQ(bm->MyHero, bm->allHero[0]);
     EXPECT_EQ(bm->MyHeroCamp, eCamp::leftCamp);
-    EXPECT_EQ(follow->target, bm->allHero[0]);
+    EXPECT_EQ(follow->followHero, bm->allHero[0]);
     EXPECT_TRUE(bm->isCreateNeedNextUpdate);
     // The human's skin comes from hero_skin, the computer's stays as the roster has it.
     EXPECT_EQ(heroOf(bm->allHero[0])->skinName, "Spear_2_1");
@@ -119,9 +125,9 @@ TEST_F(SetUpFixture, CreationPutsTheRosterOnTheField) {
     EXPECT_EQ(heroOf(bm->allHero[1])->aiRanked, 1);
     // Blood bars and circles are bound; the local hero's circle shows its big ring.
     ASSERT_TRUE(heroOf(bm->allHero[0])->bloodbar);
-    EXPECT_EQ(heroOf(bm->allHero[0])->bloodbar->getComponent<BloodBar_Hero>()->playerName, "me");
-    EXPECT_EQ(heroOf(bm->allHero[0])->bloodbar->getComponent<BloodBar_Hero>()->color, (platform::Color{0, 1, 0, 1}));
-    EXPECT_EQ(heroOf(bm->allHero[1])->bloodbar->getComponent<BloodBar_Hero>()->color, (platform::Color{1, 0, 0, 1}));
+    EXPECT_EQ(heroOf(bm->allHero[0])->bloodbar->getComponent<BloodBar_Hero>()->playerName->text(), "me");
+    EXPECT_EQ(heroOf(bm->allHero[0])->bloodbar->getComponent<BloodBar_Hero>()->HP->color, (platform::Color{0, 1, 0, 1}));
+    EXPECT_EQ(heroOf(bm->allHero[1])->bloodbar->getComponent<BloodBar_Hero>()->HP->color, (platform::Color{1, 0, 0, 1}));
     ASSERT_TRUE(heroOf(bm->allHero[0])->circle);
     EXPECT_TRUE(heroOf(bm->allHero[0])->circle->transform().find("BigCircle")->sceneObject().isActive());
     EXPECT_FALSE(heroOf(bm->allHero[1])->circle->transform().find("BigCircle")->sceneObject().isActive());
@@ -137,7 +143,7 @@ TEST_F(SetUpFixture, WithoutAViewTheSameRosterMakesNoWidgets) {
         EXPECT_FALSE(heroOf(hero)->bloodbar);
         EXPECT_FALSE(heroOf(hero)->circle);
     }
-    EXPECT_FALSE(follow->target);
+    EXPECT_FALSE(follow->followHero);
     EXPECT_FALSE(SceneObject::find("BloodBar_Hero"));
     EXPECT_FALSE(SceneObject::find("HeroCircle"));
 }

@@ -1,0 +1,89 @@
+#include "battle_ui/hud/HudTypes.h"
+
+#include "battle_ui/hud/BarIcons.h"
+#include "battle_ui/hud/BloodBar.h"
+#include "battle_ui/hud/CameraFollowHero.h"
+#include "battle_ui/hud/DamageNumber.h"
+#include "platform/assets/ComponentRegistry.h"
+
+using platform::assets::ComponentRegistry;
+
+namespace hud {
+
+namespace {
+
+// A member of a base class, taken as a member of the registered class.
+template <class T, class M, class Base>
+M T::*as(M Base::*member) {
+    return static_cast<M T::*>(member);
+}
+
+template <class T>
+ComponentRegistry::Definition<T> defineHeroBar(const char* name) {
+    return ComponentRegistry::define<T>(name)
+        .presentation()
+        .field("scaleMark", as<T>(&BloodBar::scaleMark))
+        .field("HP", as<T>(&BloodBar::HP))
+        .field("root_buff", as<T>(&BloodBar::root_buff))
+        .field("root_element", as<T>(&BloodBar::root_element))
+        .field("OneMarkHP", as<T>(&BloodBar::OneMarkHP));
+}
+
+void registerBars() {
+    defineHeroBar<BloodBar>("BloodBar");
+    defineHeroBar<BloodBar_Hero>("BloodBar_Hero")
+        .field("playerName", &BloodBar_Hero::playerName)
+        .field("expCircle", &BloodBar_Hero::expCircle)
+        .field("AM", &BloodBar_Hero::AM)
+        .field("AM_BG", &BloodBar_Hero::AM_BG)
+        .field("AM_White", &BloodBar_Hero::AM_White)
+        .field("EN", &BloodBar_Hero::EN)
+        .field("EN_White", &BloodBar_Hero::EN_White)
+        .field("HP_White", &BloodBar_Hero::HP_White)
+        .field("level", &BloodBar_Hero::level)
+        .field("gemCnt", &BloodBar_Hero::gemCnt)
+        .field("buffBar", &BloodBar_Hero::buffBar)
+        .field("gem", &BloodBar_Hero::gem)
+        .field("enPoint1", &BloodBar_Hero::enPoint1)
+        .field("enPoint2", &BloodBar_Hero::enPoint2)
+        .field("enPoint3", &BloodBar_Hero::enPoint3)
+        .field("Crown", &BloodBar_Hero::Crown)
+        .field("LevelRect", &BloodBar_Hero::LevelRect)
+        .field("Flag", &BloodBar_Hero::Flag)
+        .field("img_emoji", &BloodBar_Hero::img_emoji);
+    ComponentRegistry::define<BloodBar_Unit>("BloodBar_Unit")
+        .presentation()
+        .field("scaleMark", &BloodBar_Unit::scaleMark)
+        .field("HP", &BloodBar_Unit::HP)
+        .field("HP_White", &BloodBar_Unit::HP_White);
+    ComponentRegistry::define<HeroCircle>("HeroCircle").presentation();
+    ComponentRegistry::define<UI_BloodBar_BuffIcon>("UI_BloodBar_BuffIcon")
+        .presentation()
+        .field("circle", &UI_BloodBar_BuffIcon::circle)
+        .field("icon", &UI_BloodBar_BuffIcon::icon)
+        .field("bg", &UI_BloodBar_BuffIcon::bg);
+    ComponentRegistry::define<UI_BloodBar_ElementIcon>("UI_BloodBar_ElementIcon")
+        .presentation()
+        .field("img_circle", &UI_BloodBar_ElementIcon::img_circle)
+        .field("icon", &UI_BloodBar_ElementIcon::icon);
+}
+
+} // namespace
+
+void RegisterTypes() {
+    ComponentRegistry::define<CameraFollowHero>("CameraFollowHero")
+        .presentation()
+        .field("y", &CameraFollowHero::y)
+        .field("z", &CameraFollowHero::z)
+        .field("view", &CameraFollowHero::view)
+        .field("shake_Y", &CameraFollowHero::shake_Y);
+    registerBars();
+    ComponentRegistry::define<DamageNumber>("DamageNumber").presentation().field("img", &DamageNumber::img);
+    ComponentRegistry::define<UIAutoDestroy>("UIAutoDestroy").presentation().field("text", &UIAutoDestroy::text);
+    ComponentRegistry::define<BackAttackText>("BackAttackText")
+        .presentation()
+        .field("text", as<BackAttackText>(&UIAutoDestroy::text));
+    ComponentRegistry::define<RebornMessageBox>("RebornMessageBox").presentation();
+}
+
+} // namespace hud
