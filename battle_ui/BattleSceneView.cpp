@@ -6,6 +6,7 @@
 #include "battle_ui/BattleView.h"
 #include "battle_ui/ControllerInput.h"
 #include "battle_ui/ReplayControl.h"
+#include "battle_ui/shop/ShopTypes.h"
 #include "platform/assets/ComponentRegistry.h"
 
 using platform::assets::ComponentRegistry;
@@ -52,7 +53,7 @@ void RegisterTypes() {
     ComponentRegistry::define<Tutorial>("Tutorial").presentation().field("board", &Tutorial::board);
     ComponentRegistry::define<CameraFollowHero>("CameraFollowHero").presentation().field("offset", &CameraFollowHero::offset);
     ComponentRegistry::define<Bar_HeroKill>("Bar_HeroKill").presentation();
-    ComponentRegistry::define<Layer_MobaEquipment>("Layer_MobaEquipment").presentation();
+    shopui::RegisterTypes();
     ComponentRegistry::define<BattleScoreTimeBar>("BattleScoreTimeBar").presentation();
     ComponentRegistry::define<ReplayControl>("ReplayControl")
         .presentation()

@@ -8,6 +8,7 @@
 #include "battle/HeroSetup.h"
 #include "battle/modes/BattleStatus.h"
 #include "battle_ui/BattleInterface.h"
+#include "battle_ui/shop/Layer_MobaEquipment.h"
 #include "framework/assets/AssetBundleLoader.h"
 #include "framework/core/MyFloat.h"
 #include "framework/data/GameModeManager.h"
@@ -54,6 +55,7 @@ void BattleView::BattleFirstFrame(BattleManager&) {
         layer_GameResult = AssetBundleLoader::Instance()->GetPrefabPosZero("Layer_GameResult", &c->transform());
         setShown(layer_GameResult, false);
     }
+    if (BattlePlayersInfo::Instance()->gameMode == GameMode::Moba) layer_mobaEquipment = shopui::MakeShop(canvas.get());
     setShown(btn_mobaInfo, false);
     setShown(Controller, false);
     setShown(gameInfo, true);
