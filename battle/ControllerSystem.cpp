@@ -25,6 +25,14 @@ Hero* heroAt(const ObjectList& list, long long index, const char* which) {
     return o ? o->getComponent<Hero>() : nullptr;
 }
 
+// Only the lane mode has the equipment shop; a purchase or sale code from a peer in another mode is
+// refused, the same on every client.
+bool shopOpen(const char* what) {
+    if (BattlePlayersInfo::Instance()->gameMode == GameMode::Moba) return true;
+    platform::log(std::string(what) + " refused: this mode has no equipment shop");
+    return false;
+}
+
 } // namespace
 
 ControllerSystem* ControllerSystem::Find() {
@@ -81,11 +89,13 @@ void ControllerSystem::SelectWheelHero(int heroPos, UnitName hero) {
 }
 
 void ControllerSystem::BuyEquipment(int p, int item) {
+    if (!shopOpen("purchase")) return;
     if (Hero* h = PlayerHero(p))
         if (auto* e = h->getComponent<EquipmentManager>()) e->Buy(static_cast<Equipment>(item));
 }
 
 void ControllerSystem::SellEquipment(int p, int item) {
+    if (!shopOpen("sale")) return;
     if (Hero* h = PlayerHero(p))
         if (auto* e = h->getComponent<EquipmentManager>()) e->Sell(static_cast<Equipment>(item));
 }

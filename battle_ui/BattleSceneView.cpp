@@ -9,6 +9,7 @@
 #include "battle_ui/hud/HudTypes.h"
 #include "battle_ui/panels/PanelsView.h"
 #include "battle_ui/result/Layer_GameResult.h"
+#include "battle_ui/shop/ShopTypes.h"
 #include "platform/assets/ComponentRegistry.h"
 
 using platform::assets::ComponentRegistry;
@@ -55,7 +56,7 @@ void RegisterTypes() {
     ComponentRegistry::define<Tutorial>("Tutorial").presentation().field("board", &Tutorial::board);
     hud::RegisterTypes();
     ComponentRegistry::define<Bar_HeroKill>("Bar_HeroKill").presentation();
-    ComponentRegistry::define<Layer_MobaEquipment>("Layer_MobaEquipment").presentation();
+    shopui::RegisterTypes();
     ComponentRegistry::define<BattleScoreTimeBar>("BattleScoreTimeBar").presentation();
     ComponentRegistry::define<ReplayControl>("ReplayControl")
         .presentation()

@@ -13,6 +13,7 @@
 #include "battle_ui/hud/CameraFollowHero.h"
 #include "battle_ui/hud/DamageNumber.h"
 #include "battle_ui/hud/HudView.h"
+#include "battle_ui/shop/Layer_MobaEquipment.h"
 #include "framework/assets/AssetBundleLoader.h"
 #include "framework/core/MyFloat.h"
 #include "framework/data/GameModeManager.h"
@@ -60,6 +61,7 @@ void BattleView::BattleFirstFrame(BattleManager& bm) {
         layer_GameResult = AssetBundleLoader::Instance()->GetPrefabPosZero("Layer_GameResult", &c->transform());
         setShown(layer_GameResult, false);
     }
+    if (BattlePlayersInfo::Instance()->gameMode == GameMode::Moba) layer_mobaEquipment = shopui::MakeShop(canvas.get());
     setShown(btn_mobaInfo, false);
     setShown(Controller, false);
     setShown(gameInfo, true);

@@ -42,6 +42,7 @@ constexpr CodeCase codeCases[] = {
 } // namespace
 
 TEST_F(HeroTest, ExecutedCodesReachThePlayersHeroAndBadOnesAreIgnored) {
+    BattlePlayersInfo::Instance()->gameMode = GameMode::Moba;  // the purchase cases need the shop's mode
     makeBattle();
     for (const CodeCase& c : codeCases) {
         Hero& h0 = makeHero(UnitName::SwordMaster, eCamp::leftCamp, {-2.0f, 0.0f, 0.0f});

@@ -2,8 +2,7 @@
 // components, the full bag, consumption, refunds, the computer build's purchases and the suggestion.
 #include "HeroFixture.h"
 
-#include "battle_ui/BattleInterface.h"
-#include "battle_ui/BattleView.h"
+#include "battle/BattlePresenter.h"
 #include "fighters/EquipmentManager.h"
 #include "framework/data/ATTRSingleton.h"
 #include "framework/data/TextTable.h"
@@ -17,6 +16,19 @@
 namespace {
 
 using E = Equipment;
+
+// Records what the battle tells its screens about the local hero's items.
+class ShopRecorder : public platform::Component, public BattlePresenter {
+public:
+    std::vector<Equipment> heldItems;
+    bool lastWasSale = false;
+    int refreshCount = 0;
+    void RefreshEquip(const std::vector<Equipment>& eqs, bool isSell) override {
+        heldItems = eqs;
+        lastWasSale = isSell;
+        ++refreshCount;
+    }
+};
 
 class EquipmentTest : public HeroTest {
 protected:
@@ -170,9 +182,7 @@ TEST_F(EquipmentTest, SellingRefundsEightyPercentOfThePriceAfterTheItemLeaves) {
 
 TEST_F(EquipmentTest, OnlyThePlayersOwnHeroRefreshesTheShop) {
     makeBattle();
-    platform::SceneObject* layer = platform::SceneObject::create("Layer_MobaEquipment");
-    Layer_MobaEquipment* shop = layer->addComponent<Layer_MobaEquipment>();
-    battle->sceneObject().addComponent<BattleView>()->layer_mobaEquipment = layer;
+    ShopRecorder* shop = battle->sceneObject().addComponent<ShopRecorder>();
     EquipmentManager& mine = holder({}, 5000);
     EquipmentManager& other = holder({}, 5000);
     battle->MyHero = ObjectRef(&mine.sceneObject());
@@ -234,6 +244,7 @@ TEST_F(EquipmentTest, TheSuggestionIsTheNextAffordableStepOfTheChosenBuild) {
 
 TEST_F(EquipmentTest, BuyAndSellCommandsActOnTheHeroAtTheirPosition) {
     makeBattle();
+    BattlePlayersInfo::Instance()->gameMode = GameMode::Moba;  // the mode with the shop
     EquipmentManager& em = holder({}, 1000);
     controller->ProcessInputCommand(16 + 100 * int(E::dagger1), 0);
     EXPECT_EQ(em.list_equipments, std::vector<E>{E::dagger1});
