@@ -3,6 +3,7 @@
 // and time bar, blood bars, the hero's ground circle, the camera follower and the tutorial. Each
 // keeps the state the battle gives it; their screens come with the battle screens.
 #include "battle/Unit.h"
+#include "battle_ui/tutorial/Tutorial.h"
 #include "framework/data/Equipment.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -95,10 +96,4 @@ public:
         lastWasSale = isSell;
         ++refreshCount;
     }
-};
-
-// The tutorial lessons' driver; disabled on the battle's first frame unless a lesson runs.
-class Tutorial : public platform::Component {
-public:
-    platform::Ref<platform::SceneObject> board;
 };

@@ -49,7 +49,7 @@ void registerView() {
 void RegisterTypes() {
     battlescene::RegisterTypes();
     ComponentRegistry::define<ControllerInput>("ControllerInput").presentation();
-    ComponentRegistry::define<Tutorial>("Tutorial").presentation().field("board", &Tutorial::board);
+    tutorial::RegisterTypes();
     ComponentRegistry::define<CameraFollowHero>("CameraFollowHero").presentation().field("offset", &CameraFollowHero::offset);
     ComponentRegistry::define<Bar_HeroKill>("Bar_HeroKill").presentation();
     ComponentRegistry::define<Layer_MobaEquipment>("Layer_MobaEquipment").presentation();

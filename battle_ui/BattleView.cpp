@@ -58,7 +58,7 @@ void BattleView::BattleFirstFrame(BattleManager&) {
     setShown(Controller, false);
     setShown(gameInfo, true);
     if (auto* t = getComponent<Tutorial>()) {
-        setShown(t->board, false);
+        setShown(t->tutorialBoard, false);
         t->setEnabled(false);
     }
 }
@@ -178,7 +178,7 @@ void BattleView::ShowMapName(BattleManager&) { setShown(mapNameBar, true); }
 
 void BattleView::TutorialStarted(BattleManager&) {
     if (auto* t = getComponent<Tutorial>()) {
-        setShown(t->board, true);
+        setShown(t->tutorialBoard, true);
         t->setEnabled(true);
     }
     setShown(mapNameBar, false);
