@@ -43,4 +43,25 @@ cola     wait:130 stick:90
     EXPECT_EQ(lobbyLoads, 1);
 }
 
+// The medium tutorial: the battle stands still until J is touched, a jump attack after an attack on
+// the ground, an ordinary block before the perfect one, then the quick rise with the stick.
+TEST_F(ScriptedTutorial, MediumFromFirstLessonToTheLobby) {
+    const std::string script = R"(
+j        paused J
+ja       A wait:90               # an attack on the ground
+ja       J until:jumpDown A wait:90
+perfectG G wait:240              # held from the start: an ordinary block
+perfectG dummy:b G wait:120
+rise     paused stick:90
+)";
+    ASSERT_TRUE(Start(GameMode::MediumTutor, script));
+    ASSERT_TRUE(RunUntil([] { return ShownBox() != nullptr; }, 60 * 120))
+        << ::testing::PrintToString(player->played) << " in lesson " << enumName(tutorial().level);
+    const std::vector<std::string> want{"j line 2", "ja line 3", "ja line 4", "perfectG line 5", "perfectG line 6",
+                                        "rise line 7"};
+    EXPECT_EQ(player->played, want);
+    EXPECT_EQ(tutorial().level, TutorialLevel::complete);
+    EXPECT_FALSE(tutorial().bm->isPaused);
+}
+
 } // namespace
