@@ -3,6 +3,7 @@
 // and time bar, the shop and the tutorial. Each keeps the state the battle gives it; their screens
 // come with the battle screens.
 #include "battle/Unit.h"
+#include "battle_ui/tutorial/Tutorial.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
@@ -38,10 +39,4 @@ public:
     }
 };
 
-};
-
-// The tutorial lessons' driver; disabled on the battle's first frame unless a lesson runs.
-class Tutorial : public platform::Component {
-public:
-    platform::Ref<platform::SceneObject> board;
 };

@@ -53,7 +53,7 @@ void registerView() {
 void RegisterTypes() {
     battlescene::RegisterTypes();
     ComponentRegistry::define<ControllerInput>("ControllerInput").presentation();
-    ComponentRegistry::define<Tutorial>("Tutorial").presentation().field("board", &Tutorial::board);
+    tutorial::RegisterTypes();
     hud::RegisterTypes();
     ComponentRegistry::define<Bar_HeroKill>("Bar_HeroKill").presentation();
     shopui::RegisterTypes();

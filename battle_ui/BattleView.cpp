@@ -66,7 +66,7 @@ void BattleView::BattleFirstFrame(BattleManager& bm) {
     setShown(Controller, false);
     setShown(gameInfo, true);
     if (auto* t = getComponent<Tutorial>()) {
-        setShown(t->board, false);
+        setShown(t->tutorialBoard, false);
         t->setEnabled(false);
     }
     panels::FirstFrame(*this, bm);
@@ -196,7 +196,7 @@ void BattleView::ShowMapName(BattleManager&) { setShown(mapNameBar, true); }
 
 void BattleView::TutorialStarted(BattleManager&) {
     if (auto* t = getComponent<Tutorial>()) {
-        setShown(t->board, true);
+        setShown(t->tutorialBoard, true);
         t->setEnabled(true);
     }
     setShown(mapNameBar, false);

@@ -5,6 +5,7 @@
 #include "framework/data/AdventureManager.h"
 #include "framework/core/UnitName.h"
 #include "framework/rules/HeroEnums.h"
+#include "framework/rules/TutorialLevel.h"
 #include "framework/data/HeadManager.h"
 #include "framework/data/LevelItemTable.h"
 #include "framework/data/PvePointSingleton.h"
@@ -222,6 +223,28 @@ void checkLevelItems(std::string_view t) {
 
 void checkWholeText(std::string_view) {}  // no column checks (read whole, or not described here yet)
 
+// "tutorial": one row per lesson, each once, with a title and an instruction in each of five languages.
+void checkTutorial(std::string_view t) {
+    requireAll("tutorial", checkRows<TutorialLevel>("tutorial", t, 0, {text(10)}));
+}
+
+// "combo": a hero and one combo string whose tokens (every piece before the last "-") are made of the
+// trainer's button letters; every hero has at least one combo, so the trainer always has one to show.
+void checkCombo(std::string_view t) {
+    std::set<UnitName> heroes;
+    forEachRow("combo", t, [&](const Row& row) {
+        heroes.insert(row.enumValue<UnitName>(0));
+        const std::vector<std::string_view> pieces = split(row.cell(1), "-");
+        if (pieces.size() < 2) row.fail(1, "no token before a \"-\"");
+        for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
+            if (pieces[i].empty()) row.fail(1, "an empty token");
+            if (pieces[i].find_first_not_of("JABGDSU") != std::string_view::npos && pieces[i] != "IDLE")
+                row.fail(1, "\"" + std::string(pieces[i]) + "\" is not made of J, A, B, G, D, S and U");
+        }
+    });
+    requireAll("combo", heroes);
+}
+
 constexpr TableCheck checks[] = {
     {"ATTR", checkATTR},
     {"pvepoint", checkPvePoint},
@@ -243,6 +266,8 @@ constexpr TableCheck checks[] = {
     {"equipment", checkEquipment},
     {"roguelikeattr", checkRoguelikeAttr},
     {"levelitemsingleton", checkLevelItems},
+    {"tutorial", checkTutorial},
+    {"combo", checkCombo},
 };
 
 } // namespace

@@ -1,0 +1,67 @@
+#include "TutorialFixture.h"
+
+#include "fighters/Hero.h"
+
+namespace {
+
+using ScriptedTutorial = TutorialBattle;
+
+// The basic tutorial from its first lesson to its closing message, with the failure of each lesson
+// that has one taken on the way: the attempts played are the script's lines in the chain's order.
+TEST_F(ScriptedTutorial, BasicFromFirstLessonToTheLobby) {
+    const std::string script = R"(
+a        A
+b        B until:b B^
+ab       A wait:150              # A alone: the chain stops
+ab       A until:a B until:ab B^
+aaaa     A until:a A until:aa wait:150  # stopped after two
+aaaa     A until:a A until:aa A until:aaa A
+s        S
+u        U
+g        wait:200                # no guard: the blow lands
+g        G wait:200
+d        D
+moved    stick:270 D             # backwards
+moved    stick:90 wait:120 D
+getArmor wait:130 stick:90     # the chest lands first
+cola     wait:130 stick:90
+)";
+    ASSERT_TRUE(Start(GameMode::BasicTutor, script));
+    ASSERT_TRUE(RunUntil([] { return ShownBox() != nullptr; }, 60 * 120)) << ::testing::PrintToString(player->played) << " in lesson " << enumName(tutorial().level);
+    EXPECT_EQ(tutorial().level, TutorialLevel::complete);
+    const std::vector<std::string> want{"a line 2", "b line 3", "ab line 4", "ab line 5", "aaaa line 6",
+                                        "aaaa line 7", "s line 8", "u line 9", "g line 10", "g line 11",
+                                        "d line 12", "moved line 13", "moved line 14", "getArmor line 15",
+                                        "cola line 16"};
+    EXPECT_EQ(player->played, want);
+    EXPECT_TRUE(tutorial().updates.empty()) << "every check passed";
+    MessageBox* box = ShownBox();
+    EXPECT_EQ(box->message->text(), tutorial().dic_level_info.at(TutorialLevel::complete).info);
+    EXPECT_FALSE(tutorial().tutorialBoard->isActive());
+    box->confirm->onClick.invoke();
+    platform::Engine::step(MyTimer::fixedDeltaTime);
+    EXPECT_EQ(lobbyLoads, 1);
+}
+
+// The medium tutorial: the battle stands still until J is touched, a jump attack after an attack on
+// the ground, an ordinary block before the perfect one, then the quick rise with the stick.
+TEST_F(ScriptedTutorial, MediumFromFirstLessonToTheLobby) {
+    const std::string script = R"(
+j        paused J
+ja       A wait:90               # an attack on the ground
+ja       J until:jumpDown A wait:90
+perfectG G wait:240              # held from the start: an ordinary block
+perfectG dummy:b G wait:120
+rise     paused stick:90
+)";
+    ASSERT_TRUE(Start(GameMode::MediumTutor, script));
+    ASSERT_TRUE(RunUntil([] { return ShownBox() != nullptr; }, 60 * 120))
+        << ::testing::PrintToString(player->played) << " in lesson " << enumName(tutorial().level);
+    const std::vector<std::string> want{"j line 2", "ja line 3", "ja line 4", "perfectG line 5", "perfectG line 6",
+                                        "rise line 7"};
+    EXPECT_EQ(player->played, want);
+    EXPECT_EQ(tutorial().level, TutorialLevel::complete);
+    EXPECT_FALSE(tutorial().bm->isPaused);
+}
+
+} // namespace
