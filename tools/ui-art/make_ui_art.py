@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Draws the game's interface art: portraits, hero cards, emoji, item and currency icons, element
-marks, stars, buttons, bars, frames, panels and the stick, as small PNG sprites.
+marks, stars, buttons, bars, frames, panels, the stick, and the loading and lobby backdrops, as
+small PNG sprites.
 
 Every image goes to content/bundles/res/textures as "<sprite name>.png" (the bundler makes each a
 sprite of the texture bundle); nine-slices carry their borders in the PNG (see widgets.py). One flat
@@ -14,6 +15,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import backdrops  # noqa: E402
 import heroes  # noqa: E402
 import icons  # noqa: E402
 import widgets  # noqa: E402
@@ -72,6 +74,9 @@ def sprites():
     out += [("Joystick_Bg", widgets.stick_base), ("Joystick_Knob", widgets.stick_knob),
             ("JoystickActive", lambda: widgets.stick_toggle(True)),
             ("JoystickNotActive", lambda: widgets.stick_toggle(False))]
+    out += [("Bg_Loading", backdrops.loading), ("Bg_Lobby", backdrops.lobby), ("Loading_Earth", backdrops.globe),
+            ("LoadingCard_Blue", lambda: backdrops.loading_card(True)),
+            ("LoadingCard_Red", lambda: backdrops.loading_card(False))]
     return out
 
 

@@ -75,6 +75,27 @@ TEST_F(UiArtTest, EverySpriteTheScreensNameIsASmallDecodableSprite) {
     }
 }
 
+TEST_F(UiArtTest, BackdropsFillAWideScreenAndCardsStretch) {
+    struct Backdrop {
+        const char* name;
+        int width, height;
+        bool sliced;
+    };
+    for (const Backdrop& b : {Backdrop{"Bg_Loading", 640, 360, false}, Backdrop{"Bg_Lobby", 640, 360, false},
+                              Backdrop{"Loading_Earth", 128, 128, false}, Backdrop{"LoadingCard_Blue", 160, 224, true},
+                              Backdrop{"LoadingCard_Red", 160, 224, true}}) {
+        SCOPED_TRACE(b.name);
+        const auto asset = bundle->load<platform::assets::Sprite>(b.name);
+        ASSERT_TRUE(asset);
+        EXPECT_LE(asset->bytes().size(), 32u * 1024u);
+        const auto sprite = platform::render::spriteOf(asset);
+        ASSERT_TRUE(sprite);
+        EXPECT_EQ(sprite->texture->width, b.width);
+        EXPECT_EQ(sprite->texture->height, b.height);
+        EXPECT_EQ(sprite->border.top > 0.0f, b.sliced);
+    }
+}
+
 TEST_F(UiArtTest, ItemLookUpIgnoresTheCaseOfItsPrefix) {
     // Screens ask for "Moba_" + name as well as "moba_" + name.
     EXPECT_TRUE(bundle->load<platform::assets::Sprite>("Moba_boots3_jump", true));
