@@ -4,8 +4,9 @@
 //       every file under the source folder becomes one asset of bundle <name>, written to
 //       <output folder>/<name>. Asset names are file names without their extension; the extension
 //       gives the kind: .csv/.txt text (tables of "res/texts" are checked against their readers),
-//       .json template, .scene.json scene, .png texture, .glb model (glTF 2.0 binary), .wav sound. A file "assets.txt" lists generated
-//       placeholders instead, one "<kind> <name>" a line (kinds sprite, texture, audio) or
+//       .json template, .scene.json scene, .png texture (a sprite in "res/textures"), .glb model
+//       (glTF 2.0 binary), .wav sound. A file "assets.txt" lists generated placeholders instead,
+//       one "<kind> <name>" a line (kinds sprite, texture, audio) or
 //       "font <name> <font file>".
 //       A scene whose objects carry NavWalkable also gets its baked navigation mesh, asset
 //       "<scene>_NavMesh". `--also <folder>` adds the files of further folders (generated models).
@@ -150,7 +151,9 @@ void addFile(const std::string& bundle, const fs::path& file, std::vector<AssetE
         if (scene)
             if (std::optional<AssetEntry> mesh = bakeScene(file, name, *tree)) assets.push_back(std::move(*mesh));
     } else if (ext == ".png") {
-        assets.push_back({name, AssetKind::Texture, std::move(bytes)});
+        // The interface's images are sprites; elsewhere (models' palettes) plain textures.
+        const AssetKind kind = bundle == "res/textures" ? AssetKind::Sprite : AssetKind::Texture;
+        assets.push_back({name, kind, std::move(bytes)});
     } else if (ext == ".glb") {
         platform::LogCapture log(true);
         if (!platform::render::Model::readGlb(bytes, name)) {
