@@ -2,6 +2,7 @@
 
 #include "battle/BattleManager.h"
 #include "battle/modes/BattleEnd.h"
+#include "battle/modes/FieldSteps.h"
 #include "battle/HeroSetup.h"
 #include "battle/Tower.h"
 #include "battle/modes/Barrack.h"
@@ -107,6 +108,8 @@ void LaneRules::ChangeMobaBossLv(BattleManager& bm, int lv) {
 }
 
 void LaneRules::FrameRules(BattleManager& bm) {
+    fieldobjects::BuffPointOnUpdate(bm);
+    fieldobjects::ItemDropOnUpdate(bm);
     if (bm.levelTime >= 1.0f) {
         bm.levelTime -= 1.0f;
         for (const ObjectRef& r : bm.allHero) {

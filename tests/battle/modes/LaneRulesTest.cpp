@@ -1,5 +1,6 @@
 // The lane map's rules on the built lane scene: towers' targets and shields, the base falling,
 // barrack waves, neutral respawns, income, bosses, the end by time, soldiers and the minimap.
+#include "battle/FieldObjects.h"
 #include "battle/Tower.h"
 #include "battle/modes/Barrack.h"
 #include "battle/modes/LaneRules.h"
@@ -179,6 +180,24 @@ TEST_F(LaneRulesTest, EverySecondOfRunningTimePaysTheCampsButNotTheBosses) {
         if (i >= 10) EXPECT_EQ(now, coins[i]) << "boss " << i;
         else EXPECT_GE(now - coins[i], 3.0f) << "hero " << i;
     }
+}
+
+// The map's chest points raise their chests 10 s in, the big one in the centre being where
+// computer players without a target walk; the rules step the buff points and the dropped items,
+// which land and become pickups.
+TEST_F(LaneRulesTest, ChestPointsRaiseChestsAndDroppedItemsLandAsPickups) {
+    ASSERT_NE(bm->mobaBigChestPoint.get(), nullptr);
+    EXPECT_EQ(bm->mobaBigChestPoint->name(), "ChestPoint_Big");
+    EXPECT_TRUE(bm->moba_chests.empty());
+    step(10 * 60 + 2);
+    EXPECT_EQ(bm->moba_chests.size(), 3u);
+    SceneObject* spot = SceneObject::create("DropSpot");
+    spot->transform().setPosition(Vec3{2.0f, 0.0f, 50.0f});
+    rules().Drop(*bm, ItemDropType::Coin_Drop, 2, spot->transform());
+    ASSERT_EQ(bm->drop_items.size(), 2u);
+    step(120);
+    ASSERT_EQ(bm->drop_items.size(), 2u) << "no hero stands in the far corner";
+    for (const auto& item : bm->drop_items) EXPECT_TRUE(item && item->isReady);
 }
 
 // A barrack stepped on its own from Init, with the battle started: the times of its soldiers.
