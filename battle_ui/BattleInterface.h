@@ -1,7 +1,6 @@
 #pragma once
-// The small pieces of the battle's interface that the battle itself calls: the kill feed, the score
-// and time bar, the shop and the tutorial. Each keeps the state the battle gives it; their screens
-// come with the battle screens.
+// The small pieces of the battle's interface that the battle itself calls: the kill feed and the
+// score and time bar. Each keeps the state the battle gives it.
 #include "battle/Unit.h"
 #include "battle_ui/tutorial/Tutorial.h"
 #include "platform/core/Component.h"
@@ -37,6 +36,4 @@ public:
         rightScore = right;
         time = t;
     }
-};
-
 };
