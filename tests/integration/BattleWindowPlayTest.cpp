@@ -170,16 +170,17 @@ void checkLoading(const fs::path& shots) {
     EXPECT_FALSE(screenRectOf("Canvas/Players/pvp/L_1/Card")) << "a card without a player";
 }
 
-// The arena under the sky: the camera's background at the top, the ground below.
+// The arena: the battle camera looks down on the ground, which fills the picture instead of the
+// camera's background colour.
 void checkStart(const fs::path& shots) {
     render::drawFrame();
     const window::Pixels shot = window::readBackBuffer();
     (void)window::writePng(shot, shots / "start.png");
-    const Color sky{0.55f, 0.72f, 0.9f, 1.0f};
-    const Rect top{0.0f, float(shot.height) - 40.0f, float(shot.width), 40.0f};
-    EXPECT_GT(pixelsOfColour(shot, top, sky), shot.width * 20) << "no sky";
+    const Color background{0.55f, 0.72f, 0.9f, 1.0f};
+    const Rect all{0.0f, 0.0f, float(shot.width), float(shot.height)};
+    EXPECT_LT(pixelsOfColour(shot, all, background), shot.width * shot.height / 4) << "no arena";
     const Rect ground{0.0f, 0.0f, float(shot.width), float(shot.height) / 3.0f};
-    EXPECT_LT(pixelsOfColour(shot, ground, sky), shot.width * shot.height / 6) << "no ground";
+    EXPECT_LT(pixelsOfColour(shot, ground, background), shot.width * shot.height / 6) << "no ground";
 }
 
 // The heads-up display drawn over the arena: the score and time bar, and a blood bar over each hero
