@@ -6,6 +6,7 @@
 #include "battle_ui/BattleView.h"
 #include "battle_ui/ControllerInput.h"
 #include "battle_ui/ReplayControl.h"
+#include "battle_ui/controls/ControlTypes.h"
 #include "platform/assets/ComponentRegistry.h"
 
 using platform::assets::ComponentRegistry;
@@ -65,6 +66,7 @@ void RegisterTypes() {
     ComponentRegistry::define<BloodBar_Hero>("BloodBar_Hero").presentation();
     ComponentRegistry::define<HeroCircle>("HeroCircle").presentation();
     registerView();
+    controls::RegisterTypes();
 }
 
 void Install() { RegisterTypes(); }

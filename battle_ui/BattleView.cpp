@@ -8,6 +8,7 @@
 #include "battle/HeroSetup.h"
 #include "battle/modes/BattleStatus.h"
 #include "battle_ui/BattleInterface.h"
+#include "battle_ui/controls/ControllerLayer.h"
 #include "framework/assets/AssetBundleLoader.h"
 #include "framework/core/MyFloat.h"
 #include "framework/data/GameModeManager.h"
@@ -38,6 +39,7 @@ BattleView* BattleView::Find() {
 void BattleView::BattleCreated(BattleManager& bm) {
     const BattlePlayersInfo& bpi = *BattlePlayersInfo::Instance();
     if (!canvas) canvas = SceneObject::find("Canvas");
+    if (auto* c = Controller.get()) ControllerLayer::Host(*c);
     setShown(bar_coin, false);
     setShown(lvPoint, false);
     if (auto* bar = mapNameBar.get())
