@@ -1,5 +1,7 @@
 #include "battle_ui/controls/ControlLayout.h"
 
+#include "battle_ui/controls/ButtonTouchFX.h"
+
 #include "platform/core/Log.h"
 #include "platform/core/Preferences.h"
 #include "platform/ui/Graphics.h"
@@ -88,8 +90,11 @@ void SetObjOpacity(SceneObject& control, float o) {
             image->color = own ? own->color : image->color;
             setAlpha(*image, o + 0.2f);
         }
+    // The press ring stays as its effect leaves it: clear between presses.
+    const auto* fx = control.getComponent<ButtonTouchFX>();
+    const platform::Image* ring = fx ? fx->circle.get() : nullptr;
     for (platform::Image* image : control.getComponentsInChildren<platform::Image>())
-        if (image->sceneObject().name() != "CD") setAlpha(*image, o);
+        if (image->sceneObject().name() != "CD" && image != ring) setAlpha(*image, o);
     if (platform::Transform* label = control.transform().find("Text"))
         if (auto* text = label->sceneObject().getComponent<platform::Text>()) setAlpha(*text, std::max(o, 0.5f));
 }

@@ -37,8 +37,8 @@ struct Placement {
 [[nodiscard]] Placement placementOf(const platform::SceneObject& control);
 void apply(platform::SceneObject& control, const Placement& p);
 // The opacity of a control: its image, and for the stick base its knob "Joy"; for a button also
-// its child "Image" (o + 0.2), every active image under it but the "CD" overlays, and its "Text"
-// (never below 0.5, so the label stays readable).
+// its child "Image" (o + 0.2), every active image under it but the "CD" overlays and the press
+// ring, and its "Text" (never below 0.5, so the label stays readable).
 void SetObjOpacity(platform::SceneObject& control, float o);
 // Writes the four preferences of one control, its values first brought into the bounds.
 void SaveObjSet(const platform::SceneObject& control);

@@ -202,4 +202,6 @@ TEST_F(ControllerLayerTest, APressShrinksTheButtonUntilReleasedAndTheRingFadesIn
     EXPECT_FLOAT_EQ(scaleOf(a), 1.0f);
     for (int i = 0; i < 3; ++i) frame(0.1f);
     EXPECT_NEAR(UiDriver::color(path("A/Ring"))->a, 0.0f, 1e-4f) << "faded out";
+    layer->LoadNewCustomSet();
+    EXPECT_NEAR(UiDriver::color(path("A/Ring"))->a, 0.0f, 1e-4f) << "applying a layout leaves the ring clear";
 }
