@@ -140,16 +140,18 @@ void ControllerLayer::setShown(ButtonName b, bool shown) {
     if (SceneObject* o = control(b)) o->setActive(shown);
 }
 
-void ControllerLayer::HideAllButton() {
-    for (int i = 0; i <= int(ButtonName::JOY); ++i) HideButton(ButtonName(i));
+bool ControllerLayer::IsShown(ButtonName b) const {
+    const SceneObject* o = control(b);
+    return o && o->isActive();
 }
 
-void ControllerLayer::ShowAllButton() {
-    for (int i = 0; i <= int(ButtonName::JOY); ++i) ShowButton(ButtonName(i));
+platform::Vec2 ControllerLayer::JoyKnob() const {
+    const platform::RectTransform* knobRect = rectOf(joy ? &joy->sceneObject() : nullptr);
+    return knobRect ? knobRect->anchoredPosition : platform::Vec2{};
 }
 
-void ControllerLayer::InitCount() {
-    down_a_count = down_b_count = down_d_count = down_j_count = down_g_count = down_s_count = up_b_count = 0;
+void ControllerLayer::ResetJoyKnob() {
+    if (auto* knobRect = rectOf(joy ? &joy->sceneObject() : nullptr)) knobRect->anchoredPosition = {};
 }
 
 //-----------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "battle_ui/InputCode.h"
 #include "battle_ui/controls/ControlLayout.h"
 #include "battle_ui/controls/DeviceControls.h"
+#include "battle_ui/tutorial/TutorialControls.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/ui/Controls.h"
@@ -19,10 +20,7 @@
 class ControllerInput;
 class Hero;
 
-// Keys of the layer's control table.
-enum class ButtonName { A = 0, B = 1, G = 2, D = 3, J = 4, S = 5, U = 6, JOY = 7 };
-
-class ControllerLayer : public platform::Component {
+class ControllerLayer : public TutorialControls {
 public:
     using ObjectRef = platform::Ref<platform::SceneObject>;
     using ImageRef = platform::Ref<platform::Image>;
@@ -42,17 +40,15 @@ public:
     platform::Vec3 joyPosition;  // the base's home (local), taken each time the layout is applied
     platform::Color gray{0.5f, 0.5f, 0.5f, 1.0f};
     platform::Color orange{1.0f, 0.35f, 0.0f, 1.0f};
-    int down_a_count = 0, down_b_count = 0, down_d_count = 0, down_j_count = 0, down_g_count = 0,
-        down_s_count = 0, up_b_count = 0;
     bool isJoystickPush = false;  // the gamepad stick was off-centre in the previous frame
     devicecontrols::MoveKeys keys;  // the movement keys held
 
     // [SECTION] The tutorials' interface
-    void HideButton(ButtonName b) { setShown(b, false); }
-    void ShowButton(ButtonName b) { setShown(b, true); }
-    void HideAllButton();
-    void ShowAllButton();
-    void InitCount();
+    void HideButton(ButtonName b) override { setShown(b, false); }
+    void ShowButton(ButtonName b) override { setShown(b, true); }
+    [[nodiscard]] bool IsShown(ButtonName b) const override;
+    [[nodiscard]] platform::Vec2 JoyKnob() const override;
+    void ResetJoyKnob() override;
 
     // Reads the stick mode and applies the stored layout; the base's place becomes its home.
     void LoadNewCustomSet();
