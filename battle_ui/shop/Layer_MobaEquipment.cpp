@@ -14,8 +14,6 @@ using platform::Transform;
 namespace {
 
 constexpr float tierRowStep = 140.0f;  // the lists' height per icon of the longest tier row
-const platform::Color tabOn{1.0f, 1.0f, 1.0f, 1.0f};
-const platform::Color tabOff{0.55f, 0.55f, 0.55f, 1.0f};
 
 // A copy of template `name` under `parent`, named after its item, tapped through its first button.
 template <class T, class F>
@@ -98,8 +96,8 @@ std::vector<Equipment> Layer_MobaEquipment::heldItems() const {
 void Layer_MobaEquipment::highlightTab(const ButtonRef& tab) {
     for (const ButtonRef& b : {btn_move_equip, btn_all_equip, btn_attack_equip, btn_defend_equip, btn_lv_info,
                                btn_custom_hero, btn_recommend, btn_custom_general})
-        if (auto* image = b ? b->getComponent<platform::Image>() : nullptr) image->color = tabOff;
-    if (auto* image = tab ? tab->getComponent<platform::Image>() : nullptr) image->color = tabOn;
+        shopui::Highlight(b, false);
+    shopui::Highlight(tab, true);
 }
 
 // -------------------------------------------------------------------------------------------------
