@@ -1,5 +1,6 @@
 #include "battle_ui/shop/Layer_MobaEquipment.h"
 
+#include "battle_ui/BattleView.h"
 #include "fighters/EquipmentManager.h"
 #include "fighters/Hero.h"
 #include "framework/assets/AssetBundleLoader.h"
@@ -287,6 +288,18 @@ SceneObject* MakeShop(SceneObject* canvas) {
     SceneObject* shop = AssetBundleLoader::Instance()->GetPrefabPosZero("Layer_MobaEquipment", &canvas->transform());
     if (shop) shop->setActive(false);
     return shop;
+}
+
+bool OpenShop() {
+    const BattleView* view = BattleView::Find();
+    SceneObject* o = view ? view->layer_mobaEquipment.get() : nullptr;
+    auto* shop = o ? o->getComponent<Layer_MobaEquipment>() : nullptr;
+    if (!shop) {
+        platform::log("this battle has no equipment shop");
+        return false;
+    }
+    shop->Open();
+    return true;
 }
 
 } // namespace shopui

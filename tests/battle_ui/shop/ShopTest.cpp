@@ -57,7 +57,7 @@ protected:
 TEST_F(ShopTest, TheShopIsMadeHiddenAndOpensOnTheThreeBuiltInBuilds) {
     EXPECT_NE(UiDriver::find(shop), nullptr);
     EXPECT_FALSE(UiDriver::isActive(shop));
-    layer().Open();
+    ASSERT_TRUE(shopui::OpenShop());
     EXPECT_TRUE(UiDriver::isActive(builds));
     EXPECT_FALSE(UiDriver::isActive(page));
     EXPECT_FALSE(UiDriver::isActive(builds + "/txt_noSet"));
