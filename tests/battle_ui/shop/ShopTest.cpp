@@ -119,6 +119,18 @@ TEST_F(ShopTest, TheConfirmedBuildSteersTheAutoBuyButtonEveryTwoSeconds) {
     EXPECT_TRUE(untilHeld(E::blade3_blood));
 }
 
+TEST_F(ShopTest, TheAutoBuyButtonHidesItselfOutsideTheLaneMode) {
+    BattlePlayersInfo::Instance()->gameMode = GameMode::Solo;
+    platform::SceneObject* button = platform::SceneObject::create("AutoBuy", UiDriver::find("Canvas")->transform());
+    button->addComponent<platform::RectTransform>();
+    button->addComponent<platform::Image>();
+    button->addComponent<platform::Button>();
+    button->addComponent<Button_MobaAutoBuyEquipment>();
+    step(1);
+    EXPECT_FALSE(button->isActive());
+    BattlePlayersInfo::Instance()->gameMode = GameMode::Moba;
+}
+
 TEST_F(ShopTest, TheListsShowEachKindByTierAndAPurchaseArrivesThroughTheInputFrame) {
     openItems("btn_move_equip");
     const EquipmentSingleton& table = *EquipmentSingleton::Instance();
