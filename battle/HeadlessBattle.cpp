@@ -7,6 +7,7 @@
 #include "battle/ReplayManager.h"
 #include "battle/InputCommand.h"
 #include "battle/modes/BattleEnd.h"
+#include "fighters/Brain.h"
 #include "fighters/Hero.h"
 #include "fighters/Combo.h"
 #include "fighters/HeroComponents.h"
@@ -71,12 +72,30 @@ std::optional<std::string> SetUpMatch(const Options& o, BattlePlayersInfo& bpi, 
                            std::string(enumName(o.mode));
                 computers[static_cast<std::size_t>(p)] = true;
             }
+            // An adventure team is one player's (the local seat, position 0): the computer plays
+            // all of it or none, steering its hero in play only (HandTeamBrainOn).
+            if (o.mode == GameMode::Adventure && std::find(computers.begin(), computers.end(), true) != computers.end())
+                computers.assign(count, true);
         }
         bpi.SetUpOffline(o.mode, heroes.heroes, o.seed, localUid, "Player", computers);
         for (auto& [uid, phi] : bpi.dic_UID_PlayerHeroInfo)
             if (phi.isCpu) phi.ai_Level = o.aiLevel;
     }
     return std::nullopt;
+}
+
+// When control of an adventure team passed to its next hero (its hero in play fell), the team's
+// computer player goes with it: the hero in play gets the brain, the waiting ones have none.
+void HandTeamBrainOn(BattleManager& m) {
+    Hero* now = m.MyHero ? m.MyHero->getComponent<Hero>() : nullptr;
+    const AI* brain = now ? now->getComponent<AI>() : nullptr;
+    const PlayerHeroInfo* phi = BattlePlayersInfo::Instance()->GetPHIbyPos(0);
+    if (!brain || !phi) return;
+    for (std::size_t i = 0; i < 3 && i < m.allHero.size(); ++i) {
+        AI* other = m.allHero[i] ? m.allHero[i]->getComponent<AI>() : nullptr;
+        if (other && other != brain) other->isAI = false;
+    }
+    if (!brain->isAI) now->SetAIRank(*phi);
 }
 
 const char* WinnerName(Winner w) {
@@ -302,7 +321,10 @@ std::optional<std::string> Battle::Start() {
     services.recordReplay = [] {};
     frames = o.frames.value_or(o.replay.empty() ? 0 : static_cast<int>(bpi.Dic_Frame_Data.size()));
     if (frames < 0) return std::string("negative frame count");
-    inputsTaken = std::any_of(bpi.dic_UID_PlayerHeroInfo.begin(), bpi.dic_UID_PlayerHeroInfo.end(),
+    // An adventure team played by the computer takes no inputs: its waiting heroes are its own.
+    teamComputer = bpi.gameMode == GameMode::Adventure && bpi.GetPHIbyPos(0) && bpi.GetPHIbyPos(0)->isCpu;
+    inputsTaken = !teamComputer &&
+                  std::any_of(bpi.dic_UID_PlayerHeroInfo.begin(), bpi.dic_UID_PlayerHeroInfo.end(),
                               [](const auto& entry) { return entry.second.UID > 0 && !entry.second.isCpu; });
     if (o.replay.empty() && inputsTaken && !o.randomInputs && static_cast<int>(o.inputCodes.size()) < frames)
         return "the input file has " + std::to_string(o.inputCodes.size()) + " frames, fewer than " +
@@ -318,6 +340,7 @@ std::optional<std::string> Battle::Start() {
     // The run ends after the logic frame in which the mode's rules end the battle, whatever the
     // rendered frames' times: the rendered frame ends there, as after a creation.
     bm->onLogicFrame = [this](BattleManager& m) {
+        if (teamComputer) HandTeamBrainOn(m);
         if (ended || !m.isGameOver) return;
         ended = OutcomeOf(m);
         m.isCreateNeedNextUpdate = true;

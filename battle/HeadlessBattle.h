@@ -35,7 +35,8 @@ struct Options {
     std::filesystem::path record;       // write the replay here when not empty
     std::filesystem::path replay;       // play this replay instead of an offline battle
     // The positions steered by the computer (every other one takes the inputs); the offline
-    // set-up's own choice (every position but 0) without it.
+    // set-up's own choice (every position but 0) without it. An adventure team is one player's:
+    // any of its positions gives the computer the whole team, steering its hero in play only.
     std::optional<std::vector<int>> computers;
     AI_Level aiLevel = AI_Level::normal;  // of every computer player
     std::filesystem::path streamingAssets;
@@ -166,6 +167,7 @@ private:
     Result result;
     std::optional<Outcome> ended;
     bool inputsTaken = true;  // some human seat takes the inputs
+    bool teamComputer = false;  // the computer plays an adventure team, its hero in play at a time
     std::vector<int> pickCodes;  // the human seat's line-up picks, sent as the first input codes
     // The battle clock's slow-motion flag is one per process; each battle keeps its own between
     // its rendered frames, so that battles side by side do not slow each other.

@@ -19,6 +19,7 @@
 #include "platform/core/Scene.h"
 #include "platform/net/Socket.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -75,7 +76,7 @@ void SetUpLocalPlayer(const headless::Options& b, int position) {
 class Stepper {
 public:
     Stepper(const headless::Options& battle, const Options& online, const std::function<void(const std::string&)>& print)
-        : o(online), line(print), frames(battle.frames.value_or(0)) {
+        : o(online), b(battle), line(print), frames(battle.frames.value_or(0)) {
         if (battle.randomInputs) random.emplace(*battle.randomInputs + static_cast<std::uint32_t>(online.position));
     }
 
@@ -87,7 +88,10 @@ public:
             ++result.logicFrames;
             ResendReturn();
             BattleManager* bm = manager.get();
-            if (!bm && !hooked) bm = Hook();
+            if (!bm && !hooked) {
+                MarkComputers();
+                bm = Hook();
+            }
             if (hooked && !bm) return std::string("the battle manager was destroyed");
             if (!bm) {
                 if (Clock::now() > deadline) return std::string("the battle did not start in time");
@@ -121,6 +125,23 @@ private:
         bpi.Send_UDP_ReturnGame();
     }
 
+    // The positions the runner was told to give the computer, marked in the relay's roster as soon as
+    // it came and before the battle scene makes the heroes. Every runner of the room is given the
+    // same positions, so every client runs the same brains in its logic frames; a marked seat sends
+    // no codes.
+    void MarkComputers() {
+        BattlePlayersInfo& bpi = *BattlePlayersInfo::Instance();
+        if (marked || !b.computers || bpi.dic_UID_PlayerHeroInfo.size() == 0) return;
+        marked = true;
+        for (auto& [uid, phi] : bpi.dic_UID_PlayerHeroInfo) {
+            if (std::find(b.computers->begin(), b.computers->end(), phi.pos) == b.computers->end()) continue;
+            if (!phi.isCpu) phi.rank = 1000;
+            phi.isCpu = true;
+            phi.ai_Level = b.aiLevel;
+            if (phi.pos == o.position) ownSeatComputer = true;
+        }
+    }
+
     BattleManager* Hook() {
         BattleManager* bm = BattleManager::Find();
         if (!bm) return nullptr;
@@ -135,13 +156,14 @@ private:
 
     // The controls: one code per input frame, sent when not empty.
     void SendControls(const BattleManager& bm) {
-        if (!random || bm.frameNum == lastInputFrame || bm.frameNum >= frames) return;
+        if (!random || ownSeatComputer || bm.frameNum == lastInputFrame || bm.frameNum >= frames) return;
         lastInputFrame = bm.frameNum;
         const int code = random->next();
         if (code != 0) net.SendInput(static_cast<std::uint16_t>(code));
     }
 
     const Options& o;
+    const headless::Options& b;
     const std::function<void(const std::string&)>& line;
     const int frames;
     std::optional<headless::RandomInputs> random;
@@ -150,6 +172,8 @@ private:
     float rejoinResend = 0.0f;
     int lastInputFrame = -1;
     bool hooked = false;
+    bool marked = false;
+    bool ownSeatComputer = false;
     platform::Ref<BattleManager> manager;
 };
 

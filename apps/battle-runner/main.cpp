@@ -92,7 +92,7 @@ std::variant<RunnerOptions, int> parse(int argc, char** argv) {
                              ->check(CLI::Range(0, 10'000'000));
     app.add_option("--inputs", inputs, "random:<seed> or a file of input codes")->check(notEmpty)->capture_default_str();
     auto* computersOption =
-        app.add_option("--computers", computers, "positions steered by the computer (p,q,... or all); default every position but 0")
+        app.add_option("--computers", computers, "positions steered by the computer (p,q,... or all); default every position but 0; online, the same on every runner of the room")
             ->check(CLI::Validator([](std::string& v) { return headless::ParsePositionList(v, 0) ? "" : "not all or a list of positions: " + v; }, "p,q,...|all"));
     auto* aiLevelOption = app.add_option("--ai-level", aiLevel, "level of the computer players")
                               ->transform(CLI::CheckedTransformer(aiLevels, CLI::ignore_case))
@@ -113,8 +113,10 @@ std::variant<RunnerOptions, int> parse(int argc, char** argv) {
     app.add_option("--data-folder", dataFolder, "online: the preferences' folder (default: a fresh temporary one)");
     app.add_flag("--bench", r.bench, "print the logic frames per second");
     app.add_flag("--verbose", r.verbose, "print the game's debug log");
-    computersOption->excludes("--replay")->excludes("--relay");
-    aiLevelOption->excludes("--replay")->excludes("--relay");
+    // Online the roster is the relay's: the positions given are marked as computers in it on this
+    // client, so every runner of the room must be given the same ones.
+    computersOption->excludes("--replay");
+    aiLevelOption->excludes("--replay");
     if (const std::optional<int> status = ParseCommandLine(app, argc, argv)) return *status;
     o.mode = *enumFromName<GameMode>(mode);
     o.heroes = *headless::ParseHeroList(heroes);

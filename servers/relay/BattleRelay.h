@@ -27,6 +27,7 @@ public:
 
     struct Options {
         int players = 2;  // human players a room waits for before it starts
+        int computers = 0;  // computer players seated after the humans of every room, as the lobby fills a match
         std::chrono::milliseconds frameInterval{50};    // 20 input frames per second
         std::chrono::milliseconds resendInterval{500};  // reliable messages until acknowledged
         std::chrono::milliseconds idleTimeout{10000};   // a player silent this long has left

@@ -12,8 +12,9 @@ void BattleRelay::Impl::LeaveFilling(Room& room) {
 void BattleRelay::Impl::StartLoading(Room& room, TimePoint now) {
     LeaveFilling(room);
     room.state = RoomState::loading;
-    room.block.NoAIPlayersCount = std::int32_t(room.players.size());
-    room.block.PlayersCount = std::int32_t(room.players.size());
+    const std::int32_t humans = std::int32_t(room.players.size());
+    room.block.NoAIPlayersCount = humans;
+    room.block.PlayersCount = humans + options.computers;
     room.block.entries.clear();
     for (std::size_t pos = 0; pos < room.players.size(); ++pos) {
         const Player& p = room.players[pos];
@@ -21,6 +22,10 @@ void BattleRelay::Impl::StartLoading(Room& room, TimePoint now) {
                                       .PlayerName = p.connect.PlayerName, .HeroName = p.connect.HeroName,
                                       .info = p.connect.info});
     }
+    // Computer players have ids of 0 or below and no codes in the frames: every client runs their
+    // brains in its logic frames. Each gets its own id, the roster's key.
+    for (std::int32_t k = 0; k < options.computers; ++k)
+        room.block.entries.push_back({.UID = -(k + 1), .pos = humans + k, .rank = 1000});
     Log("room " + std::to_string(room.key) + " full with " + std::to_string(room.players.size()) + " players, loading");
     SendToAll(room, {.subType = std::int32_t(RUDP_Protocal::battlePre_playerInfo_new), .payload = room.block}, now);
 }

@@ -20,6 +20,8 @@ int main(int argc, char** argv) {
     app.add_option("--port", port, "the UDP port; 0 picks a free one")->required()->check(PortRange(0));
     app.add_option("--players", options.relay.players, "human players a room waits for")
         ->capture_default_str()->check(CLI::Range(1, int(BattleMessages::maxPlayersCount)));
+    app.add_option("--computers", options.relay.computers, "computer players seated after the humans of every room")
+        ->capture_default_str()->check(CLI::Range(0, int(BattleMessages::maxPlayersCount) - 1));
     app.add_option("--loss", options.net.loss, "simulated: chance that a datagram is lost")
         ->capture_default_str()->check(CLI::Range(0.0, 1.0));
     app.add_option("--duplicate", options.net.duplicate, "simulated: chance that it arrives twice")
@@ -41,6 +43,11 @@ int main(int argc, char** argv) {
                    "rooms still filling that one source address may have made")
         ->capture_default_str()->check(CLI::Range(1, 1000000));
     if (const std::optional<int> status = ParseCommandLine(app, argc, argv)) return *status;
+    if (options.relay.players + options.relay.computers > int(BattleMessages::maxPlayersCount)) {
+        std::fprintf(stderr, "battle-relay: --players and --computers make more than %d players\n",
+                     int(BattleMessages::maxPlayersCount));
+        return commandLineErrorStatus;
+    }
     options.relay.frameInterval = std::chrono::milliseconds(frameMs);
     const auto at = platform::net::Endpoint::parse(address, std::uint16_t(port));
     if (!at) {

@@ -174,7 +174,7 @@ TEST(Determinism, RunnerRefusesBadInputWithAMessage) {
         {"--computers -1 --frames 10", 2},
         {"--ai-level genius --frames 10", 2},
         {"--computers all --replay " + damaged.string(), 2},
-        {"--ai-level rookie --relay 127.0.0.1:9 --frames 10", 2},
+        {"--computers 2 --relay 127.0.0.1:9 --frames 10", 2},  // online too: no position 2 in a duel
     };
     for (const Case& c : cases) {
         const std::string command = runner.string() + " " + c.args + " >/dev/null 2>&1";

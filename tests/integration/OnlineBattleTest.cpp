@@ -109,6 +109,16 @@ std::vector<std::string> runnerArgs(int port, int position, int frames, std::vec
     return a;
 }
 
+// A lane battle of ten computer players online: the relay seats eight computers after the two
+// runners, and both runners give the computer every position, their own seats too.
+std::vector<std::string> laneArgs(int port, int position, std::vector<std::string> extra = {}) {
+    std::vector<std::string> a{"--relay", "127.0.0.1:" + std::to_string(port), "--position", std::to_string(position),
+                               "--mode", "Moba", "--heroes", "SwordMaster,Spear", "--seed", "77",
+                               "--frames", "30000", "--inputs", "random:9", "--computers", "all"};
+    a.insert(a.end(), extra.begin(), extra.end());
+    return a;
+}
+
 struct Outcome {
     std::string error;  // empty when the room played through
     std::vector<std::string> outputs;
@@ -153,6 +163,25 @@ Outcome PlayPair(const std::vector<std::string>& relayOptions, int frames, bool 
         if (c.Wait(60000ms) != 0) return failed("the replay did not play: " + c.Err());
         o.outputs.push_back(c.Out());
     }
+    relay.child->Stop();
+    o.relayLog = relay.child->Err();
+    return o;
+}
+
+// Two runners of a lane battle of computer players on a relay stepping an input frame a
+// millisecond, to the battle's end.
+Outcome PlayLane(std::vector<std::string> relayOptions) {
+    TempFolder dir("online-lane");
+    Outcome o;
+    relayOptions.insert(relayOptions.end(), {"--computers", "8", "--frame-ms", "1"});
+    Relay relay(dir, relayOptions);
+    if (!relay.port) return failed("the relay did not start");
+    Child a("battle-runner", laneArgs(relay.port, 0), dir.path / "a.out", dir.path / "a.err");
+    if (!relay.child->WaitFor("uid 1 joined", 5000ms, true)) return failed("the first runner did not join");
+    Child b("battle-runner", laneArgs(relay.port, 1), dir.path / "b.out", dir.path / "b.err");
+    if (std::string why = BothEnded(a, b, 2000); !why.empty()) return failed(std::move(why));
+    o.outputs = {a.Out(), b.Out()};
+    relay.child->WaitFor("results in", 5000ms, true);
     relay.child->Stop();
     o.relayLog = relay.child->Err();
     return o;
@@ -309,4 +338,28 @@ TEST(OnlineBattle, ARunnerReturningLateCatchesUpAndPlaysTheSameBattle) {
     EXPECT_GE(checksumLines(r.played.outputs[0]), lagFrames / 30);
     EXPECT_EQ(r.played.outputs[1], r.played.outputs[0]);
     EXPECT_EQ(r.played.relayLog.find("checksum mismatch"), std::string::npos) << r.played.relayLog;
+}
+
+// Computer players through the relay: the relay seats them as the lobby fills a match, every client
+// runs their brains in lockstep, and a lane battle of ten of them plays to its end with the same
+// lines on both runners, clean and under the bad network; both results reach the relay.
+TEST(OnlineBattle, ALaneBattleOfComputerPlayersPlaysToItsEndOnBothRunners) {
+    const std::vector<std::pair<const char*, std::vector<std::string>>> cases{{"clean network", {}},
+                                                                              {"bad network", badNetwork}};
+    std::vector<std::future<Outcome>> played;
+    for (const auto& c : cases) played.push_back(std::async(std::launch::async, [&c] { return PlayLane(c.second); }));
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].first);
+        const Outcome o = played[i].get();
+        ASSERT_EQ(o.error, "");
+        ASSERT_EQ(o.outputs.size(), 2u);
+        for (const std::string& out : o.outputs) EXPECT_EQ(out, o.outputs[0]);
+        const auto result = o.outputs[0].find("\nresult frame ");
+        ASSERT_NE(result, std::string::npos) << o.outputs[0];
+        EXPECT_LT(std::stoi(o.outputs[0].substr(result + 14)), 30000) << "the lane rules ended the battle";
+        EXPECT_NE(o.outputs[0].find("\nplayer 9 "), std::string::npos) << "ten players";
+        EXPECT_NE(o.relayLog.find("result from uid 1 "), std::string::npos) << o.relayLog;
+        EXPECT_NE(o.relayLog.find("result from uid 2 "), std::string::npos) << o.relayLog;
+        EXPECT_EQ(o.relayLog.find("checksum mismatch"), std::string::npos) << o.relayLog;
+    }
 }

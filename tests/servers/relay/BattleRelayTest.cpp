@@ -345,3 +345,29 @@ TEST(NetSim, SimulatesOnlyLoopbackPeersAndRepeatsItsPattern) {
     EXPECT_FALSE(std::is_sorted(first.begin(), first.end())) << "some were overtaken";
     EXPECT_LT(first.size(), 50u * 13 / 10) << "some were lost";
 }
+
+// Computer players seated by the relay, as the lobby fills a match: after the humans, each with its
+// own id of 0 or below and no more on the wire; the frames carry the humans' codes only.
+TEST(BattleRelay, SeatsComputerPlayersAfterTheHumansWithoutCodes) {
+    platform::LogCapture log;
+    Harness h({.players = 2, .computers = 8});
+    auto [a, b] = h.StartTwo();
+    ASSERT_TRUE(a->block && b->block);
+    EXPECT_EQ(*a->block, *b->block);
+    EXPECT_EQ(a->block->NoAIPlayersCount, 2);
+    EXPECT_EQ(a->block->PlayersCount, 10);
+    ASSERT_EQ(a->block->entries.size(), 10u);
+    std::set<std::int32_t> ids;
+    for (std::int32_t pos = 0; pos < 10; ++pos) {
+        const PlayerEntry& e = a->block->entries[static_cast<std::size_t>(pos)];
+        EXPECT_EQ(e.pos, pos);
+        ids.insert(e.UID);
+        if (pos < 2) continue;
+        EXPECT_LE(e.UID, 0);
+        EXPECT_EQ(e.PlayerName, "");
+    }
+    EXPECT_EQ(ids.size(), 10u) << "every entry its own id";
+    h.Run(200ms);
+    ASSERT_GT(a->Contiguous(), 0);
+    EXPECT_EQ(a->frames.at(0).size(), 2u);
+}
