@@ -1,7 +1,6 @@
 #pragma once
-// The small pieces of the battle's interface that the battle itself calls: the kill feed, the score
-// and time bar, the shop and the tutorial. Each keeps the state the battle gives it; their screens
-// come with the battle screens.
+// The small pieces of the battle's interface that the battle itself calls: the shop and the
+// tutorial. Each keeps the state the battle gives it; their screens come with the battle screens.
 #include "battle/Unit.h"
 #include "framework/data/Equipment.h"
 #include "platform/core/Component.h"
@@ -11,33 +10,6 @@
 
 #include <string>
 #include <vector>
-
-// One line of the kill feed: killer, victim, and whether the killer is of the player's camp.
-struct KillBar {
-    std::string l, r;
-    bool isblue = false;
-};
-
-// The kill feed; stepped once per logic frame.
-class Bar_HeroKill : public platform::Component {
-public:
-    int steps = 0;
-    std::vector<KillBar> bars;  // waiting to be shown, oldest first
-    void OnUpdate() { ++steps; }
-    void BarsEnqueue(KillBar bar) { bars.push_back(std::move(bar)); }
-};
-
-// The score and time bar.
-class BattleScoreTimeBar : public platform::Component {
-public:
-    int leftScore = 0, rightScore = 0;
-    float time = 0.0f;
-    void Show(int left, int right, float t) {
-        leftScore = left;
-        rightScore = right;
-        time = t;
-    }
-};
 
 // The lane mode's equipment shop. The battle tells it the local hero's held items after each
 // purchase (isSell false) or sale (true); it keeps the last list for its row of held items.

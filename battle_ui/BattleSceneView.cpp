@@ -7,6 +7,7 @@
 #include "battle_ui/ControllerInput.h"
 #include "battle_ui/ReplayControl.h"
 #include "battle_ui/hud/HudTypes.h"
+#include "battle_ui/hud/ScoreBars.h"
 #include "platform/assets/ComponentRegistry.h"
 
 using platform::assets::ComponentRegistry;
@@ -52,9 +53,7 @@ void RegisterTypes() {
     ComponentRegistry::define<ControllerInput>("ControllerInput").presentation();
     ComponentRegistry::define<Tutorial>("Tutorial").presentation().field("board", &Tutorial::board);
     hud::RegisterTypes();
-    ComponentRegistry::define<Bar_HeroKill>("Bar_HeroKill").presentation();
     ComponentRegistry::define<Layer_MobaEquipment>("Layer_MobaEquipment").presentation();
-    ComponentRegistry::define<BattleScoreTimeBar>("BattleScoreTimeBar").presentation();
     ComponentRegistry::define<ReplayControl>("ReplayControl")
         .presentation()
         .field("pause", &ReplayControl::pause)
