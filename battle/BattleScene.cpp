@@ -43,7 +43,6 @@ void RegisterTypes() {
         .field<float>("contrast", &ColorAdjustEffect::contrast)
         .field<float>("saturation", &ColorAdjustEffect::saturation);
     ComponentRegistry::define<UnitComponents>("UnitComponents");
-    ComponentRegistry::define<UI_Bar_Combo>("UI_Bar_Combo");
     RegisterLaneTypes();
     fieldobjects::RegisterTypes();
 }

@@ -364,4 +364,3 @@ protected:
     void onFrame() override;
 };
 
-class UI_Bar_Combo : public platform::Component {};

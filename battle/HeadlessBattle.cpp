@@ -39,7 +39,7 @@ constexpr int localUid = 1;
 // presentation.
 class WithoutPresentation {
 public:
-    WithoutPresentation() { platform::assets::ComponentRegistry::setSkipPresentation(true); }
+    explicit WithoutPresentation(bool skip = true) { platform::assets::ComponentRegistry::setSkipPresentation(skip); }
     ~WithoutPresentation() { platform::assets::ComponentRegistry::setSkipPresentation(false); }
     WithoutPresentation(const WithoutPresentation&) = delete;
     WithoutPresentation& operator=(const WithoutPresentation&) = delete;
@@ -306,11 +306,13 @@ BattleManager* Battle::manager() { return battle.get(); }
 
 std::optional<std::string> Battle::Start() {
     const GameWorld::Scope in(game);
-    const WithoutPresentation headless;
+    const WithoutPresentation headless(!o.withInterface);
     BattlePlayersInfo& bpi = StartEngine(o.moveSets);
     PlayerInfo::Instance()->UID = localUid;
     // Tables first: the computer players' names are checked against the word list.
     if (auto error = LoadBundles(o.streamingAssets, {"res/prefabs", "res/texts"})) return *error;
+    if (o.withInterface)
+        if (auto error = LoadBundles(o.streamingAssets, {"res/textures"})) return *error;
 
     MatchHeroes heroes;
     if (auto error = SetUpMatch(o, bpi, heroes)) return *error;
@@ -355,7 +357,7 @@ std::optional<std::string> Battle::Start() {
 
 bool Battle::StepFrame() {
     const GameWorld::Scope in(game);
-    const WithoutPresentation headless;
+    const WithoutPresentation headless(!o.withInterface);
     if (failure || ended || rendered >= frameCap) return false;
     BattleManager* bm = manager();
     if (!bm) {

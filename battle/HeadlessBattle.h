@@ -45,6 +45,9 @@ struct Options {
     std::function<float()> frameTime;
     // Called once the battle scene is loaded, before the first rendered frame (tests add to the battle).
     std::function<void(BattleManager&)> prepare;
+    // Reads the scene with its screens (the view and the heads-up display, whose types the caller
+    // registered) and the texture bundle: a battle with its interface, stepped as headless.
+    bool withInterface = false;
 };
 
 enum class Winner { none, left, right, draw };

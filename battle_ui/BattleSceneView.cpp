@@ -7,6 +7,7 @@
 #include "battle_ui/ControllerInput.h"
 #include "battle_ui/ReplayControl.h"
 #include "battle_ui/hud/HudTypes.h"
+#include "battle_ui/hud/ScoreBars.h"
 #include "battle_ui/panels/PanelsView.h"
 #include "battle_ui/result/Layer_GameResult.h"
 #include "battle_ui/shop/ShopTypes.h"
@@ -56,9 +57,7 @@ void RegisterTypes() {
     ComponentRegistry::define<ControllerInput>("ControllerInput").presentation();
     tutorial::RegisterTypes();
     hud::RegisterTypes();
-    ComponentRegistry::define<Bar_HeroKill>("Bar_HeroKill").presentation();
     shopui::RegisterTypes();
-    ComponentRegistry::define<BattleScoreTimeBar>("BattleScoreTimeBar").presentation();
     ComponentRegistry::define<ReplayControl>("ReplayControl")
         .presentation()
         .field("pause", &ReplayControl::pause)

@@ -13,6 +13,7 @@
 #include "battle_ui/hud/CameraFollowHero.h"
 #include "battle_ui/hud/DamageNumber.h"
 #include "battle_ui/hud/HudView.h"
+#include "battle_ui/hud/ScoreBars.h"
 #include "battle_ui/shop/Layer_MobaEquipment.h"
 #include "battle_ui/controls/ControllerLayer.h"
 #include "framework/assets/AssetBundleLoader.h"
@@ -250,6 +251,18 @@ void BattleView::HitShake() {
 
 void BattleView::HeroKilled(const std::string& killer, const std::string& victim, bool isBlue) {
     if (auto* kills = HeroKillBar.get()) kills->BarsEnqueue({killer, victim, isBlue});
+}
+
+void BattleView::ComboBar(BattleManager&, ComboBarCall call) {
+    UI_Bar_Combo* bar = bar_combo.get();
+    if (!bar) return;
+    switch (call) {
+    case ComboBarCall::Combo: bar->Combo(); break;
+    case ComboBarCall::ResetCD: bar->ResetCD(); break;
+    case ComboBarCall::Big_Counter: bar->Big_Counter(); break;
+    case ComboBarCall::Big_BackAtk: bar->Big_BackAtk(); break;
+    case ComboBarCall::Big_CntAtk: bar->Big_CntAtk(); break;
+    }
 }
 
 void BattleView::ShowBuffIcon(BattleManager&, SceneObject& carrier, const Buff& buff, bool isNew) {

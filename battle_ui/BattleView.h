@@ -73,6 +73,7 @@ public:
     void ShowCoin(platform::SceneObject& unit, float coin) override;
     void HitShake() override;
     void HeroKilled(const std::string& killer, const std::string& victim, bool isBlue) override;
+    void ComboBar(BattleManager& bm, ComboBarCall call) override;
     void ShowBuffIcon(BattleManager& bm, platform::SceneObject& carrier, const Buff& buff, bool isNew) override;
     void RemoveAllBuffIcon(BattleManager& bm, platform::SceneObject& carrier) override;
     void AddElement(BattleManager& bm, platform::SceneObject& carrier, Element el, int count, ReactionType rt,

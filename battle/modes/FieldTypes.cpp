@@ -77,7 +77,6 @@ void RegisterTypes() {
     ComponentRegistry::define<WagonDestination>("WagonDestination")
         .field("arrow", &WagonDestination::arrow)
         .field("circle", &WagonDestination::circle);
-    ComponentRegistry::define<UI_Bar_Combo>("UI_Bar_Combo");
 }
 
 } // namespace fieldobjects

@@ -4,6 +4,7 @@
 #include "battle_ui/hud/BloodBar.h"
 #include "battle_ui/hud/CameraFollowHero.h"
 #include "battle_ui/hud/DamageNumber.h"
+#include "battle_ui/hud/ScoreBars.h"
 #include "platform/assets/ComponentRegistry.h"
 
 using platform::assets::ComponentRegistry;
@@ -68,6 +69,36 @@ void registerBars() {
         .field("icon", &UI_BloodBar_ElementIcon::icon);
 }
 
+void registerScoreBars() {
+    ComponentRegistry::define<BattleScoreTimeBar>("BattleScoreTimeBar")
+        .presentation()
+        .field("left", &BattleScoreTimeBar::left)
+        .field("right", &BattleScoreTimeBar::right)
+        .field("cd", &BattleScoreTimeBar::cd)
+        .field("round", &BattleScoreTimeBar::round)
+        .field("l_bg", &BattleScoreTimeBar::l_bg)
+        .field("r_bg", &BattleScoreTimeBar::r_bg)
+        .field("score", &BattleScoreTimeBar::score)
+        .field("left_wheel_bar", &BattleScoreTimeBar::left_wheel_bar)
+        .field("right_wheel_bar", &BattleScoreTimeBar::right_wheel_bar);
+    ComponentRegistry::define<Bar_HeroKill>("Bar_HeroKill")
+        .presentation()
+        .field("bar", &Bar_HeroKill::bar)
+        .field("left", &Bar_HeroKill::left)
+        .field("right", &Bar_HeroKill::right);
+    ComponentRegistry::define<ComboBigFX>("ComboBigFX").presentation().field("size", &ComboBigFX::size);
+    ComponentRegistry::define<UI_Bar_Combo>("UI_Bar_Combo")
+        .presentation()
+        .field("combo", &UI_Bar_Combo::combo)
+        .field("txt_rank", &UI_Bar_Combo::txt_rank)
+        .field("combo_counter", &UI_Bar_Combo::combo_counter)
+        .field("combo_backAtk", &UI_Bar_Combo::combo_backAtk)
+        .field("combo_cntAtk", &UI_Bar_Combo::combo_cntAtk)
+        .field("rank", &UI_Bar_Combo::rank)
+        .field("root", &UI_Bar_Combo::root)
+        .field("slider_combo_cd", &UI_Bar_Combo::slider_combo_cd);
+}
+
 } // namespace
 
 void RegisterTypes() {
@@ -84,6 +115,7 @@ void RegisterTypes() {
         .presentation()
         .field("text", as<BackAttackText>(&UIAutoDestroy::text));
     ComponentRegistry::define<RebornMessageBox>("RebornMessageBox").presentation();
+    registerScoreBars();
 }
 
 } // namespace hud

@@ -3,6 +3,7 @@
 #include "battle/ControllerSystem.h"
 #include "battle_ui/BattleInterface.h"
 #include "battle_ui/hud/CameraFollowHero.h"
+#include "battle_ui/hud/ScoreBars.h"
 #include "battle_ui/BattleSceneView.h"
 #include "battle_ui/BattleView.h"
 #include "battle_ui/ControllerInput.h"

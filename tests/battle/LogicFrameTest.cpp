@@ -2,6 +2,7 @@
 
 #include "battle_ui/BattleInterface.h"
 #include "battle_ui/BattleView.h"
+#include "battle_ui/hud/ScoreBars.h"
 #include "platform/ui/Graphics.h"
 
 #include <limits>
@@ -154,10 +155,11 @@ TEST_F(LogicFrame, ChecksumOfValuesBeyondInt32IsDefined) {
 TEST_F(LogicFrame, KillFeedStepsOncePerLogicFrame) {
     auto* kills = platform::SceneObject::create("HeroKillBar")->addComponent<Bar_HeroKill>();
     bm->sceneObject().addComponent<BattleView>()->HeroKillBar = kills;
+    kills->BarsEnqueue({"SwordMaster", "Spear", true});
     bpi().isReplay = true;
     bpi().AddFrameData(0, {0});
     bm->StepRenderedFrame(3 * MyTimer::fixedDeltaTime + 0.001f);
-    EXPECT_EQ(kills->steps, 3);
+    EXPECT_EQ(kills->showFrameCount, kills->showFrameCountMax - 3);
 }
 
 TEST_F(LogicFrame, InputFrameCodesGoToTheHumansPositionsAndShortFramesStop) {

@@ -53,8 +53,9 @@ std::variant<headless::Result, std::string> runQuietly(const headless::Options& 
     return headless::Run(o, [&](const std::string& l) { lines.push_back(l); });
 }
 
-std::vector<std::string> runInProcess(const Battle& b, const fs::path& record = {}) {
+std::vector<std::string> runInProcess(const Battle& b, const fs::path& record = {}, bool withInterface = false) {
     headless::Options o = builtOptions();
+    o.withInterface = withInterface;
     o.mode = b.mode;
     o.heroes = b.heroList;
     o.seed = b.seed;
@@ -121,6 +122,15 @@ TEST(Determinism, SameBattleInTwoProcessesAndInProcess) {
         expectChecksumLines(one.lines);
         EXPECT_EQ(one.lines, two.lines) << b.heroes;
         EXPECT_EQ(one.lines, runInProcess(b)) << b.heroes;
+    }
+}
+
+TEST(Determinism, ABattleWithItsInterfacePrintsTheSameLinesAsHeadless) {
+    for (const Battle& b : battles) {
+        const auto headless = runInProcess(b);
+        const auto shown = runInProcess(b, {}, true);
+        expectChecksumLines(shown);
+        EXPECT_EQ(shown, headless) << b.heroes;
     }
 }
 
