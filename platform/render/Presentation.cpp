@@ -31,6 +31,7 @@ void drawFrame() {
 void installDesktopPresentation(PresentOptions options) {
     Engine::addPresentHook([o = std::move(options)] {
         if (!window::isOpen()) return;
+        if (o.beforeDraw) o.beforeDraw();
         drawFrame();
         if (o.beforeSwap) o.beforeSwap();
         window::swap();
