@@ -15,7 +15,8 @@ struct PresentOptions {
     std::function<void()> beforeSwap;
 };
 
-// Adds the desktop backend's present step to the current world. The window must be open.
+// Adds the desktop backend's present step to the current world, and the window's mouse and keys to
+// the immediate-mode pass. The window must be open.
 void installDesktopPresentation(PresentOptions options = {});
 // Draws the current world's frame into the window's back buffer without showing it.
 void drawFrame();
