@@ -10,9 +10,9 @@ namespace platform::render {
 
 struct PresentOptions {
     // Called before the frame is drawn (a test may place the camera here as a player's would be).
-    std::function<void()> beforeDraw;
+    std::function<void()> beforeDraw = {};
     // Called after the frame is drawn, before it is shown (screenshots read the back buffer here).
-    std::function<void()> beforeSwap;
+    std::function<void()> beforeSwap = {};
 };
 
 // Adds the desktop backend's present step to the current world, and the window's mouse and keys to
