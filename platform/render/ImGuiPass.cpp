@@ -1,6 +1,7 @@
 #include "platform/render/ImGuiPass.h"
 
 #include "platform/core/SceneObject.h"
+#include "platform/render/ImGuiInput.h"
 #include "platform/core/Time.h"
 
 #include <backends/imgui_impl_opengl3.h>
@@ -35,8 +36,11 @@ void gui::textArea(float x, float y, float width, float height, std::string_view
     constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                                        ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing;
     if (ImGui::Begin(id.c_str(), nullptr, flags)) ImGui::TextUnformatted(text.data(), text.data() + text.size());
+    recorded.back().scrollY = ImGui::GetScrollY();
     ImGui::End();
 }
+
+const std::vector<GuiTextArea>& lastImmediateGui() { return recorded; }
 
 const std::vector<GuiTextArea>& collectImmediateGui() {
     runOverlays();
@@ -49,6 +53,7 @@ void drawImmediateGui(int width, int height) {
         IMGUI_CHECKVERSION();
         ImGui::CreateContext();
         ImGui::GetIO().IniFilename = nullptr;  // nothing written beside the game
+        detail::mapImmediateGuiKeys();
         return ImGui_ImplOpenGL3_Init("#version 330 core");
     }();
     if (!ready || width <= 0 || height <= 0) return;
@@ -56,8 +61,10 @@ void drawImmediateGui(int width, int height) {
     io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
     const float dt = Time::unscaledDeltaTime();
     io.DeltaTime = dt > 0.0f ? dt : 1.0f / 60.0f;
+    detail::applyImmediateGuiInput();
     ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
+    detail::noteImmediateGuiInput();
     drawing = true;
     runOverlays();
     drawing = false;

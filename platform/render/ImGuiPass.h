@@ -1,6 +1,6 @@
 #pragma once
 // The immediate-mode pass: components that draw debug overlays each drawn frame, after the
-// widgets, through Dear ImGui. Headless the same calls run into a record instead, so what an overlay
+// widgets, through Dear ImGui, which gets the window's mouse and keys (render/ImGuiInput.h). Headless the same calls run into a record instead, so what an overlay
 // shows is tested without a window. Coordinates are screen pixels from the top left corner.
 #include "platform/core/Component.h"
 
@@ -19,6 +19,7 @@ public:
 struct GuiTextArea {
     float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
     std::string text;
+    float scrollY = 0.0f;  // how far its text is scrolled (pixels), when drawn
 };
 
 namespace gui {
@@ -26,6 +27,8 @@ namespace gui {
 void textArea(float x, float y, float width, float height, std::string_view text);
 } // namespace gui
 
+// What the last pass drew (drawn or collected), without running the overlays again.
+const std::vector<GuiTextArea>& lastImmediateGui();
 // Runs every enabled overlay's onGui and answers what they drew.
 const std::vector<GuiTextArea>& collectImmediateGui();
 // The same, drawn over the bound framebuffer of `width` x `height` pixels. Needs a GL context.

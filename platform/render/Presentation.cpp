@@ -1,6 +1,7 @@
 #include "platform/render/Presentation.h"
 
 #include "platform/core/Engine.h"
+#include "platform/render/ImGuiInput.h"
 #include "platform/render/ImGuiPass.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/UiRenderer.h"
@@ -29,8 +30,10 @@ void drawFrame() {
 }
 
 void installDesktopPresentation(PresentOptions options) {
+    installImmediateGuiInput();
     Engine::addPresentHook([o = std::move(options)] {
         if (!window::isOpen()) return;
+        if (o.beforeDraw) o.beforeDraw();
         drawFrame();
         if (o.beforeSwap) o.beforeSwap();
         window::swap();

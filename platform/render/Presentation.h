@@ -9,11 +9,14 @@
 namespace platform::render {
 
 struct PresentOptions {
+    // Called before the frame is drawn (a test may place the camera here as a player's would be).
+    std::function<void()> beforeDraw = {};
     // Called after the frame is drawn, before it is shown (screenshots read the back buffer here).
-    std::function<void()> beforeSwap;
+    std::function<void()> beforeSwap = {};
 };
 
-// Adds the desktop backend's present step to the current world. The window must be open.
+// Adds the desktop backend's present step to the current world, and the window's mouse and keys to
+// the immediate-mode pass. The window must be open.
 void installDesktopPresentation(PresentOptions options = {});
 // Draws the current world's frame into the window's back buffer without showing it.
 void drawFrame();

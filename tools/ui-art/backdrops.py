@@ -92,7 +92,7 @@ def lobby(w=W, h=H):
         cv.outlined(rect(tx - 22, ay - 110, tx + 22, ay, 4), shade(wall, 0.9), INK, 2.5)
         cv.outlined(polygon([(tx - 30, ay - 108), (tx, ay - 150), (tx + 30, ay - 108)]), camp, INK, 2.5)
         cv.fill(rect(tx - 1.5, ay - 190, tx + 1.5, ay - 150), INK)
-        cv.outlined(polygon([(tx + 1.5, ay - 190), (tx + 1.5 + side * 0 + 34, ay - 180), (tx + 1.5, ay - 170)]),
+        cv.outlined(polygon([(tx + 1.5, ay - 190), (tx + 35.5, ay - 180), (tx + 1.5, ay - 170)]),
                     mix(camp, (1, 1, 1), 0.15), INK, 1.5)
     cv.fill(rect(0, h - 50, w, h), vertical((0, 0, 0, 0), (0, 0, 0, 0.45), h - 50, h))
     return cv

@@ -7,7 +7,7 @@ import importlib.util
 import math
 import os
 
-from raster import Canvas, circle, ellipse, mix, polygon, rect, segment, shade, star, vertical
+from raster import Canvas, circle, clamp, ellipse, mix, polygon, rect, segment, shade, star, vertical
 
 _spec = importlib.util.spec_from_file_location(
     "make_models", os.path.join(os.path.dirname(__file__), "..", "models", "make_models.py"))
@@ -216,7 +216,6 @@ def emoji(unit, number, size=64):
 
 def _paste_within(dst, src, shape):
     """Composites `src` over `dst` where `shape` covers (a clip with soft edges)."""
-    from raster import clamp
     x0, y0, x1, y1 = shape.box
     for y in range(max(0, int(y0) - 1), min(dst.h, int(math.ceil(y1)) + 1)):
         for x in range(max(0, int(x0) - 1), min(dst.w, int(math.ceil(x1)) + 1)):

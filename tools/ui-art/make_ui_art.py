@@ -13,6 +13,7 @@ Usage: tools/ui-art/make_ui_art.py [content folder] [--only PREFIX]   (writes th
 import os
 import sys
 
+sys.dont_write_bytecode = True  # leave no cache folder in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import backdrops  # noqa: E402
