@@ -29,7 +29,6 @@ protected:
 
 private:
     void resetCircle();
-    bool bound = false;
 };
 
 class UI_BloodBar_ElementIcon : public platform::Component {
