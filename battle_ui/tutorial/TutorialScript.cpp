@@ -45,6 +45,7 @@ std::optional<Step> ParseStep(std::string_view w) {
     const auto n = tables::parseInteger(arg);
     if (head == "stick" && n && *n >= 1 && *n <= 360) return Step{Kind::stick, ButtonName::JOY, *n};
     if (head == "wait" && n && *n >= 0 && *n <= 100000) return Step{Kind::wait, ButtonName::A, *n};
+    if (head == "near" && n && *n >= 1 && *n <= 1000) return Step{Kind::near, ButtonName::JOY, *n};
     return std::nullopt;
 }
 
@@ -172,10 +173,33 @@ bool TutorialScriptPlayer::Play(const Step& s) {
     case Kind::paused:
         if (!waitFor(t && t->bm && t->bm->isPaused)) return false;
         break;
+    case Kind::near:
+        if (!waitFor(Approach(s.value))) return false;
+        break;
     }
     ++step;
     waited = 0;
     return true;
+}
+
+bool TutorialScriptPlayer::Approach(int tenths) {
+    Tutorial* t = Tutorial::Find();
+    Hero* hero = t ? t->Player() : nullptr;
+    Hero* dummy = t ? t->Dummy() : nullptr;
+    if (!hero || !dummy || !IsShown(ButtonName::JOY)) return false;
+    const platform::Vec3 d = dummy->transform().position() - hero->transform().position();
+    const bool faced = d.x * hero->attribute.get(ATTR::Direction) >= 0.0f;
+    if (faced && platform::Vec2{d.x, d.z}.length() * 10.0f <= static_cast<float>(tenths)) {
+        if (held > 0)
+            if (inputcode::InputSlots* slots = Slots()) slots->releaseJoy = true;
+        held = 0;
+        knob = {};
+        return true;
+    }
+    held = inputcode::VectorToDegree({d.x, d.z});
+    if (held == 0) held = d.x >= 0.0f ? 90 : 270;
+    knob = inputcode::DegreeToVector(held);
+    return false;
 }
 
 void TutorialScriptPlayer::onFrame() {

@@ -12,6 +12,8 @@
 //   wait:<frames>      wait so many rendered frames
 //   until:<state>      wait until the hero is in that state         dummy:<state>  the same for the dummy
 //   paused             wait until the battle stands still
+//   near:<tenths>      walk up to the dummy until it is that close (in tenths of a unit) and faced,
+//                      then let the stick go
 // A touch of a hidden button waits until the button is shown, as a person would.
 //
 //   ab   A wait:90           # A alone: the chain stops and the lesson fails
@@ -29,7 +31,7 @@
 #include <vector>
 
 struct TutorialScriptStep {
-    enum class Kind { touch, release, stick, stickRelease, wait, until, untilDummy, paused };
+    enum class Kind { touch, release, stick, stickRelease, wait, until, untilDummy, paused, near };
     Kind kind = Kind::wait;
     ButtonName button = ButtonName::A;
     int value = 0;  // degrees or frames
@@ -72,6 +74,7 @@ private:
     // Plays the current step; true when the next step may follow in the same frame.
     bool Play(const TutorialScriptStep& step);
     void Touch(const TutorialScriptStep& step);
+    bool Approach(int tenths);
 
     std::array<bool, buttonNameCount> shown{};
     platform::Vec2 knob{};

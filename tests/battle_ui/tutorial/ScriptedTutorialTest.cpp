@@ -64,4 +64,40 @@ rise     paused stick:90
     EXPECT_FALSE(tutorial().bm->isPaused);
 }
 
+// The advanced tutorial: a blow from the front fails and one from behind passes; the air attack; the
+// hero replaced by SwordMaster for the combo rank; the computer teammate of the team combo.
+TEST_F(ScriptedTutorial, AdvancedFromFirstLessonToTheLobby) {
+    const std::string script = R"(
+backAttack A wait:90                                   # from the front
+backAttack stick:90 wait:75 stick:270 wait:6 stick^ wait:10 A wait:90
+airAttack  paused A
+atkRank    A until:a B until:ab wait:20 A until:a A until:aa B wait:90
+teamCombo  near:10 A wait:6 A until:idle
+)";
+    ASSERT_TRUE(Start(GameMode::AdvancedTutor, script, UnitName::Spear));
+    ASSERT_TRUE(RunUntil([] { return tutorial().level == TutorialLevel::teamCombo; }, 60 * 120))
+        << ::testing::PrintToString(player->played) << " in lesson " << enumName(tutorial().level);
+    EXPECT_EQ(BattlePlayersInfo::Instance()->GetPHIbyPos(0)->HeroName, UnitName::SwordMaster);
+    ASSERT_EQ(tutorial().bm->allHero.size(), 3u);
+    EXPECT_EQ(BattlePlayersInfo::Instance()->PlayersCount, 3);
+    const PlayerHeroInfo* mate = BattlePlayersInfo::Instance()->GetPHIbyPos(2);
+    ASSERT_TRUE(mate);
+    EXPECT_EQ(mate->PlayerName, "队友");
+    EXPECT_EQ(mate->HeroName, UnitName::Captain);
+    // Fifteen hits depend on how far the heroes' moves throw the dummy; the count is given here and
+    // the rule checked: fourteen wait, fifteen pass.
+    RunUntil([] { return false; }, 200);  // the script's hits land
+    Hero* hero = tutorial().Player();
+    hero->attribute.set(ATTR::Combo, 14.0f);
+    platform::Engine::step(MyTimer::fixedDeltaTime);
+    EXPECT_EQ(tutorial().deltaTime, 0.0f) << "not passed at fourteen";
+    hero->attribute.set(ATTR::Combo, 15.0f);
+    ASSERT_TRUE(RunUntil([] { return ShownBox() != nullptr; }, 60 * 5));
+    const std::vector<std::string> want{"backAttack line 2", "backAttack line 3", "airAttack line 4", "atkRank line 5",
+                                        "teamCombo line 6"};
+    EXPECT_EQ(player->played, want);
+    EXPECT_EQ(tutorial().level, TutorialLevel::completeAdvance);
+    EXPECT_EQ(ShownBox()->message->text(), tutorial().dic_level_info.at(TutorialLevel::completeAdvance).info);
+}
+
 } // namespace
