@@ -538,4 +538,7 @@ void TutorialLessons::Check(Tutorial& t, L l) {
     }
 }
 
-void TutorialLessons::StartTrainer(Tutorial&) {}
+void TutorialLessons::StartTrainer(Tutorial&) {
+    if (SceneObject* canvas = SceneObject::find("Canvas"))
+        AssetBundleLoader::Instance()->GetPrefabPosZero("HeroTutorial_Bar", &canvas->transform());
+}
