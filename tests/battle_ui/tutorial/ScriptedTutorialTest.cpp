@@ -43,6 +43,35 @@ cola     wait:130 stick:90
     EXPECT_EQ(lobbyLoads, 1);
 }
 
+// A failed lesson is entered again from scratch, after a delay that runs in real time even while the
+// battle stands still; the lesson's check runs on the frame it is entered.
+TEST_F(ScriptedTutorial, AFailedLessonStartsAgainFromScratch) {
+    ASSERT_TRUE(Start(GameMode::BasicTutor, "a A\nb B until:b B^\nab A wait:150\n"));
+    ASSERT_TRUE(RunUntil([] { return tutorial().level == TutorialLevel::ab && tutorial().deltaTime > 0.0f; }, 60 * 30));
+    Tutorial& t = tutorial();
+    Bar_Tutorial& bar = *t.Bar();
+    EXPECT_TRUE(bar.transform().find("cross")->sceneObject().isActive());
+    EXPECT_EQ(bar.getComponent<platform::Image>()->color, (platform::Color{1, 0, 0, 1}));
+    EXPECT_EQ(t.nextLevel, TutorialLevel::ab) << "the same lesson again";
+    EXPECT_TRUE(t.updates.contains(TutorialLevel::ab));
+    for (int b = 0; b < buttonNameCount; ++b) EXPECT_FALSE(player->IsShown(static_cast<ButtonName>(b)));
+    t.Player()->attribute.set(ATTR::HP, 1.0f);
+    t.bm->isPaused = true;
+    const int entries = t.entries;
+    ASSERT_TRUE(RunUntil([&] { return t.entries == entries + 1; }, 60 * 3)) << "the delay runs while paused";
+    t.bm->isPaused = false;
+    Hero* hero = t.Player();
+    EXPECT_EQ(hero->attribute.get(ATTR::HP), hero->HPMax());
+    EXPECT_NEAR(hero->transform().position().x, 15.0f, 0.01f);
+    EXPECT_NEAR(hero->transform().position().z, 13.0f, 0.01f);
+    EXPECT_EQ(player->down_a_count, 0);
+    EXPECT_FALSE(bar.transform().find("cross")->sceneObject().isActive());
+    EXPECT_EQ(bar.getComponent<platform::Image>()->color, (platform::Color{1, 1, 1, 1}));
+    EXPECT_TRUE(player->IsShown(ButtonName::A));
+    EXPECT_TRUE(player->IsShown(ButtonName::B));
+    EXPECT_FALSE(player->IsShown(ButtonName::JOY));
+}
+
 // The medium tutorial: the battle stands still until J is touched, a jump attack after an attack on
 // the ground, an ordinary block before the perfect one, then the quick rise with the stick.
 TEST_F(ScriptedTutorial, MediumFromFirstLessonToTheLobby) {
