@@ -2,9 +2,11 @@
 
 #include "battle/LoadingSceneCamera.h"
 #include "battle_ui/BattleSceneView.h"
+#include "battle_ui/tutorial/ComboTrainer.h"
 #include "devscenes/TestComponents.h"
 #include "fighters/HeroComponents.h"
 #include "framework/core/FrameworkComponents.h"
+#include "lobby/Layer_GameMode.h"
 #include "lobby/LobbyWidgets.h"
 #include "platform/assets/ComponentRegistry.h"
 
@@ -15,4 +17,5 @@ void registerGameComponents() {
     loadingscene::RegisterTypes();
     registerFighterComponents();
     devscenes::RegisterTypes();
+    Layer_ChangeHero::enterTrainer = [](UnitName hero) { Layer_GameMode::EnterTutorial(GameMode::HeroTutor, hero, false, 0, 0); };
 }

@@ -4,7 +4,9 @@
 #include "battle/BattlePlayersInfo.h"
 #include "battle/FieldObjects.h"
 #include "battle/HeroSetup.h"
+#include "battle/PickUpWeapon.h"
 #include "battle/modes/TutorialRules.h"
+#include "battle_ui/BattleInterface.h"
 #include "battle_ui/ControllerInput.h"
 #include "battle_ui/tutorial/Tutorial.h"
 #include "fighters/Combo.h"
@@ -63,6 +65,10 @@ int Count(const Tutorial& t, int TutorialControls::*counter) {
     return c ? c->*counter : 0;
 }
 Combo* ComboOf(Hero* h) { return h ? h->getComponent<Combo>() : nullptr; }
+BuffPoint* FirstBuffPoint(const Tutorial& t) {
+    SceneObject* o = t.bm && !t.bm->BuffPointList.empty() ? t.bm->BuffPointList.front().get() : nullptr;
+    return o ? o->getComponent<BuffPoint>() : nullptr;
+}
 
 // The combo lessons: a chain of attacks that fails when it stops early (the hero back to idle after
 // one of `stopped`), when B was touched and the hero is in one of `heavy`, or in `wrong`.
@@ -283,6 +289,19 @@ void EnterOthers(Tutorial& t, L l) {
     case L::gem:
         t.Show({B::JOY, B::A, B::B});
         SetAttr(dummy, ATTR::HP, 200.0f);
+        for (Hero* h : {hero, dummy})
+            if (SceneObject* bar = h ? h->bloodbar.get() : nullptr)
+                if (auto* heroBar = bar->getComponent<BloodBar_Hero>()) heroBar->gemShown = true;
+        break;
+    case L::buffPoint:
+        t.Show({B::JOY});
+        TutorialLessons::SetNext(hero, {15.0f, 0.0f, 13.0f});
+        TutorialLessons::SetNext(dummy, {20.0f, 0.0f, 13.0f});
+        if (hero) hero->attribute.set(ATTR::HP, hero->attribute.get(ATTR::HP) - 100.0f);
+        if (BuffPoint* point = FirstBuffPoint(t)) {
+            point->transform().setPosition({12.0f, 0.0f, 15.0f});
+            point->ResetBuff();
+        }
         break;
     default: EnterBasic(t, l); break;
     }
@@ -482,6 +501,10 @@ void CheckOthers(Tutorial& t, L l) {
     case L::armor:
         if (Attr(dummy, ATTR::Armor) <= 0.0f) t.Pass(L::j, 2.0f);
         break;
+    case L::buffPoint:
+        if (BuffPoint* point = FirstBuffPoint(t)) point->OnUpdate();
+        if (!Hurt(hero)) t.Pass(L::chicken, 3.0f);
+        break;
     case L::combo:
         Heal(dummy);
         if (Attr(hero, ATTR::Combo) >= 5.0f) t.Pass(L::complete, 2.0f);
@@ -492,7 +515,11 @@ void CheckOthers(Tutorial& t, L l) {
         break;
     case L::pistol:
         Heal(dummy);
-        if (In(hero, S::pistol_shot)) t.hasShot = true;
+        if (In(hero, S::pistol_shot)) {
+            t.hasShot = true;
+            if (SceneObject* weapon = hero->weapon_pick.get())
+                if (auto* pistol = weapon->getComponent<PickUpWeapon>()) pistol->Durability = 10;
+        }
         if (t.hasShot && !hero->hasPickUpWeapon) t.Pass(L::complete, 3.0f);
         break;
     default: break;
@@ -533,9 +560,14 @@ void TutorialLessons::Check(Tutorial& t, L l) {
     switch (l) {
     case L::j: case L::ja: case L::perfectG: case L::rise: CheckMedium(t, l); break;
     case L::backAttack: case L::airAttack: case L::atkRank: case L::teamCombo: CheckAdvanced(t, l); break;
-    case L::move: case L::armor: case L::combo: case L::chicken: case L::pistol: CheckOthers(t, l); break;
+    case L::move: case L::armor: case L::buffPoint: case L::combo: case L::chicken: case L::pistol:
+        CheckOthers(t, l);
+        break;
     default: CheckBasic(t, l); break;
     }
 }
 
-void TutorialLessons::StartTrainer(Tutorial&) {}
+void TutorialLessons::StartTrainer(Tutorial&) {
+    if (SceneObject* canvas = SceneObject::find("Canvas"))
+        AssetBundleLoader::Instance()->GetPrefabPosZero("HeroTutorial_Bar", &canvas->transform());
+}

@@ -4,6 +4,7 @@
 #include "battle/InputCommand.h"
 #include "battle_ui/ControllerInput.h"
 #include "battle_ui/InputCode.h"
+#include "battle_ui/tutorial/ComboTrainer.h"
 #include "battle_ui/tutorial/Tutorial.h"
 #include "fighters/Hero.h"
 #include "framework/data/TextTable.h"
@@ -45,6 +46,19 @@ std::optional<Step> ParseStep(std::string_view w) {
     const auto n = tables::parseInteger(arg);
     if (head == "stick" && n && *n >= 1 && *n <= 360) return Step{Kind::stick, ButtonName::JOY, *n};
     if (head == "wait" && n && *n >= 0 && *n <= 100000) return Step{Kind::wait, ButtonName::A, *n};
+    if (head == "click") {
+        constexpr std::pair<std::string_view, Step::Bar> bars[] = {
+            {"last", Step::Bar::last}, {"next", Step::Bar::next}, {"show", Step::Bar::show}, {"reset", Step::Bar::reset}};
+        for (const auto& [name, bar] : bars)
+            if (arg == name) {
+                Step s{Kind::click};
+                s.bar = bar;
+                return s;
+            }
+        return std::nullopt;
+    }
+    if (head == "token" && n && *n >= -1 && *n <= 100) return Step{Kind::token, ButtonName::A, *n};
+    if (head == "near" && n && *n >= 1 && *n <= 1000) return Step{Kind::near, ButtonName::JOY, *n};
     return std::nullopt;
 }
 
@@ -85,8 +99,8 @@ std::variant<std::vector<TutorialScriptAttempt>, std::string> ReadTutorialScript
         std::string word;
         if (!(words >> word)) continue;
         const auto lesson = enumFromName<TutorialLevel>(word);
-        if (!lesson) return "line " + std::to_string(lineNo) + ": \"" + word + "\" is no lesson";
-        TutorialScriptAttempt attempt{*lesson, {}, lineNo};
+        if (!lesson && word != "trainer") return "line " + std::to_string(lineNo) + ": \"" + word + "\" is no lesson";
+        TutorialScriptAttempt attempt{lesson.value_or(TutorialLevel::move), !lesson, {}, lineNo};
         while (words >> word) {
             const auto s = ParseStep(word);
             if (!s) return "line " + std::to_string(lineNo) + ": \"" + word + "\" is no step";
@@ -116,13 +130,27 @@ void TutorialScriptPlayer::StartAttempt(TutorialLevel lesson) {
     std::size_t& played_ = nextOfLesson[lesson];
     std::size_t seen = 0;
     for (const TutorialScriptAttempt& a : attempts) {
-        if (a.lesson != lesson) continue;
+        if (a.trainer || a.lesson != lesson) continue;
         if (seen++ == played_) {
             current = &a;
             ++played_;
             played.push_back(std::string(enumName(lesson)) + " line " + std::to_string(a.line));
             return;
         }
+    }
+}
+
+void TutorialScriptPlayer::NextTrainerAttempt() {
+    current = nullptr;
+    step = 0;
+    waited = 0;
+    std::size_t seen = 0;
+    for (const TutorialScriptAttempt& a : attempts) {
+        if (!a.trainer || seen++ < trainerPlayed) continue;
+        current = &a;
+        ++trainerPlayed;
+        played.push_back("trainer line " + std::to_string(a.line));
+        return;
     }
 }
 
@@ -172,23 +200,65 @@ bool TutorialScriptPlayer::Play(const Step& s) {
     case Kind::paused:
         if (!waitFor(t && t->bm && t->bm->isPaused)) return false;
         break;
+    case Kind::near:
+        if (!waitFor(Approach(s.value))) return false;
+        break;
+    case Kind::click: {
+        HeroTutorial_Bar* bar = t ? t->heroTutorial_bar.get() : nullptr;
+        if (!bar) return waitFor(false);
+        const platform::Ref<platform::Button>& b = s.bar == Step::Bar::last   ? bar->btn_last
+                                                   : s.bar == Step::Bar::next ? bar->btn_next
+                                                   : s.bar == Step::Bar::show ? bar->btn_show
+                                                                              : bar->btn_reset;
+        if (platform::Button* button = b.get()) button->onClick.invoke();
+        ++step;
+        waited = 0;
+        return false;  // one click per rendered frame
+    }
+    case Kind::token: {
+        HeroTutorial_Bar* bar = t ? t->heroTutorial_bar.get() : nullptr;
+        if (!waitFor(bar && bar->listInt == s.value)) return false;
+        break;
+    }
     }
     ++step;
     waited = 0;
     return true;
 }
 
+bool TutorialScriptPlayer::Approach(int tenths) {
+    Tutorial* t = Tutorial::Find();
+    Hero* hero = t ? t->Player() : nullptr;
+    Hero* dummy = t ? t->Dummy() : nullptr;
+    if (!hero || !dummy || !IsShown(ButtonName::JOY)) return false;
+    const platform::Vec3 d = dummy->transform().position() - hero->transform().position();
+    const bool faced = d.x * hero->attribute.get(ATTR::Direction) >= 0.0f;
+    if (faced && platform::Vec2{d.x, d.z}.length() * 10.0f <= static_cast<float>(tenths)) {
+        if (held > 0)
+            if (inputcode::InputSlots* slots = Slots()) slots->releaseJoy = true;
+        held = 0;
+        knob = {};
+        return true;
+    }
+    held = inputcode::VectorToDegree({d.x, d.z});
+    if (held == 0) held = d.x >= 0.0f ? 90 : 270;
+    knob = inputcode::DegreeToVector(held);
+    return false;
+}
+
 void TutorialScriptPlayer::onFrame() {
     Tutorial* t = Tutorial::Find();
     if (!t || !t->enabled()) return;
-    if (t->entries != seenEntries) {
+    if (t->heroTutorial_bar) {
+        if (!current || step >= current->steps.size()) NextTrainerAttempt();
+    } else if (t->entries != seenEntries) {
         seenEntries = t->entries;
         StartAttempt(t->level);
     }
     while (current && step < current->steps.size()) {
         if (waited > waitLimit) {
-            played.push_back(std::string(enumName(current->lesson)) + " line " + std::to_string(current->line) +
-                             " gave up at step " + std::to_string(step + 1));
+            played.push_back((current->trainer ? std::string("trainer") : std::string(enumName(current->lesson))) +
+                             " line " + std::to_string(current->line) + " gave up at step " + std::to_string(step + 1));
             platform::log(played.back());
             current = nullptr;
             break;

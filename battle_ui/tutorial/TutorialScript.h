@@ -12,7 +12,12 @@
 //   wait:<frames>      wait so many rendered frames
 //   until:<state>      wait until the hero is in that state         dummy:<state>  the same for the dummy
 //   paused             wait until the battle stands still
+//   near:<tenths>      walk up to the dummy until it is that close (in tenths of a unit) and faced,
+//                      then let the stick go
 // A touch of a hidden button waits until the button is shown, as a person would.
+// Lines headed "trainer" are played one after the other in the hero tutorial, with two more steps:
+//   click:<last|next|show|reset>   click the trainer bar's button
+//   token:<index>                  wait until the bar expects that token (-1: the combo is done)
 //
 //   ab   A wait:90           # A alone: the chain stops and the lesson fails
 //   ab   A until:a B         # light then heavy: passed
@@ -29,15 +34,18 @@
 #include <vector>
 
 struct TutorialScriptStep {
-    enum class Kind { touch, release, stick, stickRelease, wait, until, untilDummy, paused };
+    enum class Kind { touch, release, stick, stickRelease, wait, until, untilDummy, paused, near, click, token };
+    enum class Bar { last, next, show, reset };
     Kind kind = Kind::wait;
     ButtonName button = ButtonName::A;
     int value = 0;  // degrees or frames
     HeroState state = HeroState::idle;
+    Bar bar = Bar::last;
 };
 
 struct TutorialScriptAttempt {
     TutorialLevel lesson = TutorialLevel::move;
+    bool trainer = false;  // a line of the combo trainer
     std::vector<TutorialScriptStep> steps;
     int line = 0;
 };
@@ -69,9 +77,11 @@ protected:
 private:
     static std::size_t Index(ButtonName b) { return static_cast<std::size_t>(b); }
     void StartAttempt(TutorialLevel lesson);
+    void NextTrainerAttempt();
     // Plays the current step; true when the next step may follow in the same frame.
     bool Play(const TutorialScriptStep& step);
     void Touch(const TutorialScriptStep& step);
+    bool Approach(int tenths);
 
     std::array<bool, buttonNameCount> shown{};
     platform::Vec2 knob{};
@@ -80,5 +90,6 @@ private:
     std::map<TutorialLevel, std::size_t> nextOfLesson;  // attempts of a lesson played so far
     const TutorialScriptAttempt* current = nullptr;
     std::size_t step = 0;
+    std::size_t trainerPlayed = 0;
     int waited = 0;
 };

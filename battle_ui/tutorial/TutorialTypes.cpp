@@ -1,3 +1,4 @@
+#include "battle_ui/tutorial/ComboTrainer.h"
 #include "battle_ui/tutorial/Tutorial.h"
 #include "platform/assets/ComponentRegistry.h"
 
@@ -9,6 +10,7 @@ void RegisterTypes() {
     // The scenes name the lesson board "board".
     ComponentRegistry::define<Tutorial>("Tutorial").presentation().field("board", &Tutorial::tutorialBoard);
     ComponentRegistry::define<Bar_Tutorial>("Bar_Tutorial").presentation();
+    combotrainer::RegisterTypes();
 }
 
 } // namespace tutorial
