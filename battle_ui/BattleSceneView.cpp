@@ -10,6 +10,7 @@
 #include "battle_ui/panels/PanelsView.h"
 #include "battle_ui/result/Layer_GameResult.h"
 #include "battle_ui/shop/ShopTypes.h"
+#include "battle_ui/controls/ControlTypes.h"
 #include "platform/assets/ComponentRegistry.h"
 
 using platform::assets::ComponentRegistry;
@@ -68,6 +69,7 @@ void RegisterTypes() {
     resultscreen::RegisterTypes();
     registerView();
     panels::RegisterTypes();
+    controls::RegisterTypes();
 }
 
 void Install() { RegisterTypes(); }

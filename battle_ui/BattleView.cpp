@@ -14,6 +14,7 @@
 #include "battle_ui/hud/DamageNumber.h"
 #include "battle_ui/hud/HudView.h"
 #include "battle_ui/shop/Layer_MobaEquipment.h"
+#include "battle_ui/controls/ControllerLayer.h"
 #include "framework/assets/AssetBundleLoader.h"
 #include "framework/core/MyFloat.h"
 #include "framework/data/GameModeManager.h"
@@ -44,6 +45,7 @@ BattleView* BattleView::Find() {
 void BattleView::BattleCreated(BattleManager& bm) {
     const BattlePlayersInfo& bpi = *BattlePlayersInfo::Instance();
     if (!canvas) canvas = SceneObject::find("Canvas");
+    if (auto* c = Controller.get()) ControllerLayer::Host(*c);
     setShown(bar_coin, false);
     setShown(lvPoint, false);
     if (auto* bar = mapNameBar.get())

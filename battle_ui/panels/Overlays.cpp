@@ -6,6 +6,7 @@
 #include "battle_ui/panels/PanelCommon.h"
 #include "fighters/Hero.h"
 #include "framework/assets/AssetBundleLoader.h"
+#include "framework/core/MyFloat.h"
 #include "framework/core/MyTranslucentImage.h"
 #include "framework/data/AdventureManager.h"
 #include "framework/data/PlayerInfo.h"
@@ -178,7 +179,7 @@ void Button_AD_Change::Refresh() {
     if (fill) fill->setFillAmount(am.GetChangeHeroCDPer());
     const float left = am.time_adventure_change_hero_cd;
     setShown(txt_cd, left != 0.0f);
-    setText(txt_cd, std::to_string(static_cast<int>(std::ceil(left))));
+    setText(txt_cd, std::to_string(MyFloat::truncateToInt32(std::ceil(left))));
 }
 
 void Bar_Adventure_ChangeHero::onCreate() {

@@ -1,5 +1,6 @@
 #include "battle_ui/shop/Layer_MobaEquipment.h"
 
+#include "battle_ui/BattleView.h"
 #include "fighters/EquipmentManager.h"
 #include "fighters/Hero.h"
 #include "framework/assets/AssetBundleLoader.h"
@@ -14,8 +15,6 @@ using platform::Transform;
 namespace {
 
 constexpr float tierRowStep = 140.0f;  // the lists' height per icon of the longest tier row
-const platform::Color tabOn{1.0f, 1.0f, 1.0f, 1.0f};
-const platform::Color tabOff{0.55f, 0.55f, 0.55f, 1.0f};
 
 // A copy of template `name` under `parent`, named after its item, tapped through its first button.
 template <class T, class F>
@@ -98,8 +97,8 @@ std::vector<Equipment> Layer_MobaEquipment::heldItems() const {
 void Layer_MobaEquipment::highlightTab(const ButtonRef& tab) {
     for (const ButtonRef& b : {btn_move_equip, btn_all_equip, btn_attack_equip, btn_defend_equip, btn_lv_info,
                                btn_custom_hero, btn_recommend, btn_custom_general})
-        if (auto* image = b ? b->getComponent<platform::Image>() : nullptr) image->color = tabOff;
-    if (auto* image = tab ? tab->getComponent<platform::Image>() : nullptr) image->color = tabOn;
+        shopui::Highlight(b, false);
+    shopui::Highlight(tab, true);
 }
 
 // -------------------------------------------------------------------------------------------------
@@ -289,6 +288,18 @@ SceneObject* MakeShop(SceneObject* canvas) {
     SceneObject* shop = AssetBundleLoader::Instance()->GetPrefabPosZero("Layer_MobaEquipment", &canvas->transform());
     if (shop) shop->setActive(false);
     return shop;
+}
+
+bool OpenShop() {
+    const BattleView* view = BattleView::Find();
+    SceneObject* o = view ? view->layer_mobaEquipment.get() : nullptr;
+    auto* shop = o ? o->getComponent<Layer_MobaEquipment>() : nullptr;
+    if (!shop) {
+        platform::log("this battle has no equipment shop");
+        return false;
+    }
+    shop->Open();
+    return true;
 }
 
 } // namespace shopui

@@ -74,4 +74,7 @@ private:
 namespace shopui {
 // The shop screen made from its template under `canvas`, hidden; nullptr (logged) without one.
 platform::SceneObject* MakeShop(platform::SceneObject* canvas);
+// Opens the running battle's shop (the controls' shop button and the coin display call it); false
+// (logged) in a battle without one.
+bool OpenShop();
 } // namespace shopui

@@ -1,5 +1,6 @@
 #include "battle_ui/shop/ShopTypes.h"
 
+#include "battle_ui/shop/Layer_CustomSet.h"
 #include "battle_ui/shop/Layer_MobaEquipment.h"
 #include "platform/assets/ComponentRegistry.h"
 
@@ -31,6 +32,22 @@ void registerShop() {
         .field("lv_btn_u", &L::lv_btn_u).field("lv_btn_g", &L::lv_btn_g).field("lv_btn_d", &L::lv_btn_d);
 }
 
+void registerEditor() {
+    using C = Layer_CustomSet;
+    ComponentRegistry::define<C>("Layer_CustomSet")
+        .presentation()
+        .field("root_direct", &C::root_direct).field("root_set", &C::root_set)
+        .field("btn_general", &C::btn_general).field("btn_hero", &C::btn_hero)
+        .field("content_hero", &C::content_hero).field("content_sets", &C::content_sets).field("txt_noSet", &C::txt_noSet)
+        .field("btn_diret_add", &C::btn_diret_add).field("btn_change", &C::btn_change)
+        .field("btn_direct_delete", &C::btn_direct_delete).field("btn_back_direct", &C::btn_back_direct)
+        .field("content_equips", &C::content_equips).field("selectEquip", &C::selectEquip)
+        .field("selectEquipInfo", &C::selectEquipInfo).field("selectCost", &C::selectCost).field("coin", &C::coin)
+        .field("root_selectBar", &C::root_selectBar).field("inputField", &C::inputField)
+        .field("btn_add", &C::btn_add).field("btn_delete", &C::btn_delete).field("btn_save", &C::btn_save)
+        .field("btn_back_set", &C::btn_back_set);
+}
+
 void registerWidgets() {
     ComponentRegistry::define<Icon_MobaEquipment>("Icon_MobaEquipment")
         .presentation()
@@ -60,6 +77,7 @@ void registerWidgets() {
 void RegisterTypes() {
     registerWidgets();
     registerShop();
+    registerEditor();
 }
 
 } // namespace shopui

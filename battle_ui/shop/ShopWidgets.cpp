@@ -82,6 +82,12 @@ SceneObject* MakeTapped(std::string_view name, platform::Transform& parent, std:
     return o;
 }
 
+void Highlight(const platform::Ref<platform::Button>& tab, bool on) {
+    static constexpr platform::Color lit{1.0f, 1.0f, 1.0f, 1.0f};
+    static constexpr platform::Color dimmed{0.55f, 0.55f, 0.55f, 1.0f};
+    if (auto* image = tab ? tab->getComponent<platform::Image>() : nullptr) image->color = on ? lit : dimmed;
+}
+
 platform::Button* ButtonOf(SceneObject& o) { return o.getComponentInChildren<platform::Button>(true); }
 
 } // namespace shopui

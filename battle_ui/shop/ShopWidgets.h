@@ -57,6 +57,8 @@ void OnClick(const platform::Ref<platform::Button>& b, F action) {
 // `tap` (when given); nullptr without the template.
 platform::SceneObject* MakeTapped(std::string_view name, platform::Transform& parent, std::string objectName,
                                   std::function<void()> tap);
+// A tab button's highlight: its own image, lit or dimmed.
+void Highlight(const platform::Ref<platform::Button>& tab, bool on);
 // The first button on the object or below it.
 [[nodiscard]] platform::Button* ButtonOf(platform::SceneObject& o);
 

@@ -2,6 +2,7 @@
 // buttons queue.
 #include "PanelsFixture.h"
 
+#include "battle_ui/BattleView.h"
 #include "battle_ui/panels/MobaPanels.h"
 #include "battle_ui/panels/Overlays.h"
 #include "framework/data/AdventureManager.h"
@@ -158,4 +159,19 @@ TEST_F(PanelsTest, TheAdventureBarHidesItselfOutsideAdventureStages) {
     BattlePlayersInfo::Instance()->gameMode = GameMode::PVE_1;
     ASSERT_NE(screen("Bar_Adventure_ChangeHero"), nullptr);
     EXPECT_FALSE(UiDriver::isActive("Canvas/Bar_Adventure_ChangeHero"));
+}
+
+TEST_F(PanelsTest, TheBattleRefreshesThePickerOnEachPickAndHidesItOnceTheLineUpsAreShown) {
+    BattlePlayersInfo::Instance()->gameMode = GameMode::Solo_Wheel;
+    PlayerInfo::Instance()->UID = localUid;
+    player(UnitName::Spear, eCamp::leftCamp, localUid, "Ann");
+    auto* view = battle->sceneObject().addComponent<BattleView>();
+    view->canvas = canvas;
+    view->BattleCreated(*battle);
+    ASSERT_TRUE(UiDriver::isActive("Canvas/Layer_Wheel_SelectHero"));
+    BattlePlayersInfo::Instance()->GetPHIbyUID(localUid)->List_wheelHeros = {WheelHero(UnitName::Tachi)};
+    view->WheelHeroPicked(*battle);
+    EXPECT_NE(UiDriver::find("Canvas/Layer_Wheel_SelectHero/root_selectHeros/Icon_Tachi"), nullptr);
+    view->WheelLineUpsShown(*battle);
+    EXPECT_FALSE(UiDriver::isActive("Canvas/Layer_Wheel_SelectHero"));
 }

@@ -57,7 +57,7 @@ protected:
 TEST_F(ShopTest, TheShopIsMadeHiddenAndOpensOnTheThreeBuiltInBuilds) {
     EXPECT_NE(UiDriver::find(shop), nullptr);
     EXPECT_FALSE(UiDriver::isActive(shop));
-    layer().Open();
+    ASSERT_TRUE(shopui::OpenShop());
     EXPECT_TRUE(UiDriver::isActive(builds));
     EXPECT_FALSE(UiDriver::isActive(page));
     EXPECT_FALSE(UiDriver::isActive(builds + "/txt_noSet"));
@@ -117,6 +117,18 @@ TEST_F(ShopTest, TheConfirmedBuildSteersTheAutoBuyButtonEveryTwoSeconds) {
     EXPECT_EQ(autoBuy->equip, E::count);
     EXPECT_FALSE(items().isHeld(E::blade3_blood)) << "the hero changes only when the input frame runs";
     EXPECT_TRUE(untilHeld(E::blade3_blood));
+}
+
+TEST_F(ShopTest, TheAutoBuyButtonHidesItselfOutsideTheLaneMode) {
+    BattlePlayersInfo::Instance()->gameMode = GameMode::Solo;
+    platform::SceneObject* button = platform::SceneObject::create("AutoBuy", UiDriver::find("Canvas")->transform());
+    button->addComponent<platform::RectTransform>();
+    button->addComponent<platform::Image>();
+    button->addComponent<platform::Button>();
+    button->addComponent<Button_MobaAutoBuyEquipment>();
+    step(1);
+    EXPECT_FALSE(button->isActive());
+    BattlePlayersInfo::Instance()->gameMode = GameMode::Moba;
 }
 
 TEST_F(ShopTest, TheListsShowEachKindByTierAndAPurchaseArrivesThroughTheInputFrame) {
