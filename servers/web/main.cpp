@@ -77,8 +77,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "web-host: %s\n", error.c_str());
         return 1;
     }
-    // The first line of standard output names the ports, so that a test can start us on port 0.
-    std::printf("web host on %s http %d https %d\n", options.listen.c_str(), host.HttpPort(), host.HttpsPort());
+    // The first line of standard output names the ports, so that a test can start us on port 0; the
+    // plain HTTP address comes last.
+    if (host.HttpsPort() != 0) std::printf("web host on https %s:%d, ", options.listen.c_str(), host.HttpsPort());
+    else std::printf("web host on ");
+    std::printf("http %s:%d\n", options.listen.c_str(), host.HttpPort());
     std::fflush(stdout);
     platform::waitForStopRequest();
     host.Stop();
