@@ -37,6 +37,11 @@ CREATE TABLE IF NOT EXISTS profiles (
     chest INTEGER NOT NULL DEFAULT 0, ticket INTEGER NOT NULL DEFAULT 0, head INTEGER NOT NULL DEFAULT 0,
     playerAge INTEGER NOT NULL DEFAULT 0, headFrame INTEGER NOT NULL DEFAULT 0, bar_bg INTEGER NOT NULL DEFAULT 0
 );
+CREATE TABLE IF NOT EXISTS real_names (
+    uid INTEGER PRIMARY KEY REFERENCES accounts(uid),
+    name TEXT NOT NULL,
+    id_number TEXT NOT NULL
+);
 -- Accounts start at 10000, so that a player id has five digits like the real ones.
 INSERT OR IGNORE INTO sqlite_sequence (name, seq) SELECT 'accounts', 9999
     WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = 'accounts');
@@ -108,6 +113,8 @@ std::unique_ptr<LobbyDatabase> LobbyDatabase::Open(const std::filesystem::path& 
         error = raw ? impl->lastError() : "cannot open " + path.string();
         return nullptr;
     }
+    // The lobby server and the web host share the file: a writer waits for the other's transaction.
+    sqlite3_busy_timeout(raw, 5000);
     // The schema is our own constant text; no outside input reaches it.
     char* message = nullptr;
     if (sqlite3_exec(raw, schema, nullptr, nullptr, &message) != SQLITE_OK) {
@@ -179,4 +186,32 @@ std::optional<Profile> LobbyDatabase::LoadProfile(std::int32_t uid, std::string&
                               &p.headFrame, &p.bar_bg};
     for (int i = 0; i < int(std::size(fields)); ++i) *fields[i] = sqlite3_column_int(load.get(), i + 1);
     return p;
+}
+
+bool LobbyDatabase::SetPassword(const std::string& account, std::int32_t method, std::span<const std::uint8_t> salt,
+                                std::span<const std::uint8_t> hash, std::string& error) {
+    Statement update = impl->prepare("UPDATE accounts SET salt = ?2, password_hash = ?3 WHERE account = ?1", error);
+    if (!update) return false;
+    sqlite3_bind_text(update.get(), 1, account.data(), int(account.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_blob(update.get(), 2, salt.data(), int(salt.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_blob(update.get(), 3, hash.data(), int(hash.size()), SQLITE_TRANSIENT);
+    if (!impl->run(update, error)) return false;
+    if (sqlite3_changes(impl->db.get()) > 0) return true;
+    std::int32_t uid = 0;
+    switch (CreateAccount(account, method, salt, hash, uid, error)) {
+    case Created::yes: return true;
+    case Created::exists: return SetPassword(account, method, salt, hash, error);  // made meanwhile
+    case Created::failed: break;
+    }
+    return false;
+}
+
+bool LobbyDatabase::SetRealName(std::int32_t uid, const std::string& name, const std::string& idNumber,
+                                std::string& error) {
+    Statement insert = impl->prepare("INSERT OR REPLACE INTO real_names (uid, name, id_number) VALUES (?1, ?2, ?3)", error);
+    if (!insert) return false;
+    sqlite3_bind_int(insert.get(), 1, uid);
+    sqlite3_bind_text(insert.get(), 2, name.data(), int(name.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert.get(), 3, idNumber.data(), int(idNumber.size()), SQLITE_TRANSIENT);
+    return impl->run(insert, error);
 }

@@ -2,7 +2,8 @@
 // The lobby server's accounts and profiles in one SQLite file. Every statement is prepared with
 // bound parameters; passwords are kept as salted PBKDF2-SHA256 hashes, never as text.
 // The password hashes are made by the caller (they are slow on purpose); the file is readable by its
-// owner only. One connection, used from one thread.
+// owner only. One connection, used from one thread; the web host opens the same file, so writers
+// wait for each other's transactions for a few seconds.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -41,6 +42,12 @@ public:
     Created CreateAccount(const std::string& account, std::int32_t method, std::span<const std::uint8_t> salt,
                           std::span<const std::uint8_t> hash, std::int32_t& uid, std::string& error);
     [[nodiscard]] std::optional<Profile> LoadProfile(std::int32_t uid, std::string& error);
+    // Replaces the password hash of an account, or creates the account (with its empty profile) when
+    // it is not stored yet. The web host sets passwords through this.
+    bool SetPassword(const std::string& account, std::int32_t method, std::span<const std::uint8_t> salt,
+                     std::span<const std::uint8_t> hash, std::string& error);
+    // Records the accepted real name and identity number of a player (kept when given again).
+    bool SetRealName(std::int32_t uid, const std::string& name, const std::string& idNumber, std::string& error);
 
 private:
     struct Impl;
