@@ -4,6 +4,7 @@
 #include "framework/core/PlayerPrefsManager.h"
 #include "framework/data/PlayerInfo.h"
 #include "framework/assets/AssetBundleLoader.h"
+#include "framework/assets/UiSprite.h"
 #include "framework/data/TextTable.h"
 #include "framework/net/MessageCenter.h"
 #include "platform/assets/ComponentRegistry.h"
@@ -31,6 +32,8 @@ void UI_Loading_Hero::SetPlayer(const PlayerHeroInfo& phi) {
     if (auto* t = playerRank.get()) t->setText(std::to_string(shownRank));
     if (auto* t = playerLevel.get()) t->setText("Lv." + std::to_string(shownLevel));
     if (auto* i = loadingBar.get()) i->setFillAmount(0.0f);
+    // The hero's card picture in its skin and colour; the card keeps its plain tint without one.
+    if (auto* i = heroImage.get(); i && SetSpriteByName(*i, portrait)) i->color = {1.0f, 1.0f, 1.0f, 1.0f};
 }
 
 void UI_Loading_Hero::SetPlayerLoadingPercent(float value) {
@@ -202,7 +205,8 @@ void RegisterTypes() {
         .field("loadingBar", &UI_Loading_Hero::loadingBar)
         .field("playerName", &UI_Loading_Hero::playerName)
         .field("playerRank", &UI_Loading_Hero::playerRank)
-        .field("playerLevel", &UI_Loading_Hero::playerLevel);
+        .field("playerLevel", &UI_Loading_Hero::playerLevel)
+        .field("heroImage", &UI_Loading_Hero::heroImage);
     ComponentRegistry::define<LoadingEarth>("LoadingEarth").field("Speed", &LoadingEarth::Speed);
 }
 

@@ -25,6 +25,7 @@ public:
 
     platform::Ref<platform::Image> loadingBar;
     platform::Ref<platform::Text> playerName, playerRank, playerLevel;
+    platform::Ref<platform::Image> heroImage;
     // What the card shows (kept without widgets too, for tests and the headless client).
     std::string portrait;
     std::string shownName;

@@ -168,6 +168,13 @@ void checkLoading(const fs::path& shots) {
             << card << " is not drawn";
     }
     EXPECT_FALSE(screenRectOf("Canvas/Players/pvp/L_1/Card")) << "a card without a player";
+    // Each card shows its hero's picture, not the portrait's plain tint.
+    for (const char* portrait : {"Canvas/Players/pvp/L_2/Card/Portrait", "Canvas/Players/pvp/R_2/Card/Portrait"}) {
+        const std::optional<Rect> rect = screenRectOf(portrait);
+        ASSERT_TRUE(rect) << portrait;
+        EXPECT_LT(pixelsOfColour(shot, *rect, {0.35f, 0.38f, 0.45f, 1.0f}), int(rect->width * rect->height) / 4)
+            << portrait << " shows no picture";
+    }
 }
 
 // The arena: the battle camera looks down on the ground, which fills the picture instead of the
