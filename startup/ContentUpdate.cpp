@@ -1,6 +1,8 @@
 #include "startup/ContentUpdate.h"
 
+#include "battle/BattlePlayersInfo.h"
 #include "framework/assets/AssetBundleLoader.h"
+#include "framework/core/LocalizationManager.h"
 #include "platform/assets/BundleFormat.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
@@ -67,8 +69,8 @@ std::string oneDecimal(std::int64_t n) { return std::to_string(n) + ".0"; }
 
 } // namespace
 
-ContentUpdate::ContentUpdate(AssetBundleLoader& loader, ContentUpdateSettings settings, platform::net::HttpClient& http)
-    : loader(loader), settings(std::move(settings)), http(http) {}
+ContentUpdate::ContentUpdate(AssetBundleLoader& bundles, ContentUpdateSettings options, platform::net::HttpClient& client)
+    : loader(bundles), settings(std::move(options)), http(client) {}
 
 ContentUpdate::~ContentUpdate() {
     *alive = false;
@@ -314,8 +316,36 @@ void ContentUpdate::Finish(const platform::net::HttpResponse& response, const fs
     }
 }
 
-std::string ContentUpdate::SizeText(std::int64_t curr, std::int64_t length) {
-    const std::int64_t kb = length / 1024, ckb = curr / 1024;
+void ContentUpdate::GetServerResVer(std::function<void(bool ok)> done) {
+    platform::net::HttpRequest request;
+    request.url = ServerPath("ResVersion.txt");
+    const std::weak_ptr<bool> guard = alive;
+    inFlight = http.send(std::move(request), [this, guard, done](const platform::net::HttpResponse& reply) {
+        if (guard.expired()) return;
+        inFlight = 0;
+        if (!reply.ok()) {
+            platform::log("resource version: " +
+                          (reply.error.empty() ? "HTTP " + std::to_string(reply.status) : reply.error));
+            done(false);
+            return;
+        }
+        platform::log("resource version " + reply.body);
+        BattlePlayersInfo::Instance()->resVer = reply.body;
+        done(true);
+    });
+}
+
+void ContentUpdate::ShowUpdateBox_AssetBundle() {
+    update_tip = LocalizationManager::GetLocalText(LocalizationLanguage::chs, 10006).value_or("");
+    update_speed_shown = true;
+}
+
+void ContentUpdate::ShowUpdateBox_APK() {
+    update_tip = LocalizationManager::GetLocalText(LocalizationLanguage::chs, 10005).value_or("");
+}
+
+std::string ContentUpdate::SizeText(std::int64_t received, std::int64_t total) {
+    const std::int64_t kb = total / 1024, ckb = received / 1024;
     if (kb >= 1024) return oneDecimal(ckb / 1024) + " mb / " + oneDecimal(kb / 1024) + " mb";
     return oneDecimal(ckb) + " kb / " + oneDecimal(kb) + " kb";
 }

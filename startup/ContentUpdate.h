@@ -40,8 +40,8 @@ struct ContentUpdateSettings {
 
 class ContentUpdate {
 public:
-    explicit ContentUpdate(AssetBundleLoader& loader, ContentUpdateSettings settings = {},
-                           platform::net::HttpClient& http = platform::net::HttpClient::shared());
+    explicit ContentUpdate(AssetBundleLoader& bundles, ContentUpdateSettings options = {},
+                           platform::net::HttpClient& client = platform::net::HttpClient::shared());
     ~ContentUpdate();
     ContentUpdate(const ContentUpdate&) = delete;
     ContentUpdate& operator=(const ContentUpdate&) = delete;
@@ -57,11 +57,17 @@ public:
     void DownloadApkAsync();
     // The per-frame work: the progress texts while downloading, then the two flags.
     void Update();
+    // Asks the download host for the resource version text; on success it becomes
+    // BattlePlayersInfo::resVer. `done` gets whether it came.
+    void GetServerResVer(std::function<void(bool ok)> done);
+    // The update box's tip: the content download (shows the counter) or the new app version.
+    void ShowUpdateBox_AssetBundle();
+    void ShowUpdateBox_APK();
     // Writes `data` to a temporary file beside `path` and renames it over `path`; false on failure.
     static bool WriteFile(const std::filesystem::path& path, std::string_view data);
 
     // "<ckb> kb / <kb> kb", or in mb from 1024 kb on, each number with one decimal.
-    [[nodiscard]] static std::string SizeText(std::int64_t curr, std::int64_t length);
+    [[nodiscard]] static std::string SizeText(std::int64_t received, std::int64_t total);
     // The server's CRC list: lines alternating a name and its decimal CRC-32 (an odd last line is
     // ignored), or the bundler's "<name>,<crc>" lines.
     [[nodiscard]] static std::map<std::string, std::uint32_t> ParseServerCrc(std::string_view text);
@@ -80,7 +86,8 @@ public:
     std::atomic<bool> isApkDownload{false}, isBundleDownloadEnd{false};
     std::string persistent_manifest_path, streaming_manifest_path;
     bool isLoading = true;  // the caller clears it while bundles download
-    std::string update_speed;
+    std::string update_speed, update_tip;
+    bool update_speed_shown = false;
     float LoadingFill = 0.0F;
 
     std::function<void()> onAllDownloaded = [] {};

@@ -2,6 +2,7 @@
 // newer version folder made of the test's own bundles, and a tiny server that drops the connection in
 // the middle of a bundle.
 #include "WebHost.h"
+#include "battle/BattlePlayersInfo.h"
 #include "framework/assets/AssetBundleLoader.h"
 #include "platform/assets/BundleFormat.h"
 #include "platform/assets/Manifest.h"
@@ -172,6 +173,13 @@ TEST_F(ContentUpdateTest, AFullUpdateFetchesWhatDiffersChecksItAndCountsEachFile
     EXPECT_EQ(readFile(persistent("scene/lobbyscene")), readFile(serverFolder() / "scene/lobbyscene"));
     EXPECT_EQ(readFile(persistent("bundles.manifest")), server.serialize());
     EXPECT_FALSE(fs::exists(persistent("res/texts.download")));
+
+    writeFile(serverFolder() / "ResVersion.txt", "7");
+    std::optional<bool> came;
+    update->GetServerResVer([&](bool ok) { came = ok; });
+    ASSERT_TRUE(Pump(*update, [&] { return came.has_value(); }));
+    EXPECT_TRUE(*came);
+    EXPECT_EQ(BattlePlayersInfo::Instance()->resVer, "7");
 }
 
 TEST_F(ContentUpdateTest, AWrongCrcIsRefusedAndLeavesNothingInPlace) {
