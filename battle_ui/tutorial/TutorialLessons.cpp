@@ -8,6 +8,7 @@
 #include "battle/modes/TutorialRules.h"
 #include "battle_ui/BattleInterface.h"
 #include "battle_ui/ControllerInput.h"
+#include "battle_ui/hud/BloodBar.h"
 #include "battle_ui/tutorial/Tutorial.h"
 #include "fighters/Combo.h"
 #include "fighters/Hero.h"
@@ -291,7 +292,7 @@ void EnterOthers(Tutorial& t, L l) {
         SetAttr(dummy, ATTR::HP, 200.0f);
         for (Hero* h : {hero, dummy})
             if (SceneObject* bar = h ? h->bloodbar.get() : nullptr)
-                if (auto* heroBar = bar->getComponent<BloodBar_Hero>()) heroBar->gemShown = true;
+                if (auto* heroBar = bar->getComponent<BloodBar_Hero>()) heroBar->ShowGem();
         break;
     case L::buffPoint:
         t.Show({B::JOY});
