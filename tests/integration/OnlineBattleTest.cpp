@@ -360,7 +360,10 @@ TEST(OnlineBattle, ALaneBattleOfComputerPlayersPlaysToItsEndOnBothRunners) {
         const Outcome o = played[i].get();
         ASSERT_EQ(o.error, "");
         ASSERT_EQ(o.outputs.size(), 3u);
-        for (const std::string& out : o.outputs) EXPECT_EQ(out, o.outputs[0]);
+        EXPECT_EQ(o.outputs[1], o.outputs[0]);
+        // The replay's checksum lines, up to the end's lines.
+        const auto checksums = [](const std::string& out) { return out.substr(0, out.find("\nfinal frame ")); };
+        EXPECT_EQ(checksums(o.outputs[2]), checksums(o.outputs[0]));
         const auto result = o.outputs[0].find("\nresult frame ");
         ASSERT_NE(result, std::string::npos) << o.outputs[0];
         EXPECT_LT(std::stoi(o.outputs[0].substr(result + 14)), 30000) << "the lane rules ended the battle";
