@@ -58,7 +58,8 @@ void AI::onCreate() {
 }
 
 void AI::onFirstFrame() {
-    UpdateDelta = 0;
+    // The decision rhythm counts logic frames from the brain's creation: logic frames that ran before
+    // this rendered-frame call (online catch-up runs several in one) stay counted.
     buffs = bm ? bm->BuffPointList : List{};
     isWaitEnergy = false;
 }

@@ -176,11 +176,17 @@ Outcome PlayLane(std::vector<std::string> relayOptions) {
     relayOptions.insert(relayOptions.end(), {"--computers", "8", "--frame-ms", "1"});
     Relay relay(dir, relayOptions);
     if (!relay.port) return failed("the relay did not start");
-    Child a("battle-runner", laneArgs(relay.port, 0), dir.path / "a.out", dir.path / "a.err");
+    const fs::path replay = dir.path / "lane.rpy";
+    Child a("battle-runner", laneArgs(relay.port, 0, {"--record", replay.string()}), dir.path / "a.out", dir.path / "a.err");
     if (!relay.child->WaitFor("uid 1 joined", 5000ms, true)) return failed("the first runner did not join");
     Child b("battle-runner", laneArgs(relay.port, 1), dir.path / "b.out", dir.path / "b.err");
     if (std::string why = BothEnded(a, b, 2000); !why.empty()) return failed(std::move(why));
     o.outputs = {a.Out(), b.Out()};
+    // The recording plays back to the same lines: its logic frames run one rendered frame each,
+    // where the online runners ran many in one while catching up.
+    Child c("battle-runner", {"--replay", replay.string()}, dir.path / "c.out", dir.path / "c.err");
+    if (c.Wait(60000ms) != 0) return failed("the replay did not play: " + c.Err());
+    o.outputs.push_back(c.Out());
     relay.child->WaitFor("results in", 5000ms, true);
     relay.child->Stop();
     o.relayLog = relay.child->Err();
@@ -342,7 +348,8 @@ TEST(OnlineBattle, ARunnerReturningLateCatchesUpAndPlaysTheSameBattle) {
 
 // Computer players through the relay: the relay seats them as the lobby fills a match, every client
 // runs their brains in lockstep, and a lane battle of ten of them plays to its end with the same
-// lines on both runners, clean and under the bad network; both results reach the relay.
+// lines on both runners and in the recording's replay, clean and under the bad network; both
+// results reach the relay.
 TEST(OnlineBattle, ALaneBattleOfComputerPlayersPlaysToItsEndOnBothRunners) {
     const std::vector<std::pair<const char*, std::vector<std::string>>> cases{{"clean network", {}},
                                                                               {"bad network", badNetwork}};
@@ -352,8 +359,11 @@ TEST(OnlineBattle, ALaneBattleOfComputerPlayersPlaysToItsEndOnBothRunners) {
         SCOPED_TRACE(cases[i].first);
         const Outcome o = played[i].get();
         ASSERT_EQ(o.error, "");
-        ASSERT_EQ(o.outputs.size(), 2u);
-        for (const std::string& out : o.outputs) EXPECT_EQ(out, o.outputs[0]);
+        ASSERT_EQ(o.outputs.size(), 3u);
+        EXPECT_EQ(o.outputs[1], o.outputs[0]);
+        // The replay's checksum lines, up to the end's lines.
+        const auto checksums = [](const std::string& out) { return out.substr(0, out.find("\nfinal frame ")); };
+        EXPECT_EQ(checksums(o.outputs[2]), checksums(o.outputs[0]));
         const auto result = o.outputs[0].find("\nresult frame ");
         ASSERT_NE(result, std::string::npos) << o.outputs[0];
         EXPECT_LT(std::stoi(o.outputs[0].substr(result + 14)), 30000) << "the lane rules ended the battle";
