@@ -12,6 +12,7 @@ class BattleManager;
 class Buff;
 enum class Element;
 enum class ReactionType;
+enum class eUnitType : int;
 class PlayerHeroInfo;
 struct StatusDisplay;
 
@@ -43,6 +44,11 @@ public:
     virtual void HeroReplaced(BattleManager&, platform::SceneObject&, platform::SceneObject&) {}
     // The camera follows `hero` (the local player's new hero).
     virtual void HeroFollowed(BattleManager&, platform::SceneObject&) {}
+    // A tower, soldier or chest was made: its plain blood bar, red when `enemy` (another camp than the
+    // local player's, or always for a chest).
+    virtual void UnitBarCreated(BattleManager&, platform::SceneObject&, eUnitType, bool) {}
+    // `hero` sent emoji `i`: its blood bar shows it.
+    virtual void HeroEmoji(BattleManager&, platform::SceneObject&, int) {}
     // The hero's ground circle and its blood bar's colour.
     virtual void CreateHeroCircle(BattleManager&, platform::SceneObject&) {}
     // In the start countdown, each logic frame before the countdown moves on.

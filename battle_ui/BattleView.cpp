@@ -96,6 +96,14 @@ void BattleView::HeroCreated(BattleManager& bm, SceneObject& hero, const PlayerH
         if (auto* follow = getComponent<CameraFollowHero>()) follow->Follow(&hero);
 }
 
+void BattleView::HeroEmoji(BattleManager&, SceneObject& hero, int i) {
+    if (BloodBar_Hero* bar = hud::HeroBarOf(hero)) bar->ShowEmoji(i);
+}
+
+void BattleView::UnitBarCreated(BattleManager&, SceneObject& unit, eUnitType type, bool enemy) {
+    hud::MakeUnitBar(BloodBarLayer.get(), unit, type, enemy);
+}
+
 void BattleView::CreateHeroCircle(BattleManager& bm, SceneObject& hero) {
     SceneObject* circleObject = AssetBundleLoader::Instance()->GetPrefab("HeroCircle");
     Unit* unit = hero.getComponent<Unit>();
@@ -179,7 +187,14 @@ void BattleView::RoguelikeChanged(BattleManager&, RoguelikeCall call, int slot) 
 
 void BattleView::WheelHeroPicked(BattleManager&) { panels::WheelHeroPicked(*this); }
 
-void BattleView::WheelLineUpsShown(BattleManager&) { panels::WheelLineUpsShown(*this); }
+void BattleView::WheelLineUpsShown(BattleManager&) {
+    panels::WheelLineUpsShown(*this);
+    if (auto* bar = scoreTimeBar.get()) bar->ShowWheelHero();
+}
+
+void BattleView::WheelHeroLost(BattleManager&) {
+    if (auto* bar = scoreTimeBar.get()) bar->HideLoseWheelHeroIcon();
+}
 
 void BattleView::ShowControls(BattleManager&, bool shown) { setShown(Controller, shown); }
 

@@ -52,6 +52,8 @@ public:
     void ShowReturnLobby(BattleManager& bm) override;
     void HeroCreated(BattleManager& bm, platform::SceneObject& hero, const PlayerHeroInfo& phi) override;
     void CreateHeroCircle(BattleManager& bm, platform::SceneObject& hero) override;
+    void HeroEmoji(BattleManager& bm, platform::SceneObject& hero, int i) override;
+    void UnitBarCreated(BattleManager& bm, platform::SceneObject& unit, eUnitType type, bool enemy) override;
     void HeroReplaced(BattleManager& bm, platform::SceneObject& old, platform::SceneObject& hero) override;
     void HeroFollowed(BattleManager& bm, platform::SceneObject& hero) override;
     void ShowCountdown(BattleManager& bm) override;
@@ -67,6 +69,7 @@ public:
     void RoguelikeChanged(BattleManager& bm, RoguelikeCall call, int slot) override;
     void WheelHeroPicked(BattleManager& bm) override;
     void WheelLineUpsShown(BattleManager& bm) override;
+    void WheelHeroLost(BattleManager& bm) override;
     void RefreshEquip(const std::vector<Equipment>& eqs, bool isSell) override;
     void ShowDamage(platform::SceneObject& unit, float damage, bool isCritical, platform::Vec3 offset,
                     int direct) override;

@@ -1,6 +1,7 @@
 #include "fighters/Hero.h"
 
 #include "battle/BattleManager.h"
+#include "battle/BattlePresenter.h"
 #include "battle/BattlePlayersInfo.h"
 #include "battle/Effects.h"
 #include "battle/StepParts.h"
@@ -289,7 +290,11 @@ void Hero::ShowStunStar() {
     upm->effects[static_cast<int>(HeroState::stun)] = ParticleManager::Create("StunnedCirclingStars", direct, &transform());
 }
 
-void Hero::Emoji(int i) { platform::log("emoji:" + std::to_string(i)); }
+void Hero::Emoji(int i) {
+    platform::log("emoji:" + std::to_string(i));
+    if (BattleManager* m = bm.get())
+        if (BattlePresenter* view = m->Presenter()) view->HeroEmoji(*m, sceneObject(), i);
+}
 
 //-----------------------------------------------------------------------------
 // [SECTION] The step

@@ -2,6 +2,7 @@
 #include "battle/modes/FieldSteps.h"
 
 #include "battle/BattleManager.h"
+#include "battle/BattlePresenter.h"
 #include "battle/BattlePlayersInfo.h"
 #include "battle/FieldObjects.h"
 #include "fighters/Hero.h"
@@ -184,6 +185,8 @@ void Chest_Point::CreateChest() {
         m->allUnit.emplace_back(o);
         m->moba_chests.emplace_back(o);
     }
+    if (m)
+        if (BattlePresenter* view = m->Presenter()) view->UnitBarCreated(*m, *o, eUnitType::chest, true);
     if (!isBig) c->SetBig(false);
 }
 

@@ -1,6 +1,7 @@
 #include "battle/modes/LaneRules.h"
 
 #include "battle/BattleManager.h"
+#include "battle/BattlePresenter.h"
 #include "battle/modes/BattleEnd.h"
 #include "battle/modes/FieldSteps.h"
 #include "battle/HeroSetup.h"
@@ -67,6 +68,8 @@ void LaneRules::SetUp(BattleManager& bm) {
         if (!t) continue;
         if (t->camp == eCamp::leftCamp) bm.leftTowers.emplace_back(&o);
         else if (t->camp == eCamp::rightCamp) bm.rightTowers.emplace_back(&o);
+        if (BattlePresenter* view = bm.Presenter())
+            view->UnitBarCreated(bm, o, eUnitType::tower, t->camp != bm.MyHeroCamp);
     }
     CreateMobaBoss(bm);
     SpreadOutTeam(bm, bm.leftCampHero, 3);

@@ -1,6 +1,7 @@
 #include "battle/modes/Soldier.h"
 
 #include "battle/BattleManager.h"
+#include "battle/BattlePresenter.h"
 #include "battle/BattleModeRules.h"
 #include "battle/Tower.h"
 #include "fighters/AttackString.h"
@@ -541,5 +542,7 @@ SceneObject* CreateSoldier(BattleManager& bm, eSoldierType st, eCamp camp, eBarr
     s->SetDirection(static_cast<int>(camp));
     s->barType = type;
     s->InitNavMeshAgent(at);
+    if (BattlePresenter* view = bm.Presenter())
+        view->UnitBarCreated(bm, *o, eUnitType::soldier, camp != bm.MyHeroCamp);
     return o;
 }

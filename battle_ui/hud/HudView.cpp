@@ -3,6 +3,7 @@
 #include "battle/Unit.h"
 #include "battle_ui/hud/BloodBar.h"
 #include "fighters/Elements.h"
+#include "framework/assets/AssetBundleLoader.h"
 
 #include <vector>
 
@@ -21,10 +22,26 @@ void StepBloodBars(platform::SceneObject* layer) {
         if (BloodBar* b = bar.get()) b->OnUpdate();
 }
 
+void MakeUnitBar(platform::SceneObject* layer, platform::SceneObject& unit, eUnitType type, bool enemy) {
+    platform::SceneObject* barObject = AssetBundleLoader::Instance()->GetPrefab("BloodBar_Unit");
+    if (!barObject) return;  // logged by the loader
+    if (layer) barObject->transform().setParent(&layer->transform(), false);
+    auto* bar = barObject->getComponent<BloodBar_Unit>();
+    if (!bar) return;
+    bar->SetUnit(&unit, type);
+    if (enemy) bar->SetColor({1.0f, 0.0f, 0.0f, 1.0f});
+}
+
 BloodBar* BarOf(platform::SceneObject& carrier) {
     const Unit* unit = carrier.getComponent<Unit>();
     platform::SceneObject* bar = unit ? unit->bloodbar.get() : nullptr;
     return bar ? bar->getComponent<BloodBar>() : nullptr;
+}
+
+BloodBar_Hero* HeroBarOf(platform::SceneObject& hero) {
+    const Unit* unit = hero.getComponent<Unit>();
+    platform::SceneObject* bar = unit ? unit->bloodbar.get() : nullptr;
+    return bar ? bar->getComponent<BloodBar_Hero>() : nullptr;
 }
 
 ElementManager* ElementsOf(platform::SceneObject& carrier) { return carrier.getComponent<ElementManager>(); }

@@ -2,7 +2,9 @@
 // What the battle view asks of the heads-up display at the battle's points: the bars to step each
 // rendered frame and the bar of a carrier.
 class BloodBar;
+class BloodBar_Hero;
 class ElementManager;
+enum class eUnitType : int;
 
 namespace platform {
 class SceneObject;
@@ -12,8 +14,12 @@ namespace hud {
 
 // One display step of every active hero bar under `layer` ("BloodBarLayer"), in child order.
 void StepBloodBars(platform::SceneObject* layer);
+// A fresh "BloodBar_Unit" under `layer` bound to `unit`, red when `enemy`; the enemy towers' crystals
+// glow red.
+void MakeUnitBar(platform::SceneObject* layer, platform::SceneObject& unit, eUnitType type, bool enemy);
 // The hero bar bound to `carrier`, or nullptr.
 [[nodiscard]] BloodBar* BarOf(platform::SceneObject& carrier);
+[[nodiscard]] BloodBar_Hero* HeroBarOf(platform::SceneObject& hero);
 [[nodiscard]] ElementManager* ElementsOf(platform::SceneObject& carrier);
 
 } // namespace hud

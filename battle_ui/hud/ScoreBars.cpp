@@ -2,6 +2,9 @@
 
 #include "battle/BattleManager.h"
 #include "battle/modes/BattleStatus.h"
+#include "battle/BattlePlayersInfo.h"
+#include "battle_ui/panels/MobaPanels.h"
+#include "battle_ui/panels/PanelCommon.h"
 #include "fighters/Combo.h"
 #include "framework/assets/AssetBundleLoader.h"
 #include "platform/core/Time.h"
@@ -80,6 +83,43 @@ void BattleScoreTimeBar::onFirstFrame() {
 }
 
 void BattleScoreTimeBar::onFrame() { Refresh(); }
+
+namespace {
+
+void buildLineUp(SceneObject* bar, const PlayerHeroInfo* phi) {
+    if (!bar) return;
+    panels::ClearChildren(bar->transform());
+    if (!phi) return;
+    for (const WheelHero& entry : phi->List_wheelHeros) {
+        SceneObject* o = AssetBundleLoader::Instance()->GetPrefab("Head_Wheel_Hero");
+        if (!o) return;  // logged by the loader
+        o->transform().setParent(&bar->transform(), false);
+        if (auto* head = o->getComponent<Head_Wheel_Hero>()) head->ChangeHero(entry.name);
+    }
+    panels::Layout(bar);
+}
+
+void darkenFirst(SceneObject* bar, int count) {
+    if (!bar) return;
+    platform::Transform& tf = bar->transform();
+    for (std::size_t i = 0; i < tf.childCount() && static_cast<int>(i) < count; ++i)
+        if (auto* head = tf.child(i)->sceneObject().getComponent<Head_Wheel_Hero>()) head->Dark();
+}
+
+} // namespace
+
+void BattleScoreTimeBar::ShowWheelHero() {
+    BattlePlayersInfo* bpi = BattlePlayersInfo::Instance();
+    buildLineUp(left_wheel_bar.get(), bpi->GetPHIbyPos(0));
+    buildLineUp(right_wheel_bar.get(), bpi->GetPHIbyPos(1));
+}
+
+void BattleScoreTimeBar::HideLoseWheelHeroIcon() {
+    const BattleManager* bm = BM ? BM.get() : BattleManager::Find();
+    if (!bm) return;
+    darkenFirst(left_wheel_bar.get(), bm->RightScore);
+    darkenFirst(right_wheel_bar.get(), bm->LeftScore);
+}
 
 void BattleScoreTimeBar::Refresh() {
     const BattleManager* bm = BM.get();

@@ -31,6 +31,11 @@ public:
     void ShowRound(bool b);
     // The texts from the battle's state.
     void Refresh();
+    // Rotation duels: one head per line-up entry of the players at positions 0 (left) and 1 (right).
+    void ShowWheelHero();
+    // The heads of the heroes already beaten darkened: the first `RightScore` on the left, the first
+    // `LeftScore` on the right.
+    void HideLoseWheelHeroIcon();
 
 protected:
     void onCreate() override;

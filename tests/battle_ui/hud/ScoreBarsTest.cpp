@@ -2,6 +2,8 @@
 #include "battle/BattleManager.h"
 #include "battle_ui/hud/HudFixture.h"
 #include "battle_ui/hud/ScoreBars.h"
+#include "battle_ui/panels/MobaPanels.h"
+#include "battle/BattlePlayersInfo.h"
 #include "fighters/Combo.h"
 #include "platform/ui/UiDriver.h"
 
@@ -180,3 +182,49 @@ TEST_F(ComboPanelTest, APulseShrinksFromOnePointFourToOneOnRealTime) {
 }
 
 } // namespace
+
+TEST_F(ScoreBarsTest, TheWheelRowsShowBothLineUpsAndDarkenTheHeroesAlreadyBeaten) {
+    BattlePlayersInfo& bpi = *BattlePlayersInfo::Instance();
+    bpi.gameMode = GameMode::Solo_Wheel;
+    const auto add = [&](int pos, std::vector<WheelHero> lineUp) {
+        PlayerHeroInfo phi;
+        phi.UID = 10 + pos;
+        phi.pos = pos;
+        phi.List_wheelHeros = std::move(lineUp);
+        bpi.AddPlayer(std::move(phi));
+    };
+    add(0, {WheelHero(UnitName::Spear), WheelHero(UnitName::Hulk), WheelHero(UnitName::Monk)});
+    add(1, {WheelHero(UnitName::Boxer), WheelHero(UnitName::Tachi)});
+    auto* top = display<BattleScoreTimeBar>("ScoreTimeBar");
+    top->BM = bm;
+    frame();
+    top->ShowWheelHero();
+    top->ShowWheelHero();  // a second call rebuilds, never appends
+    const auto heads = [&](const platform::Ref<SceneObject>& bar) {
+        std::vector<Head_Wheel_Hero*> out;
+        for (std::size_t i = 0; i < bar->transform().childCount(); ++i)
+            out.push_back(bar->transform().child(i)->sceneObject().getComponent<Head_Wheel_Hero>());
+        return out;
+    };
+    const std::vector<Head_Wheel_Hero*> left = heads(top->left_wheel_bar);
+    const std::vector<Head_Wheel_Hero*> right = heads(top->right_wheel_bar);
+    ASSERT_EQ(left.size(), 3u);
+    ASSERT_EQ(right.size(), 2u);
+    for (Head_Wheel_Hero* h : left) ASSERT_NE(h, nullptr);
+    for (Head_Wheel_Hero* h : right) ASSERT_NE(h, nullptr);
+    EXPECT_EQ(left[1]->hero, UnitName::Hulk);
+    EXPECT_EQ(right[1]->hero, UnitName::Tachi);
+    const auto dark = [](const Head_Wheel_Hero* h) { return h->dark.get() && h->dark->isActive(); };
+
+    // The right player won one round: the left line-up's first hero is beaten.
+    bm->RightScore = 1;
+    top->HideLoseWheelHeroIcon();
+    EXPECT_TRUE(dark(left[0]));
+    EXPECT_FALSE(dark(left[1]));
+    EXPECT_FALSE(dark(right[0]));
+    bm->LeftScore = 5;  // more than the line-up holds: every head, nothing past the end
+    top->HideLoseWheelHeroIcon();
+    EXPECT_TRUE(dark(right[0]));
+    EXPECT_TRUE(dark(right[1]));
+    EXPECT_FALSE(dark(left[2]));
+}
