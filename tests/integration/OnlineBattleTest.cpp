@@ -184,8 +184,9 @@ Outcome PlayLane(std::vector<std::string> relayOptions) {
     o.outputs = {a.Out(), b.Out()};
     // The recording plays back to the same lines: its logic frames run one rendered frame each,
     // where the online runners ran many in one while catching up.
+    // A whole lane battle takes minutes under the sanitizers: the wait only bounds a hung replay.
     Child c("battle-runner", {"--replay", replay.string()}, dir.path / "c.out", dir.path / "c.err");
-    if (c.Wait(60000ms) != 0) return failed("the replay did not play: " + c.Err());
+    if (c.Wait(400000ms) != 0) return failed("the replay did not play: " + c.Err());
     o.outputs.push_back(c.Out());
     relay.child->WaitFor("results in", 5000ms, true);
     relay.child->Stop();
