@@ -88,6 +88,7 @@ std::vector<std::uint8_t> columnBytes(const Statement& statement, int column) {
 
 LobbyDatabase::LobbyDatabase(std::unique_ptr<Impl> opened) : impl(std::move(opened)) {}
 LobbyDatabase::~LobbyDatabase() = default;
+sqlite3* LobbyDatabase::Handle() const noexcept { return impl->db.get(); }
 
 std::unique_ptr<LobbyDatabase> LobbyDatabase::Open(const std::filesystem::path& path, std::string& error) {
     std::error_code ec;

@@ -22,6 +22,8 @@ struct Profile {
                  ticket = 0, head = 0, playerAge = 0, headFrame = 0, bar_bg = 0;
 };
 
+struct sqlite3;
+
 class LobbyDatabase {
 public:
     // Opens (creating the file and its tables when missing). nullopt with `error` on failure.
@@ -48,6 +50,10 @@ public:
                      std::span<const std::uint8_t> hash, std::string& error);
     // Records the accepted real name and identity number of a player (kept when given again).
     bool SetRealName(std::int32_t uid, const std::string& name, const std::string& idNumber, std::string& error);
+
+    // The open connection, for the server's features to keep their own tables in the same file
+    // (prepared statements with bound parameters only).
+    [[nodiscard]] sqlite3* Handle() const noexcept;
 
 private:
     struct Impl;

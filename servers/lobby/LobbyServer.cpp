@@ -1,6 +1,7 @@
 #include "LobbyServer.h"
 
 #include "LobbyConnection.h"
+#include "LobbyFeatures.h"
 #include "LogText.h"
 #include "LoginHashPool.h"
 #include "RequestReader.h"
@@ -70,12 +71,13 @@ LoginJob loginJob(const LobbyConnection& c, std::string account, std::string pas
 
 } // namespace
 
-struct LobbyServer::Impl {
+struct LobbyServer::Impl final : LobbyServices {
     using Handler = std::function<void(Impl&, LobbyConnection&, std::span<const std::uint8_t>)>;
 
     LobbyServerOptions options;
     std::unique_ptr<LobbyDatabase> database;
     std::map<eProtocal, Handler> handlers;
+    LobbyFeatures features;
     int listenFd = -1, epollFd = -1, wakeFd = -1;
     std::uint16_t port = 0;
     std::unique_ptr<LoginHashPool> hashes;
@@ -90,7 +92,14 @@ struct LobbyServer::Impl {
     Clock::time_point lastSweep{}, lastAcceptWarning{};
 
     Impl();
-    ~Impl() { closeFds(); }
+    ~Impl() override { closeFds(); }
+    LobbyDatabase& Database() override { return *database; }
+    bool SendTo(std::int32_t uid, eProtocal id, const Bytes& body) override;
+    [[nodiscard]] bool IsOnline(std::int32_t uid) const override { return online.contains(uid); }
+    [[nodiscard]] std::string Setting(std::string_view key, std::string_view fallback) const override {
+        const auto found = options.settings.find(std::string(key));
+        return found == options.settings.end() ? std::string(fallback) : found->second;
+    }
     bool Open(const platform::net::Endpoint& at);
     void closeFds();
     void Run();
@@ -303,12 +312,26 @@ void LobbyServer::Impl::Readable(LobbyConnection& c) {
 
 void LobbyServer::Impl::Dispatch(LobbyConnection& c, eProtocal id, std::span<const std::uint8_t> body) {
     const auto handler = handlers.find(id);
-    if (handler == handlers.end()) {
+    const auto feature = features.requests.find(id);
+    if (handler == handlers.end() && feature == features.requests.end()) {
         log("unknown message " + ProtocalText(id) + " from " + c.peer.toString() + " ignored");
         return;
     }
+    if (handler == handlers.end() && feature->second.needsLogin && c.uid == 0) {
+        log(ProtocalText(id) + " from " + c.peer.toString() + " before a login refused");
+        return;
+    }
     try {
-        handler->second(*this, c, body);
+        if (handler != handlers.end()) {
+            handler->second(*this, c, body);
+        } else {
+            const std::uint64_t connection = c.id;
+            LobbyRequest request{c, c.uid, body, [this, connection](eProtocal replyId, const Bytes& replyBody) {
+                                     if (const auto to = connections.find(connection); to != connections.end())
+                                         Send(*to->second, replyId, replyBody);
+                                 }};
+            feature->second.handler(request);
+        }
     } catch (const std::exception& e) {
         // A bad request changes nothing and leaves the connection usable.
         log("bad " + ProtocalText(id) + " from " + c.peer.toString() + ": " + e.what());
@@ -320,6 +343,15 @@ void LobbyServer::Impl::Send(LobbyConnection& c, eProtocal id, const Bytes& body
     const Bytes frame = DataToBytes(id, body);
     c.out.insert(c.out.end(), frame.begin(), frame.end());
     Flush(c);
+}
+
+bool LobbyServer::Impl::SendTo(std::int32_t uid, eProtocal id, const Bytes& body) {
+    const auto entry = online.find(uid);
+    if (entry == online.end()) return false;
+    const auto c = connections.find(entry->second);
+    if (c == connections.end()) return false;
+    Send(*c->second, id, body);
+    return true;
 }
 
 void LobbyServer::Impl::Flush(LobbyConnection& c) {
@@ -364,6 +396,13 @@ void LobbyServer::Impl::Sweep(Clock::time_point now) {
         epoll_event listen{.events = EPOLLIN, .data = {.u64 = listenerKey}};
         ::epoll_ctl(epollFd, EPOLL_CTL_MOD, listenFd, &listen);
     }
+    for (const LobbyFeatures::Tick& tick : features.ticks) {
+        try {
+            tick(now);
+        } catch (const std::exception& e) {
+            log(std::string("lobby server: ") + e.what());
+        }
+    }
     if (now - lastSweep < std::chrono::seconds(1)) return;
     lastSweep = now;
     if (refusedAtCap > 0) log("connection limit " + std::to_string(options.maxConnections) + " reached: refused " +
@@ -379,8 +418,17 @@ void LobbyServer::Impl::Sweep(Clock::time_point now) {
 
 void LobbyServer::Impl::Forget(LobbyConnection& c) {
     const auto entry = online.find(c.uid);
-    if (entry != online.end() && entry->second == c.id) online.erase(entry);
+    const std::int32_t uid = c.uid;
     c.uid = 0;
+    if (entry == online.end() || entry->second != c.id) return;
+    online.erase(entry);
+    for (const LobbyFeatures::Leave& leave : features.leaves) {
+        try {
+            leave(uid);
+        } catch (const std::exception& e) {
+            log(std::string("lobby server: ") + e.what());
+        }
+    }
 }
 
 // [SECTION] Login
@@ -493,7 +541,8 @@ void LobbyServer::Impl::FinishLogin(LobbyConnection& c, std::int32_t uid, bool c
 LobbyServer::LobbyServer(std::unique_ptr<LobbyDatabase> database, LobbyServerOptions options)
     : impl(std::make_unique<Impl>()) {
     impl->database = std::move(database);
-    impl->options = options;
+    impl->options = std::move(options);
+    RegisterLobbyFeatures(impl->features, *impl);
 }
 
 LobbyServer::~LobbyServer() { Stop(); }

@@ -9,7 +9,9 @@
 #include "platform/net/Socket.h"
 
 #include <chrono>
+#include <map>
 #include <memory>
+#include <string>
 
 struct LobbyServerOptions {
     std::size_t maxConnections = 20000;
@@ -20,6 +22,7 @@ struct LobbyServerOptions {
     int hashWorkers = 2;
     std::size_t loginsWaitingPerAddress = 16;
     std::size_t loginsWaiting = 1024;
+    std::map<std::string, std::string> settings;  // the features' settings (--set key=value)
 };
 
 class LobbyServer {

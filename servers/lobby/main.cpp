@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <string>
 #include <sys/resource.h>
+#include <vector>
 
 namespace {
 
@@ -48,7 +49,17 @@ int main(int argc, char** argv) {
     app.add_option("--logins-per-address", options.loginsWaitingPerAddress,
                    "logins of one source address waiting for their password check; more are refused")
         ->capture_default_str()->check(CLI::PositiveNumber);
+    std::vector<std::string> settings;
+    app.add_option("--set", settings, "a feature's setting as key=value (servers/README.md); may repeat");
     if (const std::optional<int> status = ParseCommandLine(app, argc, argv)) return *status;
+    for (const std::string& setting : settings) {
+        const std::size_t equals = setting.find('=');
+        if (equals == std::string::npos || equals == 0) {
+            std::fprintf(stderr, "lobby-server: --set wants key=value, not %s\n", setting.c_str());
+            return 2;
+        }
+        options.settings[setting.substr(0, equals)] = setting.substr(equals + 1);
+    }
     options.idleTimeout = std::chrono::milliseconds(idleMs);
     options.frameTimeout = std::chrono::milliseconds(frameMs);
     const auto at = platform::net::Endpoint::parse(address, std::uint16_t(port));

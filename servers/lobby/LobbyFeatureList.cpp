@@ -1,0 +1,7 @@
+// The lobby server's features: each adds its handlers in its own file, and is named here once.
+#include "LobbyFeatures.h"
+
+void RegisterLobbyFeatures(LobbyFeatures& features, LobbyServices& services) {
+    (void)features;
+    (void)services;
+}
