@@ -277,7 +277,39 @@ Bounds boundsOf(const Model& model) {
 
 } // namespace
 
+namespace {
+
+std::uint32_t le32(const std::vector<std::uint8_t>& b, std::size_t at) {
+    return std::uint32_t(b[at]) | std::uint32_t(b[at + 1]) << 8 | std::uint32_t(b[at + 2]) << 16 |
+           std::uint32_t(b[at + 3]) << 24;
+}
+
+// The binary container's header and chunk table, checked before the glTF reader sees the bytes: the
+// reader trusts a chunk's length and copies past the end of the file when it is too long.
+std::optional<std::string> glbContainerFault(const std::vector<std::uint8_t>& b) {
+    constexpr std::uint32_t magic = 0x46546C67u, json = 0x4E4F534Au;
+    if (b.size() < 20) return "shorter than its header";
+    if (le32(b, 0) != magic) return "no glTF magic";
+    if (le32(b, 4) != 2) return "version " + std::to_string(le32(b, 4)) + ", not 2";
+    if (le32(b, 8) != b.size()) return "its header gives " + std::to_string(le32(b, 8)) + " bytes, the file has " +
+                                       std::to_string(b.size());
+    if (le32(b, 16) != json) return "the first chunk is not JSON";
+    for (std::size_t at = 12; at < b.size();) {
+        if (b.size() - at < 8) return "a chunk header cut short at byte " + std::to_string(at);
+        const std::size_t length = le32(b, at);
+        if (length > b.size() - at - 8) return "a chunk at byte " + std::to_string(at) + " runs past the end";
+        at += 8 + length;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 std::shared_ptr<Model> Model::readGlb(const std::vector<std::uint8_t>& bytes, std::string name) {
+    if (const std::optional<std::string> fault = glbContainerFault(bytes)) {
+        log("model " + name + " is not a glTF binary: " + *fault);
+        return nullptr;
+    }
     tinygltf::TinyGLTF reader;
     // Textures come from the bundle beside the model (the skin's materials); images inside are not decoded.
     reader.SetImageLoader([](tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int,
@@ -287,7 +319,7 @@ std::shared_ptr<Model> Model::readGlb(const std::vector<std::uint8_t>& bytes, st
     std::string error, warning;
     bool read = false;
     try {  // the reader throws on some damaged files (out-of-range look-ups)
-        read = !bytes.empty() && bytes.size() < 0x7FFFFFFFu &&
+        read = bytes.size() < 0x7FFFFFFFu &&
                reader.LoadBinaryFromMemory(&gltf, &error, &warning, bytes.data(), unsigned(bytes.size()), "");
     } catch (const std::exception& e) {
         error = e.what();

@@ -82,6 +82,25 @@ TEST(ModelTest, DamagedFilesAreRefusedWhole) {
     };
     const LogCapture quiet(true);
     for (const Case& c : cases) EXPECT_FALSE(Model::readGlb(triangleGlb(c.shape), "Bad")) << c.what;
+    // The container's own fields: a chunk longer than what follows it was copied past the file's end.
+    const std::vector<std::uint8_t> good = triangleGlb();
+    const std::size_t binChunk = 20 + (good[12] | good[13] << 8);
+    struct Field {
+        const char* what;
+        std::size_t at;
+        std::uint32_t value;
+    };
+    const Field fields[] = {
+        {"a binary chunk longer than the file", binChunk, 4096},
+        {"a JSON chunk longer than the file", 12, 0x7FFFFF00u},
+        {"a header length other than the file's", 8, std::uint32_t(good.size() + 8)},
+        {"version 1", 4, 1},
+    };
+    for (const Field& f : fields) {
+        std::vector<std::uint8_t> bad = good;
+        for (int i = 0; i < 4; ++i) bad[f.at + std::size_t(i)] = std::uint8_t(f.value >> (8 * i));
+        EXPECT_FALSE(Model::readGlb(bad, "Bad")) << f.what;
+    }
     EXPECT_FALSE(Model::readGlb({}, "Empty"));
     EXPECT_FALSE(Model::readGlb({'n', 'o', 't', ' ', 'g', 'l', 'b'}, "Text"));
 }
