@@ -169,6 +169,35 @@ TEST_F(LobbyMatchTest, FoundMatchConnectsToTheBattleServerWithTheRoomKey) {
     EXPECT_EQ(frame._protocallType, eProtocal::battleRUDP);
 }
 
+TEST_F(LobbyMatchTest, GrantedReturnAsksTheBattleServerForTheRunningBattleKeepingTheNumbering) {
+    net::UdpSocket relay;
+    std::string error;
+    ASSERT_TRUE(relay.bind(net::Endpoint::loopback(0), error)) << error;
+    sockets->dic_int_MSG[3] = {};  // a reliable message still waiting for its acknowledgement
+    bpi().isSearchingGame = true;
+    ByteStreamBuff body;
+    body.Write_Int(static_cast<int>(GameMode::Duo));
+    body.Write_Int(77);
+    body.Write_UTF8String("127.0.0.1");
+    body.Write_Int(relay.localEndpoint().port);
+    serve(eProtocal::returnGameSucceed, body.ToArray());
+    EXPECT_FALSE(bpi().isSearchingGame);
+    EXPECT_TRUE(bpi().isBattleOnline);
+    EXPECT_EQ(bpi().gameMode, GameMode::Duo);
+    EXPECT_EQ(bpi().roomKey, 77);
+    EXPECT_TRUE(capture.contains("return game mode is Duo"));
+    EXPECT_EQ(sockets->dic_int_MSG.count(3), 1u);
+
+    std::array<std::uint8_t, 2048> datagram{};
+    const auto got = relay.receiveFrom(datagram, std::chrono::milliseconds(2000));
+    ASSERT_EQ(got.status, net::ReceiveResult::Status::data);
+    DataBuffer cut(2048);
+    cut.AddUDPBuffer(std::span(datagram.data(), got.count));
+    sSocketData frame;
+    ASSERT_TRUE(cut.GetData(frame));
+    EXPECT_EQ(frame._protocallType, eProtocal::playerReturnGame);
+}
+
 TEST_F(LobbyMatchTest, AFoundMatchWithAnImpossiblePortGoesNoFurther) {
     ByteStreamBuff body;
     body.Write_Int(4321);
