@@ -100,6 +100,7 @@ protected:
                 return std::nullopt;
             };
             m.hooks.createMyHero = [this] { ++myModels; };
+            m.hooks.showFriendScreen = [this] { ++friendScreens; };
             m.hooks.readyMark = [this](int uid, bool on) { readyMarks.emplace_back(uid, on); };
         });
     }
@@ -150,7 +151,7 @@ protected:
     LoopbackPeer peer;
     std::unique_ptr<SocketManager> sockets;
     std::size_t handled = 0;
-    int loadingLoads = 0, loginLoads = 0, myModels = 0;
+    int loadingLoads = 0, loginLoads = 0, myModels = 0, friendScreens = 0;
     std::vector<std::string> tips;
     std::vector<std::pair<int, bool>> readyMarks;
     platform::Button *start = nullptr, *ready = nullptr, *cancel = nullptr, *leave = nullptr;

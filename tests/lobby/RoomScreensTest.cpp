@@ -110,6 +110,8 @@ TEST_F(RoomScreensTest, DuoSeatsShowMasterOccupantsAndComputerSeats) {
     // Seat 2 is a computer seat on the right: the invite button instead of an occupant.
     EXPECT_FALSE(UiDriver::isActive(seat("R1", "root")));
     EXPECT_TRUE(UiDriver::isActive(seat("R1", "invite")));
+    ASSERT_TRUE(UiDriver::click(seat("R1", "invite")));
+    EXPECT_EQ(friendScreens, 1);
     EXPECT_EQ(UiDriver::text(seat("R2", "root/playerName")), "阿花");
     EXPECT_EQ(UiDriver::find(seat("L2"))->getComponent<Bar_CustomRoomHero>()->shownSkin, "Spear_0_1");
 
