@@ -8,6 +8,8 @@
 #include "framework/core/FrameworkComponents.h"
 #include "lobby/Layer_GameMode.h"
 #include "lobby/LobbyWidgets.h"
+// Lobby match screens
+#include "lobby/LobbyMatchTypes.h"
 #include "platform/assets/ComponentRegistry.h"
 
 void registerGameComponents() {
@@ -17,5 +19,7 @@ void registerGameComponents() {
     loadingscene::RegisterTypes();
     registerFighterComponents();
     devscenes::RegisterTypes();
+    // Lobby match screens
+    registerLobbyMatchComponents();
     Layer_ChangeHero::enterTrainer = [](UnitName hero) { Layer_GameMode::EnterTutorial(GameMode::HeroTutor, hero, false, 0, 0); };
 }

@@ -2,8 +2,9 @@
 
 #include "battle/BattlePlayersInfo.h"
 #include "battle/HeadlessBattle.h"
+#include "framework/core/PlayerPrefsManager.h"
 #include "framework/data/PlayerInfo.h"
-#include "platform/core/Scene.h"
+#include "lobby/Layer_GameMode.h"
 
 #include <variant>
 
@@ -20,25 +21,57 @@ const std::vector<std::string> bundles = {
     "scene/battlescene_wagon", "scene/battlescene_moba",
 };
 
+// The heroes the options name, by position (an empty entry: the set-up's own choice).
+std::vector<std::optional<UnitName>> GivenHeroes(const Options& o, const headless::MatchHeroes& match) {
+    std::vector<std::optional<UnitName>> out(match.heroes.size());
+    for (std::size_t p = 0; p < out.size(); ++p) {
+        const bool given = match.lineUps.empty() ? p < o.heroes.size() : !match.lineUps[p].empty();
+        if (given) out[p] = match.heroes[p];
+    }
+    return out;
+}
+
 } // namespace
 
 std::optional<std::string> Start(const Options& o, const std::filesystem::path& streamingAssets) {
     if (auto error = headless::LoadBundles(streamingAssets, bundles)) return error;
     auto match = headless::HeroesOfMode(o.mode, o.heroes, o.seed);
     if (const auto* why = std::get_if<std::string>(&match)) return *why;
-    const std::vector<UnitName> heroes = std::get<headless::MatchHeroes>(std::move(match)).heroes;
-    std::vector<bool> computers;
-    if (o.computers) {
-        computers.assign(heroes.size(), false);
-        for (int p : *o.computers)
-            if (p >= 0 && p < static_cast<int>(heroes.size())) computers[static_cast<std::size_t>(p)] = true;
-    }
+    const std::vector<std::optional<UnitName>> given = GivenHeroes(o, std::get<headless::MatchHeroes>(match));
+
     PlayerInfo& me = *PlayerInfo::Instance();
-    me.UID = localUid;
-    me.teamPos = 0;
+    if (me.UID <= 0) me.UID = localUid;
+    // Without a login the profile is empty: the player plays at the first level and the base rank.
+    if (me.lv <= 0) me.lv = 1;
+    if (me.rank <= 0) me.rank = 1000;
+    if (isTutorialMode(o.mode)) {
+        const int stored = PlayerPrefsManager::GetInt(PlayerPrefsType::SelectHero, 0);
+        const UnitName hero = !given.empty() && given[0] ? *given[0]
+                              : stored >= 0 && stored < unitNameCount ? static_cast<UnitName>(stored)
+                                                                      : UnitName::SwordMaster;
+        Layer_GameMode::EnterTutorial(o.mode, hero, false, 0, 0);
+        return std::nullopt;
+    }
+    Layer_GameMode::EnterGameOffline(o.mode, o.seed);
+
+    // The options on top of the set-up: the room key, the named heroes, who the computer steers.
     BattlePlayersInfo& bpi = *BattlePlayersInfo::Instance();
-    bpi.SetUpOffline(o.mode, heroes, o.seed, localUid, me.name, computers);
-    platform::Scenes::loadScene("LoadingScene");
+    bpi.roomKey = o.seed;
+    for (int p = 0; p < bpi.PlayersCount; ++p) {
+        PlayerHeroInfo* phi = bpi.GetPHIbyPos(p);
+        if (!phi) continue;
+        if (static_cast<std::size_t>(p) < given.size() && given[static_cast<std::size_t>(p)] &&
+            phi->HeroName != *given[static_cast<std::size_t>(p)]) {
+            phi->HeroName = *given[static_cast<std::size_t>(p)];
+            phi->SkinCode = 0;
+            phi->ColorCode = 0;
+        }
+        if (o.computers) {
+            bool steered = false;
+            for (int c : *o.computers) steered = steered || c == p;
+            phi->isCpu = steered;
+        }
+    }
     return std::nullopt;
 }
 
