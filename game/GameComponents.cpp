@@ -7,12 +7,13 @@
 #include "fighters/HeroComponents.h"
 #include "framework/core/FrameworkComponents.h"
 #include "lobby/Layer_GameMode.h"
+#include "lobby/LobbySceneCamera.h"
 #include "lobby/LobbyWidgets.h"
 #include "platform/assets/ComponentRegistry.h"
 
 void registerGameComponents() {
     registerFrameworkComponents();
-    platform::assets::ComponentRegistry::define<ButtonColor>("ButtonColor").field("color", &ButtonColor::color);
+    lobbyscene::RegisterTypes();
     battleview::RegisterTypes();
     loadingscene::RegisterTypes();
     registerFighterComponents();
