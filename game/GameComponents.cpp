@@ -7,6 +7,7 @@
 #include "fighters/HeroComponents.h"
 #include "framework/core/FrameworkComponents.h"
 #include "lobby/Layer_GameMode.h"
+#include "lobby/LobbySceneCamera.h"
 #include "lobby/LobbyWidgets.h"
 // Lobby match screens
 #include "lobby/LobbyMatchTypes.h"
@@ -14,7 +15,7 @@
 
 void registerGameComponents() {
     registerFrameworkComponents();
-    platform::assets::ComponentRegistry::define<ButtonColor>("ButtonColor").field("color", &ButtonColor::color);
+    lobbyscene::RegisterTypes();
     battleview::RegisterTypes();
     loadingscene::RegisterTypes();
     registerFighterComponents();

@@ -104,9 +104,6 @@ void buildStartScene(platform::Scene&) {
     platform::SceneObject::create("StartScene")->addComponent<StartSceneDriver>();
 }
 
-// Until the lobby exists, the lobby the result screen returns to passes on to the start scene.
-void buildLobbyStandIn(platform::Scene&) { platform::Scenes::loadScene("StartScene"); }
-
 // Without a window nobody can press the result screen's buttons: the client presses the one of
 // the view on show, a second after the view came up, through the same buttons a player uses.
 void passResultScreen() {
@@ -190,7 +187,7 @@ int main(int argc, char** argv) {
 
     loadingscene::Install();
     platform::Scenes::registerScene("StartScene", buildStartScene);
-    if (options.battle) platform::Scenes::registerScene("LobbyScene", buildLobbyStandIn);
+    // "LobbyScene" comes from its bundle ("scene/lobbyscene"), found by the bundle scene source.
     platform::Scenes::loadSceneNow("StartScene");
     if (options.battle)
         if (auto error = offlinebattle::Start(*options.battle, options.streamingAssets)) {

@@ -268,6 +268,7 @@ constexpr TableCheck checks[] = {
     {"levelitemsingleton", checkLevelItems},
     {"tutorial", checkTutorial},
     {"combo", checkCombo},
+    {"anti_addiction", checkWholeText},  // the lobby's notice to minors: a title line, then the text
 };
 
 } // namespace

@@ -1,15 +1,20 @@
 #pragma once
-// What the network layer needs from the layers above it: the login scene, the dialogs, the input and
-// the player's records. SocketManager and MessageCenter call it on the main thread only. The default
-// reads the player's age from PlayerInfo and opens the maintenance box through MessageBoxManager;
-// for what needs the login scene (which installs its own host) it logs what it would do.
+// What the network layer needs from the layers above it: the scene to return to, the re-login, the
+// dialogs, the back key and quitting. SocketManager and MessageCenter call it on the main thread
+// only. The default is the game's own: it loads the login scene by name, logs in again through
+// PlayerInfo, opens the boxes through MessageBoxManager and reads the back key from the input.
+// Tests install hosts of their own.
 #include <functional>
+
+// The scene a lost connection returns to. The start scene stands in for the login scene until that
+// scene exists.
+inline constexpr const char* loginSceneName = "StartScene";
 
 class NetSessionHost {
 public:
     virtual ~NetSessionHost() = default;
 
-    // The disconnect policy's way back: load the scene "LoginScene".
+    // The disconnect policy's way back: load the login scene (`loginSceneName`).
     virtual void LoadLoginScene();
     // The one automatic re-login: PlayerInfo::LoginServer (connect, send the stored login request).
     virtual void LoginServer();
@@ -19,7 +24,8 @@ public:
     virtual void ShowServerMaintenance();
     // The back key (Escape) went down in this frame.
     [[nodiscard]] virtual bool BackKeyDown();
-    // The quit dialog (localized text 10116, cancel / confirm); `confirm` runs on confirmation.
+    // The two-button quit dialog (localized text 10116, cancel / confirm words, no icon); `confirm`
+    // runs on confirmation. Shown again while open, it stays one dialog.
     virtual void ShowQuitDialog(std::function<void()> confirm);
     virtual void QuitApplication();
 };
