@@ -126,30 +126,17 @@ void Layer_Option::RefreshDisplayTicks() {
     pair(PlayerPrefsType::LessHitParticle, hit_on, hit_off);
 }
 
-void Layer_Option::OnClick_redOutline_on() {
-    PlayerPrefsManager::SetInt(PlayerPrefsType::RedOutLine, 1);
+void Layer_Option::StoreDisplayOption(PlayerPrefsType key, int value) {
+    PlayerPrefsManager::SetInt(key, value);
     RefreshDisplayTicks();
 }
-void Layer_Option::OnClick_redOutline_off() {
-    PlayerPrefsManager::SetInt(PlayerPrefsType::RedOutLine, 0);
-    RefreshDisplayTicks();
-}
-void Layer_Option::OnClick_transparent_on() {
-    PlayerPrefsManager::SetInt(PlayerPrefsType::OverlapTransparent, 1);
-    RefreshDisplayTicks();
-}
-void Layer_Option::OnClick_transparent_off() {
-    PlayerPrefsManager::SetInt(PlayerPrefsType::OverlapTransparent, 0);
-    RefreshDisplayTicks();
-}
-void Layer_Option::OnClick_hit_on() {
-    PlayerPrefsManager::SetInt(PlayerPrefsType::LessHitParticle, 1);
-    RefreshDisplayTicks();
-}
-void Layer_Option::OnClick_hit_off() {
-    PlayerPrefsManager::SetInt(PlayerPrefsType::LessHitParticle, 0);
-    RefreshDisplayTicks();
-}
+
+void Layer_Option::OnClick_redOutline_on() { StoreDisplayOption(PlayerPrefsType::RedOutLine, 1); }
+void Layer_Option::OnClick_redOutline_off() { StoreDisplayOption(PlayerPrefsType::RedOutLine, 0); }
+void Layer_Option::OnClick_transparent_on() { StoreDisplayOption(PlayerPrefsType::OverlapTransparent, 1); }
+void Layer_Option::OnClick_transparent_off() { StoreDisplayOption(PlayerPrefsType::OverlapTransparent, 0); }
+void Layer_Option::OnClick_hit_on() { StoreDisplayOption(PlayerPrefsType::LessHitParticle, 1); }
+void Layer_Option::OnClick_hit_off() { StoreDisplayOption(PlayerPrefsType::LessHitParticle, 0); }
 
 // [SECTION] Logout and account deletion
 

@@ -1,6 +1,7 @@
 #pragma once
 // The lobby's options screen: music and sound volumes, the graphics quality, three battle display
 // options, logout, account deletion, and the language page (one Button_Language per language).
+#include "framework/core/PlayerPrefsManager.h"
 #include "framework/net/Frame.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
@@ -54,6 +55,7 @@ protected:
 
 private:
     void RefreshDisplayTicks();
+    void StoreDisplayOption(PlayerPrefsType key, int value);
 };
 
 class Button_Language : public platform::Component {
