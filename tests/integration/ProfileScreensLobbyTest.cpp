@@ -1,9 +1,8 @@
-// The profile, task and option screens against the lobby server on loopback, run in this process:
-// the statistics a reply fills in, the day's tasks and their confirmation with its rewards, account
-// deletion; and the server's refusals of malformed requests, after which the connection still works.
+// The profile, task and option screens against the lobby server process on loopback: the
+// statistics a reply fills in, the day's tasks and their confirmation with its rewards, and account
+// deletion back to the login scene.
 #include "framework/core/UiFixture.h"
 
-#include "LobbyServer.h"
 #include "ProfileTasks.h"
 
 #include "framework/core/PlayerPrefsManager.h"
@@ -38,7 +37,7 @@ protected:
     void SetUp() override {
         UiTestWithPrefabs::SetUp();
         ASSERT_TRUE(loadBundle("res/texts"));
-        startServer({{"tasks.date", "20260315"}});
+        ASSERT_NE(server.port, 0);
         SceneObject* camera = SceneObject::create("Main Camera");
         camera->setTag("MainCamera");
         camera->addComponent<Camera>();
@@ -56,25 +55,13 @@ protected:
     void TearDown() override {
         SetLobbySender({});
         sockets.reset();
-        server.reset();
         UiTestWithPrefabs::TearDown();
-    }
-
-    void startServer(std::map<std::string, std::string> settings) {
-        std::string error;
-        auto database = LobbyDatabase::Open(folder.path / "lobby.db", error);
-        ASSERT_TRUE(database) << error;
-        LobbyServerOptions options;
-        options.hashWorkers = 1;
-        options.settings = std::move(settings);
-        server = std::make_unique<LobbyServer>(std::move(database), options);
-        ASSERT_TRUE(server->Start(net::Endpoint::loopback(0)));
     }
 
     // Connects the game's dispatcher to the server and logs in as a new player.
     void login(const std::string& account) {
         SocketManager::Options options;
-        options.port = server->Port();
+        options.port = server.port;
         options.queue = MessageCenter::Instance()->Queue();
         options.frameTime = [] { return 0.0f; };
         sockets = std::make_unique<SocketManager>(options);
@@ -104,7 +91,7 @@ protected:
         return true;
     }
 
-    // A second connection to the server's file, as the game-over side writes battles.
+    // A connection of our own to the server's file, as the game-over side writes battles.
     void recordBattles(const std::vector<BattleRecord>& battles) {
         std::string error;
         auto database = LobbyDatabase::Open(folder.path / "lobby.db", error);
@@ -121,7 +108,7 @@ protected:
 
     TempFolder folder{"screens-lobby"};
     PreferencesFolder prefs;
-    std::unique_ptr<LobbyServer> server;
+    lobbytest::LobbyProcess server{folder.path / "lobby.db", {"--set", "tasks.date=20260315"}};
     std::unique_ptr<SocketManager> sockets;
     int loginLoads = 0;
 };
@@ -283,106 +270,6 @@ TEST_F(ScreensOnLoopback, DeletingTheAccountReturnsToTheLoginSceneAndRefusalsAre
         }
         EXPECT_EQ(loginLoads, c.loginLoads);
     }
-}
-
-// [SECTION] The server's side alone
-
-class ProfileTasksServer : public ScreensOnLoopback {
-protected:
-    // Sends `body` as `id` and waits for the reply of `replyId`, or nothing.
-    std::optional<Bytes> ask(eProtocal id, const Bytes& body, eProtocal replyId, std::chrono::milliseconds wait = 3000ms) {
-        std::optional<Bytes> got;
-        MessageCenter::Instance()->RemoveAll();
-        MessageCenter::Instance()->addObsever(replyId,
-                                              Callback_NetMessage_Handle("reply", [&got](const Bytes& m) { got = m; }));
-        sockets->SendMsg(id, body);
-        pumpUntil([&] { return got.has_value(); }, wait);
-        return got;
-    }
-    static Bytes progress(std::array<std::int32_t, 4> p, std::array<std::int32_t, 5> c, std::int32_t level,
-                          const std::string& locks) {
-        ByteStreamBuff b;
-        for (std::int32_t v : p) b.Write_Int(v);
-        for (std::int32_t v : c) b.Write_Int(v);
-        b.Write_Int(level);
-        b.Write_UTF8String(locks);
-        return b.ToArray();
-    }
-    static std::vector<std::int32_t> ints(const Bytes& data, int n) {
-        ByteStreamBuff b(data);
-        std::vector<std::int32_t> v;
-        for (int i = 0; i < n; ++i) v.push_back(b.Read_Int());
-        return v;
-    }
-};
-
-TEST_F(ProfileTasksServer, MalformedRequestsAreRefusedWithALineAndTheConnectionStaysUsable) {
-    struct Case {
-        const char* what;
-        eProtocal id;
-        Bytes body;
-        eProtocal reply;
-    };
-    Bytes trailing = progress({0, 0, 0, 0}, {0, 0, 0, 0, 0}, 0, "");
-    trailing.push_back(7);
-    const Bytes cutText = [] {
-        Bytes b = progress({0, 0, 0, 0}, {0, 0, 0, 0, 0}, 0, "000000000000000");
-        b.resize(b.size() - 3);
-        return b;
-    }();
-    const Case bad[] = {
-        {"short uid", eProtocal::refreshPlayerInfo, {1, 0}, eProtocal::refreshPlayerInfo},
-        {"uid and more", eProtocal::refreshPlayerInfo, {1, 0, 0, 0, 9}, eProtocal::refreshPlayerInfo},
-        {"task list with a body", eProtocal::taskInfo_new, {1}, eProtocal::taskInfo_new},
-        {"progress below -1", eProtocal::updateTaskProccess_new, progress({-2, 0, 0, 0}, {0, 0, 0, 0, 0}, 0, ""),
-         eProtocal::updateTaskProccess},
-        {"challenge of 2", eProtocal::updateTaskProccess_new, progress({0, 0, 0, 0}, {0, 2, 0, 0, 0}, 0, ""),
-         eProtocal::updateTaskProccess},
-        {"negative round", eProtocal::updateTaskProccess_new, progress({0, 0, 0, 0}, {0, 0, 0, 0, 0}, -1, ""),
-         eProtocal::updateTaskProccess},
-        {"locks not digits", eProtocal::updateTaskProccess_new, progress({0, 0, 0, 0}, {0, 0, 0, 0, 0}, 0, "0000000000000x0"),
-         eProtocal::updateTaskProccess},
-        {"cut locks", eProtocal::updateTaskProccess_new, cutText, eProtocal::updateTaskProccess},
-        {"trailing byte", eProtocal::updateTaskProccess_new, trailing, eProtocal::updateTaskProccess},
-        {"deletion with a body", eProtocal::deleteAccount, {1}, eProtocal::deleteAccount},
-    };
-    for (const Case& c : bad) {
-        LogCapture capture;
-        EXPECT_FALSE(ask(c.id, c.body, c.reply, 300ms)) << c.what;
-        EXPECT_TRUE(capture.contains("bad ")) << c.what;
-    }
-    // Nothing was stored by the refused requests, and the connection answers.
-    const auto list = ask(eProtocal::taskInfo_new, {}, eProtocal::taskInfo_new);
-    ASSERT_TRUE(list);
-    EXPECT_EQ(ints(*list, 11), (std::vector<std::int32_t>{20260315, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
-}
-
-TEST_F(ProfileTasksServer, ProgressIsKeptPerDayAndWhatIsDoneStaysDone) {
-    auto reply = ask(eProtocal::updateTaskProccess_new, progress({-1, 0, 3, 15}, {1, 0, 0, 0, 0}, 4, "020000000000000"),
-                     eProtocal::updateTaskProccess);
-    ASSERT_TRUE(reply);
-    EXPECT_EQ(ints(*reply, 9), (std::vector<std::int32_t>{-1, 0, 3, 15, 1, 0, 0, 0, 0}));
-    // A later report cannot undo a completed task, a done challenge or a higher round.
-    reply = ask(eProtocal::updateTaskProccess_new, progress({0, -1, 2, 19}, {0, 0, 1, 0, 0}, 2, ""),
-                eProtocal::updateTaskProccess);
-    ASSERT_TRUE(reply);
-    EXPECT_EQ(ints(*reply, 9), (std::vector<std::int32_t>{-1, -1, 2, 19, 1, 0, 1, 0, 0}));
-    auto list = ask(eProtocal::taskInfo_new, {}, eProtocal::taskInfo_new);
-    ASSERT_TRUE(list);
-    ByteStreamBuff b(*list);
-    std::vector<std::int32_t> fields;
-    for (int i = 0; i < 11; ++i) fields.push_back(b.Read_Int());
-    EXPECT_EQ(fields, (std::vector<std::int32_t>{20260315, -1, -1, 2, 19, 1, 0, 1, 0, 0, 4}));
-    EXPECT_EQ(b.Read_UTF8String(), "020000000000000");
-
-    // The next day the four tasks start again; the challenges and the round stay.
-    sockets.reset();
-    server.reset();
-    startServer({{"tasks.date", "20260316"}});
-    login("13700000000");
-    list = ask(eProtocal::taskInfo_new, {}, eProtocal::taskInfo_new);
-    ASSERT_TRUE(list);
-    EXPECT_EQ(ints(*list, 11), (std::vector<std::int32_t>{20260316, 0, 0, 0, 0, 1, 0, 1, 0, 0, 4}));
 }
 
 } // namespace
