@@ -11,6 +11,7 @@
 #include "lobby/LobbyWidgets.h"
 // Lobby match screens
 #include "lobby/LobbyMatchTypes.h"
+#include "lobby/ScreenTypes.h"
 #include "platform/assets/ComponentRegistry.h"
 
 void registerGameComponents() {
@@ -22,5 +23,7 @@ void registerGameComponents() {
     devscenes::RegisterTypes();
     // Lobby match screens
     registerLobbyMatchComponents();
+    // Profile, replay list, tasks and options.
+    registerProfileScreenTypes();
     Layer_ChangeHero::enterTrainer = [](UnitName hero) { Layer_GameMode::EnterTutorial(GameMode::HeroTutor, hero, false, 0, 0); };
 }

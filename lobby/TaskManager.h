@@ -5,6 +5,7 @@
 #include "framework/rules/GameMode.h"
 #include "framework/core/Singleton.h"
 #include "framework/core/UnitName.h"
+#include "framework/net/Frame.h"
 
 #include <cstdint>
 #include <map>
@@ -13,8 +14,8 @@
 #include <vector>
 
 enum class TaskType : int { winGameMode = 1, playHero = 2, oneGame = 3, total = 4 };
-enum class TaskType_OneGame : int { threeStar = 0, combo20 = 1, dps2000 = 2, kill5 = 3, ultimate3 = 4, skill5 = 5 };
-enum class TaskType_Total : int { dps6000 = 0, kill20 = 1, ultimate10 = 2, skill20 = 3 };
+enum class TaskType_OneGame : int { threeStar = 0, combo20 = 1, dps2000 = 2, kill5 = 3, ultimate3 = 4, skill5 = 5, count = 6 };
+enum class TaskType_Total : int { dps6000 = 0, kill20 = 1, ultimate10 = 2, skill20 = 3, count = 4 };
 
 inline constexpr int updateTaskProccessId = 10096;
 
@@ -38,11 +39,17 @@ public:
     void UpdateProccess();
     // Adds to the pending progress; complete once it reaches the target.
     void UpdateProccess(std::int32_t add);
+    // The server's confirmed progress. A task it newly completes gives its pass experience, and the
+    // fourth one 100 more; `tmp_proccess` goes on as it is.
+    void UpdateProccessFromServer(std::int32_t p);
 };
 
 class TaskManager : public Singleton<TaskManager> {
 public:
+    std::int32_t date = 0;  // the server date the tasks were drawn for
     bool needSend = false;
+    bool Initialized = false;  // the task list was asked for in this login
+    std::int32_t completeCountFromServer = 0;
     std::int32_t Challenge1 = 0, Challenge2 = 0, Challenge3 = 0, Challenge4 = 0, Challenge5 = 0;
     std::int32_t send_Challenge1 = 0, send_Challenge2 = 0, send_Challenge3 = 0, send_Challenge4 = 0,
                  send_Challenge5 = 0;
@@ -61,4 +68,18 @@ public:
     // from the battle's facts, the endless challenge's round and the talent-point preference; then
     // the progress is sent when anything moved.
     void UpdateTask(const BattleTaskFacts& f);
+
+    // Draws the day's four tasks from the server's date (the shared generator seeded with `d`), with
+    // the progresses `p1` to `p4`. The same date again changes nothing.
+    void SetDateInitTask(std::int32_t d, std::int32_t p1, std::int32_t p2, std::int32_t p3, std::int32_t p4);
+    void SetChallenge(std::int32_t c1, std::int32_t c2, std::int32_t c3, std::int32_t c4, std::int32_t c5);
+    // How many tasks the server confirmed complete; -1 when all four are.
+    [[nodiscard]] int GetCompletedTaskCount() const;
+
+    // The task-list reply (10097): date, four progresses, five challenge states, the endless round
+    // and the hero locks. The progress reply (10061): four progresses and five challenge states; a
+    // challenge newly done gives its coins. A short or damaged body is logged and changes nothing.
+    // The login scene's handlers of the two replies call these.
+    void ReadTaskInfo(const Bytes& msg);
+    void ReadTaskProgress(const Bytes& msg);
 };

@@ -3,6 +3,7 @@
 // statistics are scored at the end of every battle.
 #include "framework/core/Singleton.h"
 
+#include <array>
 #include <string>
 
 class PlayerHeroInfo;
@@ -24,4 +25,22 @@ public:
     // The battle score of one participant, 20 to 100: the mean of the six statistics' shares of their
     // full marks (each at most 1), in percent.
     [[nodiscard]] int GetScore(const PlayerHeroInfo& phi) const;
+    // Copies the participant's six statistics in (name, rank, game counts and praise stay) and scores
+    // them: the result screen shows one participant of the last battle this way.
+    int InputPolygonValues(const PlayerHeroInfo& phi);
+    // Asks the lobby for a player's career statistics (10041).
+    static void SendRefreshPlayerInfo(int uid);
+
+    // The six axes of the profile polygon, 0 to 1: post, combo, guard, damage, damage and assists
+    // together (0.3 and 0.7), kills; with `isAverage` from the per-game averages.
+    [[nodiscard]] std::array<float, 6> GetPolygonValues(bool isAverage) const;
+    [[nodiscard]] int playGameCount() const;    // 0 when no games
+    [[nodiscard]] int GetAllGameCount() const;  // at least 1, the divisor of the averages
+    [[nodiscard]] float GetWinningPercent() const;
+    [[nodiscard]] float GetAverageKill() const;
+    [[nodiscard]] float GetAverageAssi() const;
+    [[nodiscard]] float GetAverageCombo() const;
+    [[nodiscard]] float GetAveragePost() const;
+    [[nodiscard]] int GetAverageDPS() const;
+    [[nodiscard]] int GetAverageGuard() const;
 };
