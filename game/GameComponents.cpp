@@ -9,6 +9,8 @@
 #include "lobby/Layer_GameMode.h"
 #include "lobby/LobbyWidgets.h"
 #include "platform/assets/ComponentRegistry.h"
+// Start-up and account
+#include "startup/LoginScene.h"
 
 void registerGameComponents() {
     registerFrameworkComponents();
@@ -17,5 +19,7 @@ void registerGameComponents() {
     loadingscene::RegisterTypes();
     registerFighterComponents();
     devscenes::RegisterTypes();
+    // Start-up and account: the login scene, its forms and name creation
+    loginscene::RegisterTypes();
     Layer_ChangeHero::enterTrainer = [](UnitName hero) { Layer_GameMode::EnterTutorial(GameMode::HeroTutor, hero, false, 0, 0); };
 }
