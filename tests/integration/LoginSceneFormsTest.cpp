@@ -48,6 +48,7 @@ protected:
         loginscene::Install();
         platform::Scenes::loadSceneNow("LoginScene");
         ASSERT_TRUE(until([] { return UiDriver::isActive("Canvas/LoginBox"); })) << "no login box";
+        ASSERT_TRUE(until([] { return !UiDriver::isActive("Canvas/HealthAdvice"); }));  // its 2 s are up
     }
 
     // Runs frames until `done` holds, for at most `seconds` of real time.
@@ -157,8 +158,13 @@ TEST_F(LoginSceneFormsTest, ARegisteredPasswordLogsInAndTheCodeButtonWaitsAMinut
     ASSERT_TRUE(UiDriver::click(std::string(reg) + "/submit"));
     EXPECT_EQ(nextBox(), "成功。");
     EXPECT_FALSE(UiDriver::isActive("Canvas/RegisterBox"));
+    // The cool-down goes on where it stopped when the box is shown again.
+    ASSERT_TRUE(UiDriver::click(std::string(phone) + "/regist"));
+    frame();
+    EXPECT_EQ(UiDriver::text(std::string(reg) + "/sendCode/Text").value_or("").substr(0, 6), "等待");
     for (int i = 0; i < 62; ++i) frame(1.0f);
     EXPECT_EQ(UiDriver::text(std::string(reg) + "/sendCode/Text"), "发送验证码");
+    ASSERT_TRUE(UiDriver::click(std::string(reg) + "/close"));
 
     retype(std::string(phone) + "/account", account);
     retype(std::string(phone) + "/password", "secret");
@@ -176,7 +182,7 @@ TEST_F(LoginSceneFormsTest, ARealNameRefusalOpensThePanelWhichLogsInAgainOnceAcc
     {
         lobbytest::RawClient client(lobby.port);
         client.login(account, password);
-        const auto reply = client.next(5000ms);
+        const auto reply = client.next(std::chrono::milliseconds(5000));
         ASSERT_TRUE(reply);
         ByteStreamBuff body(reply->_data);
         uid = body.Read_Int();
