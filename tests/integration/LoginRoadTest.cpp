@@ -1,6 +1,9 @@
 // The client's start road headless, against a web host and a lobby server started here: version
 // check, bundles, login with a local account made on the first run, the profile chain, the lobby;
 // the second run logs in with the same account. A closed service stops the road before the login box.
+// In a window the login box shows its four login methods.
+#include "platform/render/UnderXvfb.h"
+#include "platform/ui/Texture.h"
 #include "support/Command.h"
 #include "support/ServerProcess.h"
 #include "support/TempFolder.h"
@@ -96,4 +99,40 @@ TEST_F(LoginRoadTest, AClosedServiceStopsBeforeTheLoginBox) {
     EXPECT_EQ(steps, (std::vector<std::string>{"startup: server status", "startup: server status refused",
                                                 "road: stopped before the login box"}))
         << run.text;
+}
+
+TEST_F(LoginRoadTest, InAWindowTheLoginBoxOffersTheFourMethods) {
+    RUN_UNDER_XVFB();
+    const std::string db = (folder.path / "lobby.db").string();
+    ServerProcess lobby("lobby-server", {"--db", db});
+    ServerProcess web("web-host", {"--db", db}, "web host on");
+    ASSERT_NE(web.port, 0);
+    const std::filesystem::path shot = folder.path / "login.png";
+    const CommandOutput run = runCommand("env -u DBUS_SESSION_BUS_ADDRESS " + std::string(CLIENT_BINARY_DIR) +
+                                         "/bin/client --window --screenshot '" + shot.string() +
+                                         "' --frames 240 --data-dir '" + (folder.path / "client").string() +
+                                         "' --web-host http://127.0.0.1:" + std::to_string(web.port) +
+                                         " --lobby-port " + std::to_string(lobby.port) + " 2>&1");
+    ASSERT_EQ(run.status, 0) << run.text;
+    const auto image = platform::Texture2D::loadPng(shot);
+    ASSERT_TRUE(image);
+    // The pixel at (x, y) from the top left, as RGB.
+    const auto at = [&](int x, int y) {
+        const std::size_t i = (static_cast<std::size_t>(image->height - 1 - y) * static_cast<std::size_t>(image->width) +
+                               static_cast<std::size_t>(x)) * 4;
+        return std::array<int, 3>{image->rgba[i], image->rgba[i + 1], image->rgba[i + 2]};
+    };
+    const auto near = [](std::array<int, 3> got, std::array<int, 3> want) {
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(got[c] - want[c]) > 24) return false;
+        return true;
+    };
+    // 1280 x 720 shows the 1920 x 1080 canvas at two thirds: the box's centre is the screen's,
+    // phone and e-mail buttons blue above, QQ and WeChat green below, left and right of the centre.
+    for (const auto& [x, y] : {std::pair{420, 415}, std::pair{860, 415}})
+        EXPECT_TRUE(near(at(x, y), {0, 128, 230})) << x << "," << y;
+    for (const auto& [x, y] : {std::pair{420, 508}, std::pair{860, 508}})
+        EXPECT_TRUE(near(at(x, y), {51, 153, 77})) << x << "," << y;
+    EXPECT_TRUE(near(at(640, 590), {38, 46, 71}));  // the box itself below its buttons
+    EXPECT_TRUE(near(at(100, 300), {20, 31, 56}));  // the background
 }
