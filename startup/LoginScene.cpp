@@ -123,6 +123,11 @@ VersionUpdater* LoginSceneCamera::Updater() const {
     return o ? o->getComponent<VersionUpdater>() : nullptr;
 }
 
+std::vector<std::string>* LoginSceneCamera::UpdaterBundleNames() {
+    VersionUpdater* updater = Updater();
+    return updater ? &updater->bundlenames : nullptr;
+}
+
 SceneObject* LoginSceneCamera::ButtonObject(const platform::Ref<platform::Button>& b) const {
     platform::Button* button = b.get();
     return button ? &button->sceneObject() : nullptr;

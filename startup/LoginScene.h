@@ -6,6 +6,7 @@
 //
 // The handlers never hold the driver: the reply handlers are static and look for the driver on the
 // current main camera, doing only their part on the shared records when it is absent.
+#include "framework/assets/AssetBundleLoader.h"
 #include "framework/data/PlayerInfo.h"
 #include "framework/net/Frame.h"
 #include "platform/core/Component.h"
@@ -27,7 +28,7 @@ public:
     [[nodiscard]] static LoginMethod IsAccountValid(const std::string& str);
 };
 
-class LoginSceneCamera : public platform::Component {
+class LoginSceneCamera : public LoginSceneDriverBase {
 public:
     platform::Ref<platform::InputField> account;
     platform::Ref<platform::InputField> password;
@@ -46,6 +47,7 @@ public:
     [[nodiscard]] static LoginSceneCamera* Current();
     // The login scene's updater (through `versionUpdater`), or nullptr.
     [[nodiscard]] VersionUpdater* Updater() const;
+    [[nodiscard]] std::vector<std::string>* UpdaterBundleNames() override;
 
     void ShowMethodOrDetail();
     void ShowMethod();
