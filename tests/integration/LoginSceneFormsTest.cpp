@@ -1,7 +1,9 @@
 // The login scene's forms driven through their widgets, in-process, against a web host and a lobby
 // server started here: the login box's account and password rules, the registration box with its
 // verification-code cool-down (the code set on the web host then logs in on the lobby), and the
-// real-name panel that a refused login opens, which logs in again once the web host accepts.
+// real-name panel that a refused login opens, which logs in again once the web host accepts; in the
+// lobby, the name creation layer of a player without a name.
+#include "framework/assets/AssetBundleLoader.h"
 #include "framework/data/PlayerInfo.h"
 #include "framework/net/ByteStreamBuff.h"
 #include "framework/net/SocketManager.h"
@@ -216,4 +218,39 @@ TEST_F(LoginSceneFormsTest, ARealNameRefusalOpensThePanelWhichLogsInAgainOnceAcc
         const platform::Scene* s = platform::Scenes::activeScene();
         return s && s->name() == "LobbyScene";
     }));
+}
+
+TEST_F(LoginSceneFormsTest, APlayerWithoutANameCreatesOneInTheLobby) {
+    ASSERT_TRUE(UiDriver::click("Canvas/LoginBox/login_Method/btn_Phone"));
+    frame();
+    retype(std::string(phone) + "/account", "13800000009");
+    retype(std::string(phone) + "/password", "first-pass");
+    ASSERT_TRUE(UiDriver::click(std::string(phone) + "/login"));
+    ASSERT_TRUE(until([] {
+        const platform::Scene* s = platform::Scenes::activeScene();
+        return s && s->name() == "LobbyScene";
+    }));
+    EXPECT_EQ(PlayerInfo::Instance()->name, "");
+    // The lobby's canvas with the layer, as the lobby shows it for a player without a name.
+    platform::SceneObject* canvas = platform::SceneObject::create("Canvas");
+    canvas->addComponent<platform::RectTransform>();
+    canvas->addComponent<platform::Canvas>();
+    canvas->addComponent<platform::CanvasScaler>();
+    platform::SceneObject* layer = AssetBundleLoader::Instance()->GetPrefab("Layer_CreateName", &canvas->transform(), false);
+    ASSERT_TRUE(layer);
+    frame();
+    frame();
+    const std::string bg = "Canvas/Layer_CreateName/bg";
+    retype(bg + "/inputName", "勇*者");
+    ASSERT_TRUE(UiDriver::click(bg + "/submit"));
+    EXPECT_EQ(nextBox(), "不能含有星号。");
+    retype(bg + "/inputName", "勇者");
+    ASSERT_TRUE(UiDriver::click(bg + "/submit"));
+    EXPECT_EQ(nextBox(), "创建名字成功");  // its button hides the layer and offers the basic tutorial
+    EXPECT_EQ(PlayerInfo::Instance()->name, "勇者");
+    EXPECT_FALSE(UiDriver::isActive("Canvas/Layer_CreateName"));
+    ASSERT_TRUE(UiDriver::isActive("Canvas/MessageBoxTwoButton"));
+    EXPECT_EQ(UiDriver::text("Canvas/MessageBoxTwoButton/bg/message"), "请先完成基础教学");
+    EXPECT_EQ(UiDriver::text("Canvas/MessageBoxTwoButton/bg/cancel/Text"), "以后");
+    EXPECT_EQ(UiDriver::text("Canvas/MessageBoxTwoButton/bg/confirm/Text"), "好的");
 }
