@@ -13,6 +13,8 @@
 #include "lobby/LobbyMatchTypes.h"
 #include "lobby/ScreenTypes.h"
 #include "platform/assets/ComponentRegistry.h"
+// Start-up and account
+#include "startup/LoginScene.h"
 
 void registerGameComponents() {
     registerFrameworkComponents();
@@ -25,5 +27,7 @@ void registerGameComponents() {
     registerLobbyMatchComponents();
     // Profile, replay list, tasks and options.
     registerProfileScreenTypes();
+    // Start-up and account: the login scene, its forms and name creation
+    loginscene::RegisterTypes();
     Layer_ChangeHero::enterTrainer = [](UnitName hero) { Layer_GameMode::EnterTutorial(GameMode::HeroTutor, hero, false, 0, 0); };
 }

@@ -12,6 +12,7 @@
 #include "lobby/Layer_CustomRoom.h"
 #include "lobby/Layer_GameMode.h"
 #include "lobby/LobbyMatchUi.h"
+#include "lobby/LobbySceneCamera.h"
 #include "lobby/LobbyWidgets.h"
 #include "lobby/MatchStart.h"
 #include "platform/core/Camera.h"
@@ -86,6 +87,36 @@ void EnterBattle(GameMode mode, int key, const std::string& ip, int port, bool r
 LobbyMatch* LobbyMatch::Current() {
     Camera* cam = Camera::main();
     return cam ? cam->getComponent<LobbyMatch>() : nullptr;
+}
+
+void LobbyMatch::JoinDriver(LobbySceneCamera& driver) {
+    layer_gameMode = driver.layer_gameMode;
+    layer_createRoom = driver.layer_createRoom;
+    layer_customRoom = driver.layer_customRoom;
+    layer_selectHero = driver.layer_selectHero;
+    layer_friend = driver.layer_Friend;
+    // The driver sits on the same camera and goes with it, so the hooks reach it through a handle.
+    const platform::Ref<LobbySceneCamera> lobby(&driver);
+    const auto with = [lobby](auto step) {
+        return [lobby, step](auto... args) {
+            if (LobbySceneCamera* d = lobby.get()) step(*d, args...);
+        };
+    };
+    hooks.addTip = with([](LobbySceneCamera& d, const std::string& text) { d.AddTip(text); });
+    hooks.createMyHero = with([](LobbySceneCamera& d) { d.CreateMyHero(); });
+    hooks.showHeroBar = with([](LobbySceneCamera& d) { d.ShowHeroBar(); });
+    hooks.hideHeroBar = with([](LobbySceneCamera& d) { d.HideHeroBar(); });
+    hooks.destroyTeamModels = with([](LobbySceneCamera& d) {
+        LobbySceneCamera::DestroyHero(d.leftHero.get());
+        LobbySceneCamera::DestroyHero(d.rightHero.get());
+        d.leftHero = nullptr;
+        d.rightHero = nullptr;
+        d.team_left_uid = d.team_right_uid = 0;
+        for (auto* panel : {&d.leftHeroBar, &d.rightHeroBar})
+            if (SceneObject* p = panel->get()) p->setActive(false);
+    });
+    hooks.remakeTeammate = with([](LobbySceneCamera& d, int) { d.ShowTeamHero(); });
+    hooks.readyMark = with([](LobbySceneCamera& d, int uid, bool ready) { d.TeammateReady(uid, ready); });
 }
 
 void LobbyMatch::AddTip(const std::string& text) {

@@ -23,6 +23,7 @@
 #include <string>
 
 class Layer_CustomRoom;
+class LobbySceneCamera;
 class MessageCenter;
 
 // What the lobby's other parts do for this one: the hero models and their name bars, the queued
@@ -57,6 +58,9 @@ public:
 
     // The component on the current main camera, or nullptr outside the lobby.
     [[nodiscard]] static LobbyMatch* Current();
+    // Takes the driver's screens (made on its first frame) and has its toasts, hero models and name
+    // bars do this part's showing.
+    void JoinDriver(LobbySceneCamera& driver);
 
     // [SECTION] Matchmaking
     void OnClick_GameStart();

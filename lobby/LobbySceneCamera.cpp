@@ -15,6 +15,7 @@
 #include "framework/data/PlayerInfo.h"
 #include "framework/net/MessageCenter.h"
 #include "framework/net/SocketManager.h"
+#include "lobby/LobbyMatch.h"
 #include "lobby/LobbyWidgets.h"
 #include "lobby/TaskManager.h"
 #include "lobby/Toast.h"
@@ -164,6 +165,7 @@ void LobbySceneCamera::onDisable() {
 
 void LobbySceneCamera::onFirstFrame() {
     CreateScreens();
+    if (auto* match = getComponent<LobbyMatch>()) match->JoinDriver(*this);
     SocketManager::Instance().isLoginScene = false;  // keep-alive and the disconnect policy from now on
     HideHeroBar();
     ButtonAddListener();

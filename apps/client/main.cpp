@@ -24,6 +24,9 @@
 #include "platform/render/Presentation.h"
 #include "platform/ui/UiDriver.h"
 #include "platform/window/Window.h"
+#include "startup/LoginScene.h"
+#include "startup/LoginSceneRoad.h"
+#include "startup/VersionCheck.h"
 
 #include <algorithm>
 #include <csignal>
@@ -44,6 +47,8 @@ struct Options {
     int lobbyPort = 1234;
     std::optional<offlinebattle::Options> battle;  // --battle: an offline battle from the start
     bool fixedStep = false;
+    bool autoLogin = false;  // --auto-login: the login scene logs in with a local account by itself
+    bool exitInLobby = false;
 };
 
 // The options; the status to end with when the client does not run.
@@ -69,6 +74,12 @@ std::optional<int> parse(int argc, char** argv, Options& o) {
     auto* computersOption = app.add_option("--computers", computers, "positions the computer steers (p,q,... or all; default every position but 0)")
                                 ->needs(battle);
     app.add_option("--seed", seed, "its room key")->needs(battle)->capture_default_str();
+    StartupSettings& web = StartupSettings::Current();
+    app.add_option("--web-host", web.webHttp, "the web host's base address for its texts (no trailing /)")->capture_default_str();
+    app.add_option("--web-https", web.webHttps, "its base address for the account requests")->capture_default_str();
+    app.add_flag("--auto-login", o.autoLogin,
+                 "log in with a local account (made on the first run) without clicks; default without a window");
+    app.add_flag("--exit-in-lobby", o.exitInLobby, "end once that login has reached the lobby with the profile filled");
     app.add_flag("--fixed-step", o.fixedStep, "step every frame by 1/60 s as fast as the machine runs, not on the real clock");
     if (const std::optional<int> status = ParseCommandLine(app, argc, argv)) return status;
     if (!*battle) return std::nullopt;
@@ -90,19 +101,7 @@ std::optional<int> parse(int argc, char** argv, Options& o) {
     return std::nullopt;
 }
 
-// The start scene until the login scene exists: one object whose component counts its frames.
-class StartSceneDriver : public platform::Component {
-public:
-    std::int64_t frames = 0;
-protected:
-    void onFrame() override { ++frames; }
-};
-
 extern "C" void onInterrupt(int) { platform::Engine::requestQuit(); }
-
-void buildStartScene(platform::Scene&) {
-    platform::SceneObject::create("StartScene")->addComponent<StartSceneDriver>();
-}
 
 // Without a window nobody can press the result screen's buttons: the client presses the one of
 // the view on show, a second after the view came up, through the same buttons a player uses.
@@ -125,7 +124,8 @@ void passResultScreen() {
 // Prints each scene the client comes to, once.
 void reportScene(std::string& last) {
     const platform::Scene* scene = platform::Scenes::activeScene();
-    const std::string name = scene ? scene->name() : "-";
+    if (!scene) return;  // between the start and the first scene
+    const std::string name = scene->name();
     if (name == last) return;
     last = name;
     std::printf("scene %s\n", name.c_str());
@@ -186,9 +186,10 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, onInterrupt);
 
     loadingscene::Install();
-    platform::Scenes::registerScene("StartScene", buildStartScene);
-    // "LobbyScene" comes from its bundle ("scene/lobbyscene"), found by the bundle scene source.
-    platform::Scenes::loadSceneNow("StartScene");
+    loginscene::Install();
+    // The client starts at the login scene; an offline battle from the options starts at once and
+    // ends in the lobby.
+    if (!options.battle) platform::Scenes::loadSceneNow("LoginScene");
     if (options.battle)
         if (auto error = offlinebattle::Start(*options.battle, options.streamingAssets)) {
             std::fprintf(stderr, "client: %s\n", error->c_str());
@@ -212,7 +213,8 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     };
     std::string lastScene;
-    if (options.battle) platform::Engine::addFrameStartHook([&lastScene] { reportScene(lastScene); });
+    platform::Engine::addFrameStartHook([&lastScene] { reportScene(lastScene); });
+    if (!options.battle && (options.autoLogin || unattended)) loginroad::Start(options.exitInLobby);
     const std::int64_t ran = options.fixedStep ? runFixedStep(run) : platform::Engine::run(run);
     std::printf("client stopped after %lld frames\n", static_cast<long long>(ran));
     platform::window::close();

@@ -1,5 +1,7 @@
 #include "framework/assets/AssetBundleLoader.h"
 
+#include "platform/core/Camera.h"
+
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 
@@ -79,6 +81,17 @@ platform::SceneObject* AssetBundleLoader::GetPrefabPosZero(std::string_view name
     return made;
 }
 
+void AssetBundleLoader::QueueBundleDownload(const std::string& name) {
+    platform::Camera* camera = platform::Camera::main();
+    auto* login = camera ? camera->sceneObject().getComponent<LoginSceneDriverBase>() : nullptr;
+    std::vector<std::string>* list = login ? login->UpdaterBundleNames() : nullptr;
+    if (!list) {
+        platform::log("bundle " + name + " not queued for download: no login scene updater");
+        return;
+    }
+    list->push_back(name);
+}
+
 platform::StepRoutine AssetBundleLoader::LoadAllAssetsFromStreaming() {
     AssetBundle::unloadAllAssetBundles(true);
     forgetAll();  // what was recorded was just unloaded; keeping it would skip every reload
@@ -132,7 +145,7 @@ platform::StepRoutine AssetBundleLoader::LoadBundleAsync(std::string path) {
     AssetBundlePtr bundle = request->assetBundle();
     if (!bundle) {
         platform::log("bundle " + path + " is not load");
-        queueBundleDownload(path);
+        QueueBundleDownload(path);
         co_return;
     }
     AddBundleFromPath(path, std::move(bundle));

@@ -9,6 +9,7 @@
 #include "framework/core/Singleton.h"
 #include "platform/assets/AssetBundle.h"
 #include "platform/assets/Manifest.h"
+#include "platform/core/Component.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/StepRoutine.h"
 
@@ -21,6 +22,14 @@
 #include <vector>
 
 using AssetBundlePtr = std::shared_ptr<platform::assets::AssetBundle>;
+
+// The login scene's driver as the loader reaches it: the component on the login scene's main camera
+// names the scene's updater, whose list of bundles to download takes every bundle that failed to load.
+class LoginSceneDriverBase : public platform::Component {
+public:
+    // The updater's list of bundles still to download; nullptr when the scene has no updater.
+    [[nodiscard]] virtual std::vector<std::string>* UpdaterBundleNames() = 0;
+};
 
 class AssetBundleLoader : public Singleton<AssetBundleLoader> {
 public:
@@ -79,9 +88,9 @@ public:
     bool isAutoUpdate = true;
     int process = 0;
 
-    // Where the content-update path queues a bundle that failed to load: the login scene's updater
-    // list of bundles to download. Empty until the start-up code points it there.
-    std::function<void(const std::string& name)> queueBundleDownload = [](const std::string&) {};
+    // Adds a bundle that failed to load to the login scene's list of bundles to download (through
+    // the driver on the main camera); outside the login scene it is only logged.
+    static void QueueBundleDownload(const std::string& name);
 
     // The template named `name` in the prefab bundle, uninstantiated; nullptr when there is none.
     std::shared_ptr<const platform::Template> prefab(std::string_view name) const;

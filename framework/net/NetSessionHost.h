@@ -6,9 +6,8 @@
 // Tests install hosts of their own.
 #include <functional>
 
-// The scene a lost connection returns to. The start scene stands in for the login scene until that
-// scene exists.
-inline constexpr const char* loginSceneName = "StartScene";
+// The scene a lost connection returns to.
+inline constexpr const char* loginSceneName = "LoginScene";
 
 class NetSessionHost {
 public:

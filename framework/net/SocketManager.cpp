@@ -43,7 +43,7 @@ void pushFrame(NetMessageQueue& queue, sSocketData& frame) {
 // frames; the sender thread hands them to the socket in order, so a lobby that stops reading stalls
 // that thread and never a rendered frame.
 
-struct LobbyConnection {
+struct LobbyLink {
     platform::net::TcpSocket socket;
     DataBuffer buffer{storeSize};
     std::atomic<bool> alive{true};  // false once the receive loop ended or a send failed
@@ -53,7 +53,7 @@ struct LobbyConnection {
     std::jthread sender;
     std::jthread receiver;
 
-    ~LobbyConnection() { stop(); }
+    ~LobbyLink() { stop(); }
     void queue(Bytes frame) {
         {
             std::scoped_lock lock(outboxMutex);
@@ -78,7 +78,7 @@ struct LobbyConnection {
     void sendQueued(std::stop_token stop);
 };
 
-void LobbyConnection::sendQueued(std::stop_token stop) {
+void LobbyLink::sendQueued(std::stop_token stop) {
     std::unique_lock lock(outboxMutex);
     // After a stop request the wait returns at once, while frames are left and then false.
     while (outboxReady.wait(lock, stop, [this] { return !outbox.empty(); })) {
@@ -117,14 +117,14 @@ struct SocketManager::Impl {
     std::atomic<bool> connected{false};    // _isConnected
     std::atomic<bool> lostPending{false};  // the receive thread lost the connection; the main thread acts
     std::unique_ptr<BattleSocket> udp;
-    std::unique_ptr<LobbyConnection> tcp;
+    std::unique_ptr<LobbyLink> tcp;
 
     float frameTime() { return options.frameTime ? options.frameTime() : platform::Time::unscaledDeltaTime(); }
-    void receiveLobby(std::stop_token stop, LobbyConnection& c);
+    void receiveLobby(std::stop_token stop, LobbyLink& c);
     void receiveBattle(std::stop_token stop, BattleSocket& s);
 };
 
-void SocketManager::Impl::receiveLobby(std::stop_token stop, LobbyConnection& c) {
+void SocketManager::Impl::receiveLobby(std::stop_token stop, LobbyLink& c) {
     std::array<std::uint8_t, chunkSize> chunk{};
     bool lost = false;
     while (!stop.stop_requested()) {
@@ -225,7 +225,7 @@ std::string SocketManager::GetIP() const {
 void SocketManager::_onConnet() {
     _close();  // one socket, one receive thread and one frame store at a time
     const std::optional<Endpoint> to = endpointOf(_currIP, _currPort);
-    auto connection = std::make_unique<LobbyConnection>();
+    auto connection = std::make_unique<LobbyLink>();
     std::string error;
     const auto status = to ? connection->socket.connect(*to, connectWait, error)
                            : platform::net::TcpSocket::ConnectStatus::noSocket;
@@ -246,7 +246,7 @@ void SocketManager::_onConnet() {
     }
     connection->socket.setNoDelay(true);
     connection->socket.setSendTimeout(impl->options.sendTimeout);
-    LobbyConnection& c = *connection;
+    LobbyLink& c = *connection;
     impl->lostPending = false;
     impl->connected = true;
     c.sender = std::jthread([&c](std::stop_token stop) { c.sendQueued(stop); });

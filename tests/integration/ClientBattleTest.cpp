@@ -1,6 +1,6 @@
-// The client's offline battle road as a user runs it headless: the start scene, the loading scene,
-// the mode's battle scene, the result screen passed through its own buttons, and back to the start
-// scene; bad battle options end the client before it starts.
+// The client's offline battle road as a user runs it headless: the loading scene, the mode's battle
+// scene, the result screen passed through its own buttons, and the lobby; bad battle options end the
+// client before it starts.
 #include "support/Command.h"
 #include "support/TempFolder.h"
 
@@ -27,7 +27,7 @@ std::vector<std::string> linesStarting(const std::string& text, const std::vecto
 
 } // namespace
 
-TEST(ClientBattleTest, AnOfflineBattleGoesThroughLoadingAndTheResultScreenBackToTheStartScene) {
+TEST(ClientBattleTest, AnOfflineBattleGoesThroughLoadingAndTheResultScreenToTheLobby) {
     TempFolder data("client-battle");
     // Both heroes steered by the computer, so the battle ends by the rules whoever wins; the fixed
     // step runs it as fast as the machine allows. The frame cap is far beyond the longest duel.
@@ -35,14 +35,12 @@ TEST(ClientBattleTest, AnOfflineBattleGoesThroughLoadingAndTheResultScreenBackTo
                                         "--seed 2 --frames 60000 --data-dir '" + data.path.string() + "'");
     ASSERT_EQ(run.status, 0) << run.text;
     const std::vector<std::string> expected = {
-        "scene StartScene",
         "scene LoadingScene",
         "scene BattleScene_Solo",
         "result screen: WinOrLoseLayer/Btn_NextResult",
         "result screen: ResultLayer/Btn_ShowRank",
         "result screen: RankLayer/BackLobby1",
         "scene LobbyScene",
-        "scene StartScene",
     };
     EXPECT_EQ(linesStarting(run.text, {"scene ", "result screen: "}), expected) << run.text;
 }

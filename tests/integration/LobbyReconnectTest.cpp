@@ -1,5 +1,5 @@
 // A lobby that loses its server: the game's own session host logs in again once by itself for an
-// adult player, then returns to the start scene; a minor returns at once. Against lobby-server
+// adult player, then returns to the login scene; a minor returns at once. Against lobby-server
 // processes on loopback, with the lobby scene from its bundle.
 #include "support/GameFixture.h"
 #include "support/LobbyClient.h"
@@ -79,7 +79,7 @@ protected:
     int logins = 0;
 };
 
-TEST_F(LobbyReconnect, AnAdultLogsInAgainOnceThenReturnsToTheStartScene) {
+TEST_F(LobbyReconnect, AnAdultLogsInAgainOnceThenReturnsToTheLoginScene) {
     PlayerInfo::Instance()->playerAge = PlayerAge::adult;
     auto first = std::make_unique<LobbyProcess>(folder.path / "lobby.db");
     ASSERT_NE(first->port, 0);
@@ -94,13 +94,13 @@ TEST_F(LobbyReconnect, AnAdultLogsInAgainOnceThenReturnsToTheStartScene) {
     EXPECT_TRUE(log.contains("auto connect"));
     EXPECT_EQ(sceneName(), "LobbyScene");
 
-    // A second loss: no re-login is left, the player goes back to the start scene.
+    // A second loss: no re-login is left, the player goes back to the login scene.
     second.reset();
     ASSERT_TRUE(pump([&] { return sceneName() == loginSceneName; }));
     EXPECT_EQ(logins, 2);
 }
 
-TEST_F(LobbyReconnect, AMinorReturnsToTheStartSceneAtOnce) {
+TEST_F(LobbyReconnect, AMinorReturnsToTheLoginSceneAtOnce) {
     PlayerInfo::Instance()->playerAge = PlayerAge::less18;
     auto server = std::make_unique<LobbyProcess>(folder.path / "lobby.db");
     ASSERT_NE(server->port, 0);

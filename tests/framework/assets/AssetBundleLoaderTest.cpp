@@ -1,6 +1,7 @@
 #include "framework/assets/AssetBundleLoader.h"
 #include "platform/assets/Manifest.h"
 #include "support/GameFixture.h"
+#include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
@@ -144,8 +145,15 @@ TEST_F(LoaderTest, ContentUpdateLoadChoosesTheFileByHashAndChecksTheServerCrc) {
     loader->dic_server_ab_crc["audio"] += 1;
     // "res/textures": unknown to the server.
     loader->dic_server_ab_hash.erase("res/textures");
-    std::vector<std::string> queued;
-    loader->queueBundleDownload = [&queued](const std::string& name) { queued.push_back(name); };
+    // The login scene's driver on the main camera, with its updater's list.
+    struct Driver : LoginSceneDriverBase {
+        std::vector<std::string> list;
+        std::vector<std::string>* UpdaterBundleNames() override { return &list; }
+    };
+    platform::SceneObject* camera = platform::SceneObject::create("Main Camera");
+    camera->setTag("MainCamera");
+    camera->addComponent<platform::Camera>();
+    const std::vector<std::string>& queued = camera->addComponent<Driver>()->list;
 
     platform::LogCapture log;
     EXPECT_EQ(run(loader->LoadAllAssetsAsync()).back(), 13);
