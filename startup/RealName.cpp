@@ -60,17 +60,17 @@ std::string RealNameBox::RealNameJson(const std::string& uid, const std::string&
 
 void RealNameBox::Submit() {
     const std::string name = in_name ? in_name->text() : std::string();
-    const std::string id = in_id ? in_id->text() : std::string();
+    const std::string idNumber = in_id ? in_id->text() : std::string();
     if (name.empty()) {
         MessageBoxManager::OneButtonSetTextDelegate("姓名不能为空。", "确定");
         return;
     }
-    if (!CheckIDCard(id)) {
+    if (!CheckIDCard(idNumber)) {
         MessageBoxManager::OneButtonSetTextDelegate("身份证号错误。", "确定");
         return;
     }
     const PlayerInfo& p = *PlayerInfo::Instance();
-    Post_RealName(std::to_string(p.UID), name, id, p.account, p.pwd);
+    Post_RealName(std::to_string(p.UID), name, idNumber, p.account, p.pwd);
 }
 
 void RealNameBox::Post_RealName(const std::string& _uid, const std::string& _name, const std::string& _id,
