@@ -194,9 +194,15 @@ void BattleManager::ShowReturnLobby() {
 }
 
 BattlePresenter* BattleManager::Presenter() const {
+    // Handles to the view are not kept: it is looked up at each call, and a view being destroyed
+    // (the battle scene leaving at the end of this frame) or not yet created tells nothing.
     const SceneObject& o = sceneObject();
-    for (std::size_t i = 0; i < o.componentCount(); ++i)
-        if (auto* p = platform::componentCast<BattlePresenter>(o.componentAt(i))) return p;
+    if (o.isBeingDestroyed()) return nullptr;
+    for (std::size_t i = 0; i < o.componentCount(); ++i) {
+        platform::Component* c = o.componentAt(i);
+        auto* p = platform::componentCast<BattlePresenter>(c);
+        if (p && !c->isBeingDestroyed() && p->IsPresenting()) return p;
+    }
     return nullptr;
 }
 

@@ -31,6 +31,10 @@ enum class RoguelikeCall { Purchased, Locked, Lucky };
 class BattlePresenter {
 public:
     virtual ~BattlePresenter() = default;
+    // Whether the screens take calls now. A view that is a scene component answers true only from
+    // its own creation until its destruction, so the manager never tells a view that is not set up
+    // yet or is already gone.
+    [[nodiscard]] virtual bool IsPresenting() const { return true; }
     // The end of the manager's creation: the screens' own set-up.
     virtual void BattleCreated(BattleManager&) {}
     // The manager's first frame, before the mode's set-up.

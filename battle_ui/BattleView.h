@@ -82,4 +82,12 @@ public:
     void AddElement(BattleManager& bm, platform::SceneObject& carrier, Element el, int count, ReactionType rt,
                     bool fromEnd) override;
     void RemoveAllElementIcon(BattleManager& bm, platform::SceneObject& carrier) override;
+    [[nodiscard]] bool IsPresenting() const override { return created; }
+
+protected:
+    void onCreate() override { created = true; }
+    void onDestroy() override { created = false; }
+
+private:
+    bool created = false;  // from onCreate to onDestroy: the battle's calls reach only a live view
 };

@@ -1,6 +1,7 @@
 #include "battle/modes/Barrack.h"
 
 #include "battle/BattleManager.h"
+#include "battle/BattlePresenter.h"
 #include "framework/assets/AssetBundleLoader.h"
 #include "framework/core/MyTimer.h"
 #include "platform/core/Log.h"
@@ -100,4 +101,6 @@ void NeutralPoint::Spawn() {
     s->SetDirection(direction);
     s->barType = type;
     s->InitNavMeshAgent(at);
+    if (BattlePresenter* view = bm->Presenter())
+        view->UnitBarCreated(*bm, *o, eUnitType::soldier, camp != bm->MyHeroCamp);
 }

@@ -60,6 +60,9 @@ void ControllerLayer::onCreate() {
     LoadNewCustomSet();
     skill_CD = childImage(btn_skill.get(), "CD");
     ultimate_CD = childImage(btn_ultimate.get(), "CD");
+    for (const ImageRef& cd : {img_dodgeCD, skill_CD, ultimate_CD}) uisprites::MakeRadialFill(cd.get());
+    for (const ObjectRef& b : {btn_A, buttonB, buttonG, buttonD, buttonJ, btn_skill, btn_ultimate})
+        uisprites::CentreLabel(b.get());
     wireStick();
     wireButtons();
     if (SceneObject* toggle = JoystickMode.get()) {

@@ -2,6 +2,7 @@
 
 #include "battle_ui/controls/ControllerLayer.h"
 #include "battle_ui/controls/EventTriggerListener.h"
+#include "battle_ui/controls/UiSprites.h"
 #include "framework/core/LocalizationManager.h"
 #include "framework/core/MessageBoxManager.h"
 #include "platform/core/Preferences.h"
@@ -56,7 +57,10 @@ void Layer_SettingControl::onCreate() {
     if (auto* s = slider_scale.get()) s->onValueChanged.addListener([this](float v) { SetScale(v); });
     if (auto* s = slider_opacity.get()) s->onValueChanged.addListener([this](float v) { SetOpacity(v); });
     if (auto* base = joystick.get()) layout.add(&base->sceneObject());
-    for (const ObjectRef& b : {btn_a, btn_b, btn_d, btn_g, btn_s, btn_u, btn_j}) layout.add(b.get());
+    for (const ObjectRef& b : {btn_a, btn_b, btn_d, btn_g, btn_s, btn_u, btn_j}) {
+        layout.add(b.get());
+        uisprites::CentreLabel(b.get());
+    }
     wireControls();
     wireButtons();
     const std::int32_t stored = platform::Preferences::getInt(controllayout::modeKey, int(controllayout::defaultMode));

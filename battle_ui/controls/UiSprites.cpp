@@ -1,6 +1,7 @@
 #include "battle_ui/controls/UiSprites.h"
 
 #include "framework/assets/AssetBundleLoader.h"
+#include "platform/core/SceneObject.h"
 #include "platform/render/AssetDecode.h"
 
 #include <memory>
@@ -18,6 +19,18 @@ void SetSprite(platform::Image& image, std::string_view name) {
             sprite->rect = {0.0f, 0.0f, float(texture->width), float(texture->height)};
         }
     image.sprite = std::move(sprite);
+}
+
+void CentreLabel(platform::SceneObject* control) {
+    platform::Transform* label = control ? control->transform().find("Text") : nullptr;
+    if (auto* text = label ? label->sceneObject().getComponent<platform::Text>() : nullptr)
+        text->alignment = platform::TextAnchor::middleCenter;
+}
+
+void MakeRadialFill(platform::Image* image) {
+    if (!image) return;
+    image->type = platform::Image::Type::filled;
+    image->fillMethod = platform::Image::FillMethod::radial360;
 }
 
 } // namespace uisprites

@@ -5,8 +5,16 @@
 
 #include <string_view>
 
+namespace platform {
+class SceneObject;
+}
+
 namespace uisprites {
 
 void SetSprite(platform::Image& image, std::string_view name);
+// Centres the label of a control (its child "Text") on it: the templates give texts no alignment.
+void CentreLabel(platform::SceneObject* control);
+// Shows `image` only up to its fill amount, as a sweep around its centre (a cool-down overlay).
+void MakeRadialFill(platform::Image* image);
 
 } // namespace uisprites

@@ -4,6 +4,7 @@
 #include "battle_ui/BattleView.h"
 #include "battle/BattleModeRules.h"
 #include "battle/SoundSource.h"
+#include "battle/modes/Barrack.h"
 #include "battle_ui/BattleInterface.h"
 #include "battle_ui/hud/BloodBar.h"
 #include "battle_ui/hud/CameraFollowHero.h"
@@ -43,6 +44,10 @@ protected:
                                               {"name": "Name", "components": [{"type": "Text"}]}]})");
         add("HeroCircle", R"({"name": "HeroCircle", "components": [{"type": "HeroCircle"}],
                               "children": [{"name": "BigCircle", "active": false}]})");
+        add("BloodBar_Unit", R"({"name": "BloodBar_Unit",
+                                 "components": [{"type": "BloodBar_Unit", "fields": {"HP": {"ref": "HP"}}}],
+                                 "children": [{"name": "HP", "components": [{"type": "Image"}]}]})");
+        add("SoldierMelee", R"({"name": "SoldierMelee", "components": [{"type": "Soldier"}]})");
         AssetBundleLoader::Instance()->AB_prefabs =
             platform::assets::AssetBundle::loadFromMemory(platform::assets::writeBundle(assets), "test prefabs");
         platform::Scenes::setActiveScene(platform::Scenes::createScene("BattleScene_Test"));
@@ -146,6 +151,42 @@ TEST_F(SetUpFixture, WithoutAViewTheSameRosterMakesNoWidgets) {
     EXPECT_FALSE(follow->followHero);
     EXPECT_FALSE(SceneObject::find("BloodBar_Hero"));
     EXPECT_FALSE(SceneObject::find("HeroCircle"));
+}
+
+// The neutral point's monster is made inside a logic frame of a running battle; the view gives it
+// its red bar there, and the whole game then ends with the fixture (clean under the sanitizers).
+TEST_F(SetUpFixture, TheNeutralPointsMonsterGetsARedBarFromTheView) {
+    roster(UnitName::Spear, UnitName::Boxer);
+    BattleManager* bm = makeManager();
+    auto* point = SceneObject::create("NeutralPoint")->addComponent<NeutralPoint>();
+    for (int i = 0; i < 1000 && !point->soldierMelee; ++i) point->OnUpdate();
+    SceneObject* monster = point->soldierMelee.get();
+    ASSERT_NE(monster, nullptr);
+    EXPECT_EQ(bm->neutralSoldiers, ObjectList{monster});
+    const Unit* unit = monster->getComponent<Unit>();
+    ASSERT_TRUE(unit && unit->bloodbar);
+    const auto* bar = unit->bloodbar->getComponent<BloodBar_Unit>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->unit.get(), unit);
+    EXPECT_EQ(bar->HP->color, (platform::Color{1, 0, 0, 1}));
+}
+
+// The battle scene leaving: its camera is destroyed at the end of the frame, but the frame's logic
+// still runs. A monster made then gets no bar from the view that is going.
+TEST_F(SetUpFixture, AViewBeingDestroyedIsToldNothing) {
+    roster(UnitName::Spear, UnitName::Boxer);
+    BattleManager* bm = makeManager();
+    auto* point = SceneObject::create("NeutralPoint")->addComponent<NeutralPoint>();
+    ASSERT_NE(bm->Presenter(), nullptr);
+    SceneObject::destroy(&bm->sceneObject());
+    EXPECT_EQ(bm->Presenter(), nullptr);
+    for (int i = 0; i < 1000 && !point->soldierMelee; ++i) point->OnUpdate();
+    SceneObject* monster = point->soldierMelee.get();
+    ASSERT_NE(monster, nullptr);
+    EXPECT_FALSE(monster->getComponent<Unit>()->bloodbar);
+    frame();  // the camera goes with its view; the monster stays, without a bar
+    EXPECT_FALSE(BattleView::Find());
+    EXPECT_TRUE(point->soldierMelee);
 }
 
 TEST_F(SetUpFixture, TutorialHandsNoComputerPlayerToABrain) {

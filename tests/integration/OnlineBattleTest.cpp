@@ -27,6 +27,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The address sanitizer's build: its runners play a lane battle many times slower.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool underAddressSanitizer = true;
+#else
+constexpr bool underAddressSanitizer = false;
+#endif
+
 std::string readAll(const fs::path& p) {
     std::ifstream in(p);
     std::stringstream s;
@@ -351,7 +358,12 @@ TEST(OnlineBattle, ARunnerReturningLateCatchesUpAndPlaysTheSameBattle) {
 // runs their brains in lockstep, and a lane battle of ten of them plays to its end with the same
 // lines on both runners and in the recording's replay, clean and under the bad network; both
 // results reach the relay.
+// It runs in the optimized build only: under the address sanitizer its six whole lane battles (two
+// runners and a replay, twice) were the longest test of the suite by minutes, and the sanitizer adds
+// nothing to them: the lane map's rules run under it in process (LaneRulesTest, LaneBattleTest), and
+// so do the relay, the runners and the bad network (RunnersOfOneRoomPrintTheSameChecksumLines).
 TEST(OnlineBattle, ALaneBattleOfComputerPlayersPlaysToItsEndOnBothRunners) {
+    if (underAddressSanitizer) GTEST_SKIP() << "a whole-battle test of the optimized build";
     const std::vector<std::pair<const char*, std::vector<std::string>>> cases{{"clean network", {}},
                                                                               {"bad network", badNetwork}};
     std::vector<std::future<Outcome>> played;

@@ -190,3 +190,17 @@ def kill_bar(blue, w=128, h=40):
     cv.fill(rect(10, 5, w - 10, 11, 3), (1, 1, 1), 0.18)
     cv.text["nine-slice"] = "16 8 16 8"
     return cv
+
+
+def crystal_texture(colour, size=64):
+    """"Tow_Crystals_Red": the surface of an enemy tower's crystal, facets of one hue in light and
+    shade (the game paints it on every mesh of the towers of the other camp)."""
+    cv = Canvas(size, size)
+    s = float(size)
+    cv.fill(rect(0, 0, s, s), shade(colour, 0.8))
+    facets = [([(0, 0), (s * 0.6, 0), (0, s * 0.5)], 1.25), ([(s, 0), (s, s * 0.7), (s * 0.35, s * 0.2)], 0.65),
+              ([(0, s), (s * 0.3, s * 0.45), (s * 0.75, s)], 1.1), ([(s, s), (s * 0.55, s * 0.6), (s, s * 0.25)], 0.9)]
+    for points, k in facets:
+        cv.fill(polygon(points), shade(colour, k))
+    cv.fill(segment(s * 0.2, s * 0.85, s * 0.8, s * 0.15, 1.5), (1, 1, 1), 0.35)
+    return cv

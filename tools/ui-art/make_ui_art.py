@@ -61,11 +61,13 @@ def sprites():
     out += [("ping_green", lambda: icons.ping(3)), ("ping_yellow", lambda: icons.ping(2)),
             ("ping_red", lambda: icons.ping(1))]
     out += [("kill_bar_1", lambda: icons.kill_bar(True)), ("kill_bar_2", lambda: icons.kill_bar(False))]
+    out.append(("Tow_Crystals_Red", lambda: icons.crystal_texture((0.92, 0.16, 0.14))))
     for state in ("normal", "pressed", "disabled"):
         title = state.capitalize()
         out.append(("Button_" + title, lambda s=state: widgets.button(s)))
         out.append(("Button_Round_" + title, lambda s=state: widgets.round_button(s)))
     out.append(("Button_CD", widgets.cooldown))
+    out.append(("Button_Ring", widgets.press_ring))
     out += [("BloodBar_Frame", widgets.bar_frame), ("ProgressBar_Frame", widgets.bar_frame),
             ("BloodBar_Fill", lambda: widgets.bar_fill((0.97, 0.97, 0.97), (0.78, 0.78, 0.8))),
             ("EnergyBar_Fill", lambda: widgets.bar_fill((1.0, 0.9, 0.35), (0.95, 0.6, 0.1))),

@@ -52,6 +52,14 @@ def cooldown(size=128):
     return cv
 
 
+def press_ring(size=128):
+    """"Button_Ring": the white ring a round button flashes when pressed; the press effect grows and
+    fades it."""
+    cv = Canvas(size, size)
+    cv.fill(circle(size / 2.0, size / 2.0, size / 2.0 - 6).ring(5), (1, 1, 1))
+    return cv
+
+
 def bar_frame(w=48, h=16):
     """"BloodBar_Frame" and "ProgressBar_Frame": a dark trough with a light rim."""
     cv = Canvas(w, h)

@@ -1,5 +1,9 @@
 // A lane battle of ten computer heroes, five a side, run headless to the mode's end; its recorded
 // replay prints the same lines.
+// It runs in the optimized build only: under the address sanitizer the whole 1,200 s battle and its
+// replay took over ten minutes, the longest test of the suite, and the sanitizer adds nothing that
+// the lane tests it still runs do not reach: the map's towers, barracks, neutral points, soldiers,
+// bosses, income and its end (LaneRulesTest) and a lane battle with its screens (LaneBattleTest).
 #include "battle/BattleManager.h"
 #include "battle/HeadlessBattle.h"
 #include "battle/Tower.h"
@@ -30,7 +34,15 @@ headless::Options laneOptions() {
     return o;
 }
 
+// The address sanitizer's build.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool underAddressSanitizer = true;
+#else
+constexpr bool underAddressSanitizer = false;
+#endif
+
 TEST(LaneBattle, TenComputerHeroesPlayToTheEndAndTheReplayPrintsTheSameLines) {
+    if (underAddressSanitizer) GTEST_SKIP() << "a whole-battle test of the optimized build";
     TempFolder tmp("lane");
     headless::Options o = laneOptions();
     o.record = tmp.path / "lane.rpy";

@@ -35,6 +35,49 @@ TEST_F(ControllerLayerTest, TheTemplateHoldsTheStickTheSevenButtonsAndTheirOverl
     EXPECT_EQ(ControllerLayer::Host(*UiDriver::find("Canvas/Controller")), layer);
 }
 
+// The stick and the buttons of the battle and of the layout editor are drawn in the art their
+// templates name, with the texture bundle's pixels behind each sprite.
+class ControlArtTest : public ControlsTest {
+protected:
+    void SetUp() override {
+        ControlsTest::SetUp();
+        ASSERT_TRUE(loadBundle("res/textures"));
+        ASSERT_TRUE(loadBundle("res/texts"));
+    }
+    static void ExpectArt(const std::string& base, bool battle) {
+        struct Art { const char* child; const char* sprite; bool battleOnly; };
+        const Art arts[] = {
+            {"JoyStick", "Joystick_Bg", false}, {"JoyStick/Joy", "Joystick_Knob", false},
+            {"A", "Button_Round_Normal", false}, {"B", "Button_Round_Normal", false},
+            {"G", "Button_Round_Normal", false}, {"D", "Button_Round_Normal", false},
+            {"J", "Button_Round_Normal", false}, {"S", "Button_Round_Normal", false},
+            {"U", "Button_Round_Normal", false}, {"A/Ring", "Button_Ring", true},
+            {"U/Ring", "Button_Ring", true},    {"D/CD", "Button_CD", true},
+            {"S/CD", "Button_CD", true},        {"U/CD", "Button_CD", true},
+            {"JoystickMode", "JoystickNotActive", true},
+        };
+        for (const Art& a : arts) {
+            if (a.battleOnly && !battle) continue;
+            const std::string p = base + a.child;
+            EXPECT_EQ(UiDriver::spriteName(p), a.sprite) << p;
+            const platform::SceneObject* o = UiDriver::find(p);
+            const auto* image = o ? o->getComponent<platform::Image>() : nullptr;
+            ASSERT_NE(image, nullptr) << p;
+            const platform::Sprite* sprite = image->activeSprite();
+            ASSERT_NE(sprite, nullptr) << p;
+            ASSERT_NE(sprite->texture, nullptr) << p << ": a sprite without pixels";
+            EXPECT_GT(sprite->texture->width, 0) << p;
+        }
+    }
+};
+
+TEST_F(ControlArtTest, TheBattleControlsAndTheEditorsShowTheirSprites) {
+    ASSERT_NE(hostLayer(), nullptr);
+    ExpectArt(std::string(layerPath), true);
+    ASSERT_NE(Layer_SettingControl::Show(), nullptr);
+    ExpectArt(std::string(editorPath), false);
+}
+
 struct ButtonCase {
     const char* button;
     int down;  // the command written on press
