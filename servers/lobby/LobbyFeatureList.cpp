@@ -4,8 +4,7 @@
 #include "ProfileChain.h"
 
 void RegisterLobbyFeatures(LobbyFeatures& features, LobbyServices& services) {
-    (void)features;
-    (void)services;
     RegisterProfileTasks(features, services);
-    RegisterProfileChain(features, services);  // the profile requests after login and name creation
+    // Last: the profile requests after login and name creation; it gives way to the features above.
+    RegisterProfileChain(features, services);
 }

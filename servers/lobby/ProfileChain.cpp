@@ -178,15 +178,15 @@ bool AcceptablePlayerName(const std::string& name) {
 
 void RegisterProfileChain(LobbyFeatures& features, LobbyServices& services) {
     auto& chain = features.Keep(std::make_shared<ProfileChainFeature>(services));
-    // The friend list and mail list answered here are empty; a feature of their own registered
-    // before this one keeps its handler.
+    // The friend list, mail, tasks, items and adventure answered here are the least a new player
+    // needs; a feature of their own registered before this one keeps its handler.
     const auto offer = [&features](eProtocal id, LobbyFeatures::Handler handler) {
         if (!features.requests.contains(id)) features.OnRequest(id, std::move(handler));
     };
     offer(eProtocal::getFriendList, [&chain](LobbyRequest& r) { chain.FriendList(r); });
     offer(eProtocal::getMail, [&chain](LobbyRequest& r) { chain.Mail(r); });
-    features.OnRequest(eProtocal::taskInfo_new, [&chain](LobbyRequest& r) { chain.TaskList(r); });
-    features.OnRequest(eProtocal::itemInfo, [&chain](LobbyRequest& r) { chain.Items(r); });
-    features.OnRequest(eProtocal::adventure_info, [&chain](LobbyRequest& r) { chain.Adventure(r); });
+    offer(eProtocal::taskInfo_new, [&chain](LobbyRequest& r) { chain.TaskList(r); });
+    offer(eProtocal::itemInfo, [&chain](LobbyRequest& r) { chain.Items(r); });
+    offer(eProtocal::adventure_info, [&chain](LobbyRequest& r) { chain.Adventure(r); });
     features.OnRequest(eProtocal::createPlayerName, [&chain](LobbyRequest& r) { chain.CreateName(r); });
 }

@@ -41,6 +41,8 @@ TEST(ClientBattleTest, AnOfflineBattleGoesThroughLoadingAndTheResultScreenToTheL
         "result screen: ResultLayer/Btn_ShowRank",
         "result screen: RankLayer/BackLobby1",
         "scene LobbyScene",
+        // No lobby connection was ever made: the lobby's connection policy sends the player to log in.
+        "scene LoginScene",
     };
     EXPECT_EQ(linesStarting(run.text, {"scene ", "result screen: "}), expected) << run.text;
 }

@@ -231,16 +231,11 @@ TEST_F(LoginSceneFormsTest, APlayerWithoutANameCreatesOneInTheLobby) {
         return s && s->name() == "LobbyScene";
     }));
     EXPECT_EQ(PlayerInfo::Instance()->name, "");
-    // The lobby's canvas with the layer, as the lobby shows it for a player without a name.
-    platform::SceneObject* canvas = platform::SceneObject::create("Canvas");
-    canvas->addComponent<platform::RectTransform>();
-    canvas->addComponent<platform::Canvas>();
-    canvas->addComponent<platform::CanvasScaler>();
-    platform::SceneObject* layer = AssetBundleLoader::Instance()->GetPrefab("Layer_CreateName", &canvas->transform(), false);
-    ASSERT_TRUE(layer);
+    // The lobby shows its name-creation screen to a player without a name.
     frame();
     frame();
-    const std::string bg = "Canvas/Layer_CreateName/bg";
+    ASSERT_TRUE(UiDriver::isActive("Canvas/Screens/Layer_CreateName"));
+    const std::string bg = "Canvas/Screens/Layer_CreateName/bg";
     retype(bg + "/inputName", "勇*者");
     ASSERT_TRUE(UiDriver::click(bg + "/submit"));
     EXPECT_EQ(nextBox(), "不能含有星号。");
@@ -248,7 +243,7 @@ TEST_F(LoginSceneFormsTest, APlayerWithoutANameCreatesOneInTheLobby) {
     ASSERT_TRUE(UiDriver::click(bg + "/submit"));
     EXPECT_EQ(nextBox(), "创建名字成功");  // its button hides the layer and offers the basic tutorial
     EXPECT_EQ(PlayerInfo::Instance()->name, "勇者");
-    EXPECT_FALSE(UiDriver::isActive("Canvas/Layer_CreateName"));
+    EXPECT_FALSE(UiDriver::isActive("Canvas/Screens/Layer_CreateName"));
     ASSERT_TRUE(UiDriver::isActive("Canvas/MessageBoxTwoButton"));
     EXPECT_EQ(UiDriver::text("Canvas/MessageBoxTwoButton/bg/message"), "请先完成基础教学");
     EXPECT_EQ(UiDriver::text("Canvas/MessageBoxTwoButton/bg/cancel/Text"), "以后");

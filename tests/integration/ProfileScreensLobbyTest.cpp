@@ -11,6 +11,7 @@
 #include "framework/data/ShowPlayerInfo.h"
 #include "framework/net/ByteStreamBuff.h"
 #include "framework/net/MessageCenter.h"
+#include "framework/net/NetSessionHost.h"
 #include "framework/net/SocketManager.h"
 #include "lobby/Layer_Option.h"
 #include "lobby/Layer_PlayerInfo.h"
@@ -32,6 +33,12 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// A session host that stays in the scene when the game's lobby connection reads as lost.
+class StayingHost : public NetSessionHost {
+public:
+    void LoadLoginScene() override {}
+};
+
 class ScreensOnLoopback : public UiTestWithPrefabs {
 protected:
     void SetUp() override {
@@ -41,7 +48,12 @@ protected:
         SceneObject* camera = SceneObject::create("Main Camera");
         camera->setTag("MainCamera");
         camera->addComponent<Camera>();
-        camera->addComponent<LobbySceneCamera>();
+        // The test talks to the server on a connection of its own, so the game's one connection is
+        // never made: its loss policy must not take the lobby away.
+        SocketManager::Instance().SetSessionHost(std::make_shared<StayingHost>());
+        // The driver makes the lobby's screens on its first frame: away from the canvas this test
+    // makes its screens on.
+    camera->addComponent<LobbySceneCamera>()->screensRoot = SceneObject::create("DriverScreens");
         // The login scene replaces this one: it gets a canvas of its own for the dialogs shown next.
         Scenes::registerScene("LoginScene", [this](Scene&) {
             ++loginLoads;
@@ -53,6 +65,7 @@ protected:
         login("13700000000");
     }
     void TearDown() override {
+        SocketManager::Instance().SetSessionHost(nullptr);
         SetLobbySender({});
         sockets.reset();
         UiTestWithPrefabs::TearDown();
@@ -100,7 +113,14 @@ protected:
         ASSERT_TRUE(AddPraise(*database, PlayerInfo::Instance()->UID, error)) << error;
     }
 
+    // The screen `name` on the test's canvas: the one the driver made (its handlers update that one),
+    // else a new one from its template.
     SceneObject* make(const char* name) {
+        if (SceneObject* made = UiDriver::find(std::string("DriverScreens/") + name)) {
+            made->transform().setParent(&canvas->transform(), false);
+            made->setActive(true);
+            return made;
+        }
         SceneObject* o = AssetBundleLoader::Instance()->GetPrefabPosZero(name, &canvas->transform());
         EXPECT_NE(o, nullptr) << name;
         return o;

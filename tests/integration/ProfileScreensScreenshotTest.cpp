@@ -63,7 +63,9 @@ TEST_F(ProfileScreensDraw, ProfileTasksAndOptionsDrawFromTheirTemplates) {
     SceneObject* camera = SceneObject::create("Main Camera");
     camera->setTag("MainCamera");
     camera->addComponent<Camera>();
-    camera->addComponent<LobbySceneCamera>();
+    // The driver makes the lobby's screens on its first frame: away from the canvas this test
+    // makes its screens on.
+    camera->addComponent<LobbySceneCamera>()->screensRoot = SceneObject::create("DriverScreens");
     PlayerInfo& me = *PlayerInfo::Instance();
     me.name = "小明";
     me.lv = 12;

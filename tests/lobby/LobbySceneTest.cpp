@@ -10,6 +10,7 @@
 #include "framework/net/MessageCenter.h"
 #include "framework/net/SocketManager.h"
 #include "lobby/LobbyHeroModels.h"
+#include "lobby/LobbyMatch.h"
 #include "lobby/LobbySceneCamera.h"
 #include "lobby/LobbyWidgets.h"
 #include "lobby/Toast.h"
@@ -117,6 +118,8 @@ TEST_F(LobbySceneTest, FirstFrameShowsThePlayerAndTheHeroAndLeavesTheLoginSceneS
 TEST_F(LobbySceneTest, HandlersStandWhileEnabledAndTheEightGoWhenDisabled) {
     LobbySceneCamera* lobby = openLobby();
     ASSERT_TRUE(lobby);
+    // The match part beside the driver holds matchmaking ids of its own; this test is the driver's.
+    if (auto* match = lobby->getComponent<LobbyMatch>()) match->setEnabled(false);
     MessageCenter& mc = *MessageCenter::Instance();
     for (eProtocal id : {eProtocal::roomOver, eProtocal::returnGameInfo_new, eProtocal::battleRUDP,
                          eProtocal::ack_battleRUDP, eProtocal::gameRoomCancel})
