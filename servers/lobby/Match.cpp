@@ -104,7 +104,8 @@ bool MatchState::StartMatch(GameMode mode, std::vector<std::int32_t> seats, std:
     log("match " + std::to_string(key) + " in " + std::string(enumName(mode)) + ": " + who);
     for (std::int32_t s : seats)
         if (s > 0) playing[s] = key;
-    matches[key] = Match{.key = key, .mode = mode, .seats = std::move(seats), .parties = std::move(parties)};
+    matches[key] = Match{.key = key, .mode = mode, .seats = std::move(seats), .parties = std::move(parties),
+                         .since = Clock::now()};
     return true;
 }
 
@@ -224,9 +225,7 @@ public:
         }
         case RelayChannel::Event::Kind::refused:
             log("relay refused room " + std::to_string(m.key) + ", its players search again");
-            Forget(m);
-            for (auto& s : m.parties) state.searches.insert(state.searches.begin(), s);
-            state.matches.erase(found);
+            SearchAgain(found);
             break;
         case RelayChannel::Event::Kind::mismatch:
             log("room " + std::to_string(m.key) + ": checksums differ at frame " + std::to_string(e.frame) +
@@ -239,6 +238,27 @@ public:
             Forget(m);
             state.matches.erase(found);
             break;
+        }
+    }
+
+    void SearchAgain(std::map<std::int32_t, MatchState::Match>::iterator found) {
+        Forget(found->second);
+        for (auto& s : found->second.parties) state.searches.insert(state.searches.begin(), s);
+        state.matches.erase(found);
+    }
+
+    void Expire(LobbyServices::Clock::time_point now) {
+        for (auto m = state.matches.begin(); m != state.matches.end();) {
+            const auto next = std::next(m);
+            if (!m->second.running && now - m->second.since > MatchState::answerWait) {
+                log("relay did not answer for room " + std::to_string(m->first) + ", its players search again");
+                SearchAgain(m);
+            } else if (m->second.running && now - m->second.since > MatchState::longestBattle) {
+                log("room " + std::to_string(m->first) + " forgotten: no result came");
+                Forget(m->second);
+                state.matches.erase(m);
+            }
+            m = next;
         }
     }
 
@@ -393,6 +413,7 @@ void RegisterMatchFeatures(LobbyFeatures& features, LobbyServices& services) {
     features.OnTick([maker, &state](LobbyServices::Clock::time_point now) {
         if (state.channel)
             for (const RelayChannel::Event& e : state.channel->Take()) maker->OnEvent(e);
+        maker->Expire(now);
         maker->Form(now);
     });
     features.OnLeave([&state](std::int32_t uid) { state.CancelSearch(uid); });

@@ -47,7 +47,12 @@ struct MatchState {
         std::vector<Search> parties;  // searched again when the relay refuses the room
         bool running = false;         // the relay took it and the players were sent there
         bool voided = false;          // a checksum mismatch: no result counts
+        Clock::time_point since;      // when the relay was told
     };
+    // A room the relay has not answered within this goes back to searching; a running one whose
+    // result never came (a lost channel) is forgotten after the relay's longest battle.
+    static constexpr auto answerWait = std::chrono::seconds(5);
+    static constexpr auto longestBattle = std::chrono::hours(2) + std::chrono::minutes(5);
     std::map<std::int32_t, Match> matches;
     std::map<std::int32_t, std::int32_t> playing;  // player -> the key of its match
 

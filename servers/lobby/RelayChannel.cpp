@@ -21,6 +21,7 @@ struct RelayChannel::Impl {
     std::mutex lock;  // guards `socket` writes, `connected` changes and `events`
     std::optional<TcpSocket> socket;
     std::atomic<bool> connected{false};
+    bool refusedLogged = false;  // the refusal is logged once until the next success
     std::vector<Event> events;
     std::jthread thread;
 
@@ -81,6 +82,8 @@ void RelayChannel::Impl::Run(std::stop_token stop) {
         Serve(*socket, stop);
         const std::lock_guard guard(lock);
         if (connected) log("relay channel: connection to " + relay.toString() + " ended");
+        else if (!std::exchange(refusedLogged, true))
+            log("relay channel: " + relay.toString() + " closed the channel before taking our proof (is the secret the relay's?)");
         connected = false;
         socket.reset();
     }
@@ -102,8 +105,13 @@ void RelayChannel::Impl::Serve(TcpSocket& s, std::stop_token stop) {
                     const std::lock_guard guard(lock);
                     std::string error;
                     if (!s.sendAll(proof, error)) return;
+                } else if (frame._protocallType == eProtocal(std::uint16_t(channel::Id::welcome))) {
+                    const std::lock_guard guard(lock);
                     connected = true;
+                    refusedLogged = false;
                     log("relay channel: connected to " + relay.toString());
+                } else if (!connected) {
+                    throw channel::ChannelError("a message before the relay took our proof");
                 } else {
                     Handle(frame);
                 }

@@ -25,6 +25,7 @@ enum class Id : std::uint16_t {
     refused = 5,       // relay: room key
     result = 6,        // relay: room key, reports (see RoomResult)
     mismatch = 7,      // relay: room key, frame
+    welcome = 8,       // relay: the proof was right (no body)
 };
 
 inline constexpr std::size_t challengeBytes = 32;

@@ -112,6 +112,7 @@ void LobbyChannel::Impl::Serve(TcpSocket& socket, const Endpoint& peer, std::sto
     log("channel: lobby connected from " + peer.toString());
     {
         const std::lock_guard lock(sending);
+        if (!socket.sendAll(channel::Writer().Frame(channel::Id::welcome), error)) return;
         lobby = &socket;
     }
     while (!stop.stop_requested()) {

@@ -262,3 +262,99 @@ TEST_F(LobbyMatch, ALobbyWithTheWrongSecretGetsNoRoom) {
     a.lobby.send(DataToBytes(eProtocal::cancelFindGame));
     EXPECT_TRUE(PumpUntil([&] { return Got(a, eProtocal::cancelFindGameSuccessful) != nullptr; }));
 }
+
+namespace {
+
+void SendInts(Player& p, eProtocal id, std::initializer_list<std::int32_t> values) {
+    ByteStreamBuff body;
+    for (std::int32_t v : values) body.Write_Int(v);
+    p.lobby.send(DataToBytes(id, body.ToArray()));
+}
+
+// The ids and states of a team info or room info body's members (their names, heroes and skins read past).
+std::vector<std::pair<std::int32_t, std::int32_t>> Members(ByteStreamBuff& body, int count, bool room) {
+    std::vector<std::pair<std::int32_t, std::int32_t>> out;
+    for (int i = 0; i < count; ++i) {
+        const std::int32_t uid = body.Read_Int();
+        std::int32_t state = 0;
+        if (!room || uid > 0) {
+            (void)body.Read_UTF8String();
+            for (int k = 0; k < 3; ++k) (void)body.Read_Int();
+            state = body.Read_Int();
+        }
+        out.emplace_back(uid, state);
+    }
+    EXPECT_EQ(body.Remaining(), 0u);
+    return out;
+}
+
+} // namespace
+
+TEST_F(LobbyMatch, ATeamSearchesTogetherOnOneSideAndMalformedRequestsAreRefused) {
+    const auto relay = StartRelay();
+    const auto lobby = StartLobby(relay->port, 300, secret);
+    Player& a = Join(lobby->port, "13811110007");
+    Player& b = Join(lobby->port, "13811110008");
+    Player& c = Join(lobby->port, "13811110009");
+    // A cut body and an unknown mode get no answer and leave the connection usable.
+    a.lobby.send(DataToBytes(eProtocal::findGame, Bytes{8, 0}));
+    SendInts(a, eProtocal::findGame, {99});
+    SendInts(a, eProtocal::inviteFriend, {b.uid});
+    ASSERT_TRUE(PumpUntil([&] { return Got(b, eProtocal::inviteFriend) != nullptr; }));
+    EXPECT_EQ(ints(Got(b, eProtocal::inviteFriend)->_data, 1)[0], a.uid);
+    EXPECT_FALSE(Got(a, eProtocal::findGameWaiting));
+    SendInts(b, eProtocal::inviteFriendConfirm, {a.uid});
+    ASSERT_TRUE(PumpUntil([&] { return Got(a, eProtocal::teamInfo) && Got(b, eProtocal::teamInfo); }));
+    ByteStreamBuff info(Got(b, eProtocal::teamInfo)->_data);
+    EXPECT_EQ(info.Read_Int(), a.uid);
+    const int count = info.Read_Int();
+    EXPECT_EQ(Members(info, count, false), (std::vector<std::pair<std::int32_t, std::int32_t>>{{a.uid, 1}, {b.uid, 1}}));
+
+    SendInts(b, eProtocal::teammateIsReady_new, {12});
+    ASSERT_TRUE(PumpUntil([&] { return Got(a, eProtocal::teammateIsReady_new) != nullptr; }));
+    EXPECT_EQ(ints(Got(a, eProtocal::teammateIsReady_new)->_data, 2), (std::vector<std::int32_t>{b.uid, 12}));
+    SendInts(b, eProtocal::findGame, {std::int32_t(GameMode::Duo)});  // a member does not search
+    Search(a, GameMode::Duo);
+    ASSERT_TRUE(PumpUntil([&] { return Got(b, eProtocal::findGameWaiting) != nullptr; })) << "the member waits too";
+    Search(c, GameMode::Duo);
+    Matched(a, relay->port);
+    Matched(b, relay->port);
+    Matched(c, relay->port);
+    ASSERT_TRUE(PumpUntil([&] { return a.udp->client.block && b.udp->client.block && c.udp->client.block; }));
+    std::map<std::int32_t, std::int32_t> posOf;
+    for (const auto& e : c.udp->client.block->entries) posOf[e.UID] = e.pos;
+    // The team on the left, the lone player and a computer player on the right.
+    EXPECT_EQ(posOf.at(a.uid), 0);
+    EXPECT_EQ(posOf.at(b.uid), 1);
+    EXPECT_EQ(posOf.at(c.uid), 2);
+    EXPECT_EQ(posOf.at(-1), 3);
+}
+
+TEST_F(LobbyMatch, ACustomRoomFillsAndItsMasterStartsTheMatch) {
+    const auto relay = StartRelay();
+    const auto lobby = StartLobby(relay->port, 60000, secret);
+    Player& a = Join(lobby->port, "13811110010");
+    Player& b = Join(lobby->port, "13811110011");
+    SendInts(a, eProtocal::createRoom, {std::int32_t(GameMode::Solo)});
+    ASSERT_TRUE(PumpUntil([&] { return Got(a, eProtocal::roomInfo) != nullptr; }));
+    const std::int32_t number = ByteStreamBuff(Got(a, eProtocal::roomInfo)->_data).Read_Int();
+    EXPECT_GE(number, 100000);
+    a.frames.clear();
+    SendInts(b, eProtocal::enterRoom, {number});
+    ASSERT_TRUE(PumpUntil([&] { return Got(a, eProtocal::roomInfo) && Got(b, eProtocal::roomInfo); }));
+    ByteStreamBuff info(Got(b, eProtocal::roomInfo)->_data);
+    EXPECT_EQ(info.Read_Int(), number);
+    EXPECT_EQ(info.Read_Int(), std::int32_t(GameMode::Solo));
+    EXPECT_EQ(info.Read_Int(), a.uid);
+    const int seats = info.Read_Int();
+    EXPECT_EQ(Members(info, seats, true), (std::vector<std::pair<std::int32_t, std::int32_t>>{{a.uid, 1}, {b.uid, 1}}));
+
+    SendInts(a, eProtocal::startMyGame, {});  // b is not ready: nothing starts
+    SendInts(b, eProtocal::teammateIsReady_new, {0});
+    ASSERT_TRUE(PumpUntil([&] { return Got(a, eProtocal::teammateIsReady_new) != nullptr; }));
+    EXPECT_FALSE(Got(a, eProtocal::findGameSucceed));
+    a.lobby.send(DataToBytes(eProtocal::startMyGame));
+    Matched(a, relay->port);
+    Matched(b, relay->port);
+    EXPECT_EQ(a.udp->client.roomKey, b.udp->client.roomKey);
+}

@@ -191,6 +191,9 @@ TEST(LobbyChannel, TakesAnnouncementsOnlyFromAPeerThatProvesTheSecret) {
     EXPECT_EQ(count(), 0u);
     ChannelPeer right(server.Port());
     right.Prove("the-right-secret-of-the-test");
+    const auto welcome = right.Next(2000ms);
+    ASSERT_TRUE(welcome);
+    EXPECT_EQ(welcome->_protocallType, eProtocal(std::uint16_t(channel::Id::welcome)));
     right.Send(channel::Writer().Int(1).Frame(channel::Id::announce));  // a bad one is logged, the channel stays
     right.Send(channel::Encode(channel::Announcement{.key = 3, .seats = {5, 0}}));
     for (int i = 0; i < 200 && count() == 0; ++i) std::this_thread::sleep_for(10ms);
