@@ -37,8 +37,6 @@ CREATE TABLE IF NOT EXISTS match_results (
 );
 )sql";
 
-std::string textOf(const std::string& s) { return s; }
-
 bool sameCamp(std::size_t seat, std::size_t otherSeat, std::size_t seats) {
     return (seat < seats / 2) == (otherSeat < seats / 2);
 }
@@ -338,7 +336,7 @@ public:
             after[uid] = next;
         }
         if (!ok || sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-            log("room " + std::to_string(m.key) + ": the result was not stored: " + textOf(sqlite3_errmsg(db)));
+            log("room " + std::to_string(m.key) + ": the result was not stored: " + std::string(sqlite3_errmsg(db)));
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
             return;
         }

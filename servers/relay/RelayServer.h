@@ -18,8 +18,8 @@ public:
         int threads = 1;  // each owns the rooms whose key hashes to it, with its own socket on the port
         // The lobby's channel (ChannelWire.h), on TCP at the relay's address: on when a secret is
         // given; then rooms come only from the lobby. Port 0 is the number of the UDP port.
-        std::string channelSecret;
-        std::uint16_t channelPort = 0;
+        std::string channelSecret{};
+        std::uint16_t channelPort{0};
     };
 
     explicit RelayServer(Options options);

@@ -87,10 +87,15 @@ protected:
         std::ofstream(secret) << "test-channel-secret-0123456789\n";
         std::ofstream(wrongSecret) << "some-other-secret-9876543210\n";
     }
+    // The channel takes the TCP port of the UDP port's number, which another program may hold: a
+    // few tries.
     std::unique_ptr<ServerProcess> StartRelay() {
-        return std::make_unique<ServerProcess>(
-            "battle-relay", std::vector<std::string>{"--channel-secret-file", secret.string(), "--frame-ms", "20"},
-            "battle relay on ");
+        std::unique_ptr<ServerProcess> relay;
+        for (int attempt = 0; attempt < 3 && (!relay || relay->port == 0); ++attempt)
+            relay = std::make_unique<ServerProcess>(
+                "battle-relay", std::vector<std::string>{"--channel-secret-file", secret.string(), "--frame-ms", "20"},
+                "battle relay on ");
+        return relay;
     }
     std::unique_ptr<LobbyProcess> StartLobby(std::uint16_t relayPort, int waitMs, const std::filesystem::path& key) {
         return std::make_unique<LobbyProcess>(
