@@ -34,8 +34,9 @@ void BattleRelay::Impl::StartLoading(Room& room, TimePoint now) {
 // The lobby's seats: players in seat order (their codes in the frames follow it), computer players
 // at their own seats.
 void BattleRelay::Impl::StartAnnounced(Room& room, TimePoint now) {
-    std::stable_sort(room.players.begin(), room.players.end(),
-                     [&](const Player& a, const Player& b) { return room.SeatOf(a.uid) < room.SeatOf(b.uid); });
+    // Ids are unique, so a plain sort keeps no order it should not.
+    std::sort(room.players.begin(), room.players.end(),
+              [&](const Player& a, const Player& b) { return room.SeatOf(a.uid) < room.SeatOf(b.uid); });
     room.block.NoAIPlayersCount = std::int32_t(room.players.size());
     room.block.PlayersCount = std::int32_t(room.seats.size());
     room.block.entries.clear();
