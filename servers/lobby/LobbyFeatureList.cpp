@@ -1,9 +1,11 @@
 // The lobby server's features: each adds its handlers in its own file, and is named here once.
 #include "LobbyFeatures.h"
-#include "ProfileTasks.h"
+#include "MatchState.h"
 #include "ProfileChain.h"
+#include "ProfileTasks.h"
 
 void RegisterLobbyFeatures(LobbyFeatures& features, LobbyServices& services) {
+    RegisterMatchFeatures(features, services);  // matchmaking, teams, custom rooms, the relay's results
     RegisterProfileTasks(features, services);
     // Last: the profile requests after login and name creation; it gives way to the features above.
     RegisterProfileChain(features, services);

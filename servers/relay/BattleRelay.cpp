@@ -12,6 +12,34 @@ BattleRelay::TimePoint BattleRelay::NextDue() const noexcept {
     return impl->due.empty() ? TimePoint::max() : impl->due.top().at;
 }
 
+bool BattleRelay::Announce(const channel::Announcement& a, TimePoint now, std::string& why) {
+    impl->clock = now;
+    int humans = 0;
+    for (std::size_t i = 0; i < a.seats.size(); ++i) {
+        if (a.seats[i] <= 0) continue;
+        ++humans;
+        for (std::size_t j = 0; j < i; ++j)
+            if (a.seats[j] == a.seats[i]) why = "player " + std::to_string(a.seats[i]) + " has two seats";
+    }
+    if (humans == 0) why = "no player";
+    if (a.seats.empty() || a.seats.size() > std::size_t(maxPlayersCount)) why = "seats out of range";
+    if (impl->rooms.contains(a.key)) why = "the key is in use";
+    if (impl->rooms.size() >= impl->options.maxRooms) why = "the relay holds its most rooms";
+    if (!why.empty()) {
+        impl->Log("room " + std::to_string(a.key) + " refused: " + why);
+        return false;
+    }
+    Room& room = impl->rooms.emplace(a.key, Room{}).first->second;
+    room.key = a.key;
+    room.createdAt = now;
+    room.announced = true;
+    room.seats = a.seats;
+    impl->Log("room " + std::to_string(a.key) + " announced with " + std::to_string(humans) + " players and " +
+              std::to_string(a.seats.size() - std::size_t(humans)) + " computer players");
+    impl->Schedule(room, impl->NextRoomDue(room));
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------------------
 // [Receive]
 
@@ -133,6 +161,7 @@ bool BattleRelay::Impl::MayCreateRoom(const Endpoint& from, std::int32_t key) {
         return false;
     };
     if (found != rooms.end()) return found->second.state == RoomState::filling || refuse("the room is not filling");
+    if (options.announcedOnly) return refuse("the lobby has not announced that room");
     if (rooms.size() >= options.maxRooms) return refuse("the relay holds its most rooms");
     const auto by = fillingBy.find(from.address);
     if (by != fillingBy.end() && by->second >= options.maxFillingPerAddress)
@@ -156,8 +185,10 @@ void BattleRelay::Impl::OnConnect(const Endpoint& from, const ClientReliable& m,
         Log("room " + std::to_string(m.head.roomKey) + " created");
     }
     Room& room = found->second;
-    if (room.state != RoomState::filling || int(room.players.size()) >= options.players)
+    if (room.state != RoomState::filling || int(room.players.size()) >= room.Humans(options.players))
         return Drop(who + " dropped: the room is not filling");
+    if (room.announced && room.SeatOf(m.head.UID) < 0) return Drop(who + " dropped: not a player of that room");
+    if (room.Find(m.head.UID)) return Drop(who + " dropped: that player is in already");
     for (const Player& other : room.players)
         if (other.endpoint == from) return Drop(who + " dropped: that endpoint is another player's");
     Player p;
@@ -172,7 +203,7 @@ void BattleRelay::Impl::OnConnect(const Endpoint& from, const ClientReliable& m,
         std::to_string(room.players.size() - 1) + " from " + Text(from));
     (void)Receive(added, m.number);
     Schedule(room, NextRoomDue(room));
-    if (int(room.players.size()) == options.players) StartLoading(room, now);
+    if (int(room.players.size()) == room.Humans(options.players)) StartLoading(room, now);
 }
 
 void BattleRelay::Impl::OnAccepted(Room& room, Player& p, const ClientReliable& m, TimePoint now) {
@@ -189,6 +220,8 @@ void BattleRelay::Impl::OnAccepted(Room& room, Player& p, const ClientReliable& 
     } else if (const auto* result = std::get_if<ResultFields>(&m.payload)) {
         if (room.state == RoomState::filling) return;
         p.resultIn = true;
+        p.outcomes.clear();
+        for (const ResultEntry& e : result->entries) p.outcomes.push_back({e.UID, e.outcome});
         Log("result from uid " + std::to_string(p.uid) + " in room " + std::to_string(room.key) + ": " +
             std::to_string(result->entries.size()) + " entries, " + std::to_string(result->gameTime) + " s");
         MaybeEndResults(room, now);
@@ -282,6 +315,10 @@ void BattleRelay::Impl::OnChecksum(Room& room, const PlayerSyn& m) {
         if (uid == m.head.UID) return;  // a copy of one already compared
     if (!sums.empty() && sums.front().second != m.checksum) {
         ++stats.checksumMismatches;
+        if (room.announced && !room.mismatchReported && options.onMismatch) {
+            room.mismatchReported = true;
+            options.onMismatch(room.key, m.frame);
+        }
         Log("checksum mismatch in room " + std::to_string(room.key) + " at frame " + std::to_string(m.frame) + ": uid " +
             std::to_string(sums.front().first) + " has " + std::to_string(sums.front().second) + ", uid " +
             std::to_string(m.head.UID) + " has " + std::to_string(m.checksum));

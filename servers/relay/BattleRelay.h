@@ -9,6 +9,8 @@
 // sender is checked on the header before the body is decoded. Abuse is bounded by the Options below:
 // unacknowledged messages per player, what an endpoint that never acknowledged may receive, rooms in
 // all and per address, the start time-out, and the log's lines per second.
+#include "ChannelWire.h"
+
 #include "framework/net/BattleMessages.h"
 #include "platform/net/Socket.h"
 
@@ -41,6 +43,11 @@ public:
         std::chrono::milliseconds startTimeout{60000};  // a room not started this long after it was made ends
         int logLinesPerSecond = 100;  // beyond, lines are counted and the count written a second later
         bool logTimes = false;        // each log line starts with the UTC time
+        // With the lobby's channel: rooms are made only by Announce, and their ends and checksum
+        // mismatches are reported here (on the thread that drives the relay).
+        bool announcedOnly = false;
+        std::function<void(const channel::RoomResult&)> onResult{};
+        std::function<void(std::int32_t key, std::int32_t frame)> onMismatch{};
     };
     struct Stats {
         std::uint64_t datagramsIn = 0;
@@ -58,6 +65,9 @@ public:
     BattleRelay& operator=(const BattleRelay&) = delete;
 
     void OnDatagram(const Endpoint& from, std::span<const std::uint8_t> datagram, TimePoint now);
+    // A room the lobby decided: its seats in position order (ids of 0 or below are computer players).
+    // Only the named players may join it. False with `why` when the key is taken or the room invalid.
+    bool Announce(const channel::Announcement& room, TimePoint now, std::string& why);
     // Frames, resends, departures and ended rooms that are due by `now`. Cheap when nothing is due.
     void Tick(TimePoint now);
     // When Tick next has work to do.

@@ -13,6 +13,7 @@ void BattleRelay::Impl::StartLoading(Room& room, TimePoint now) {
     LeaveFilling(room);
     room.state = RoomState::loading;
     const std::int32_t humans = std::int32_t(room.players.size());
+    if (room.announced) return StartAnnounced(room, now);
     room.block.NoAIPlayersCount = humans;
     room.block.PlayersCount = humans + options.computers;
     room.block.entries.clear();
@@ -27,6 +28,30 @@ void BattleRelay::Impl::StartLoading(Room& room, TimePoint now) {
     for (std::int32_t k = 0; k < options.computers; ++k)
         room.block.entries.push_back({.UID = -(k + 1), .pos = humans + k, .rank = 1000});
     Log("room " + std::to_string(room.key) + " full with " + std::to_string(room.players.size()) + " players, loading");
+    SendToAll(room, {.subType = std::int32_t(RUDP_Protocal::battlePre_playerInfo_new), .payload = room.block}, now);
+}
+
+// The lobby's seats: players in seat order (their codes in the frames follow it), computer players
+// at their own seats.
+void BattleRelay::Impl::StartAnnounced(Room& room, TimePoint now) {
+    // Ids are unique, so a plain sort keeps no order it should not.
+    std::sort(room.players.begin(), room.players.end(),
+              [&](const Player& a, const Player& b) { return room.SeatOf(a.uid) < room.SeatOf(b.uid); });
+    room.block.NoAIPlayersCount = std::int32_t(room.players.size());
+    room.block.PlayersCount = std::int32_t(room.seats.size());
+    room.block.entries.clear();
+    std::int32_t computer = 0;
+    for (std::size_t pos = 0; pos < room.seats.size(); ++pos) {
+        if (const Player* p = room.Find(room.seats[pos]); p && room.seats[pos] > 0) {
+            room.block.entries.push_back({.UID = p->uid, .pos = std::int32_t(pos), .rank = 0,
+                                          .PlayerName = p->connect.PlayerName, .HeroName = p->connect.HeroName,
+                                          .info = p->connect.info});
+        } else {
+            room.block.entries.push_back({.UID = -(++computer), .pos = std::int32_t(pos), .rank = 1000});
+        }
+    }
+    Log("room " + std::to_string(room.key) + " full with " + std::to_string(room.players.size()) + " players and " +
+        std::to_string(computer) + " computer players, loading");
     SendToAll(room, {.subType = std::int32_t(RUDP_Protocal::battlePre_playerInfo_new), .payload = room.block}, now);
 }
 
@@ -60,6 +85,11 @@ void BattleRelay::Impl::EndRoom(Room& room, TimePoint now, const std::string& wh
         p.pending.clear();
         if (!p.gone) Send(p, eProtocal::roomOver, {});
     }
+    if (!room.announced || !options.onResult) return;
+    channel::RoomResult result{.key = room.key, .reports = {}};
+    for (const Player& p : room.players)
+        if (p.resultIn) result.reports.push_back({.reporter = p.uid, .outcomes = p.outcomes});
+    options.onResult(result);
 }
 
 // frame 0 goes alone (twice in one 1004), frame 1 with frame 0 (1011), every later frame with the two
@@ -115,7 +145,7 @@ void BattleRelay::Impl::TickRoom(Room& room, TimePoint now) {
     if (room.state == RoomState::over) return;
     if (room.state != RoomState::running && now - room.createdAt >= options.startTimeout)
         return EndRoom(room, now, "not started in time");
-    if (std::all_of(room.players.begin(), room.players.end(), [](const Player& p) { return p.gone; }))
+    if (!room.players.empty() && std::all_of(room.players.begin(), room.players.end(), [](const Player& p) { return p.gone; }))
         return EndRoom(room, now, "all players left");
     MaybeStartGame(room, now);
     MaybeEndResults(room, now);

@@ -49,6 +49,7 @@ struct Player {
     std::uint16_t input = 0;      // the inputs since the last frame, folded as the client folds them offline; 0 is none
     bool loaded = false;
     bool resultIn = false;
+    std::vector<channel::RoomResult::Outcome> outcomes;  // what its result said of each player
     bool gone = false;
     bool deaf = false;      // left with too many messages unacknowledged; back only through a rejoin
     bool verified = false;  // has acknowledged one of our reliable messages
@@ -74,6 +75,20 @@ struct Room {
     BattleRelay::TimePoint overUntil;
     BattleRelay::TimePoint dueAt = BattleRelay::TimePoint::max();  // its entry in the due queue
     std::map<std::int32_t, std::vector<std::pair<std::int32_t, std::int32_t>>> checksums;  // frame -> (uid, sum)
+    // A room the lobby announced: its seats in position order (0 or below: a computer player).
+    bool announced = false;
+    std::vector<std::int32_t> seats;
+    bool mismatchReported = false;
+
+    [[nodiscard]] int Humans(int unannounced) const {
+        if (!announced) return unannounced;
+        return int(std::count_if(seats.begin(), seats.end(), [](std::int32_t s) { return s > 0; }));
+    }
+    [[nodiscard]] int SeatOf(std::int32_t uid) const {
+        for (std::size_t i = 0; i < seats.size(); ++i)
+            if (seats[i] == uid) return int(i);
+        return -1;
+    }
 
     Player* Find(std::int32_t uid) {
         for (Player& p : players)
@@ -186,6 +201,7 @@ struct BattleRelay::Impl {
 
     // ---- room life
     void StartLoading(Room& room, TimePoint now);
+    void StartAnnounced(Room& room, TimePoint now);
     void MaybeStartGame(Room& room, TimePoint now);
     void MaybeEndResults(Room& room, TimePoint now);
     void EndRoom(Room& room, TimePoint now, const std::string& why);

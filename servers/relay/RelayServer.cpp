@@ -1,5 +1,6 @@
 #include "RelayServer.h"
 #include "BatchSocket.h"
+#include "LobbyChannel.h"
 
 #include "RelayDatagram.h"
 #include "platform/core/Log.h"
@@ -8,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -70,7 +72,7 @@ struct Shard {
         : self(index), incoming(Offset(o.net, index)), outgoing(Offset(o.net, index).reverse()),
           relay(o.relay, [this](const Endpoint& to, const Bytes& frame) { Send(to, frame); }), inbox(count) {
         for (auto& ring : inbox) ring = std::make_unique<HandOff>();
-        wake = count > 1 ? eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC) : -1;
+        wake = count > 1 || !o.channelSecret.empty() ? eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC) : -1;
     }
     ~Shard() {
         if (wake >= 0) close(wake);
@@ -102,6 +104,31 @@ struct Shard {
     std::vector<bool> woken;                      // threads handed a datagram in this batch
     int wake = -1;                                // eventfd: another thread handed us datagrams
     std::uint64_t handOffsDropped = 0;
+    // Rooms the lobby announced for this thread, and where the answers go.
+    std::mutex announcedLock;
+    std::vector<channel::Announcement> announced;
+    LobbyChannel* channel = nullptr;
+
+    void Announce(const channel::Announcement& a) {
+        {
+            const std::lock_guard lock(announcedLock);
+            announced.push_back(a);
+        }
+        const std::uint64_t one = 1;
+        (void)!write(wake, &one, sizeof one);
+    }
+    void TakeAnnounced() {
+        std::vector<channel::Announcement> taken;
+        {
+            const std::lock_guard lock(announcedLock);
+            taken.swap(announced);
+        }
+        for (const channel::Announcement& a : taken) {
+            std::string why;
+            const bool ok = relay.Announce(a, now, why);
+            channel->Send(channel::Writer().Int(a.key).Frame(ok ? channel::Id::accepted : channel::Id::refused));
+        }
+    }
 };
 
 // A datagram for a room another thread owns goes to that thread; the room key is read in place.
@@ -126,6 +153,7 @@ void Shard::Run(std::stop_token stop, std::vector<std::unique_ptr<Shard>>& all) 
             std::uint64_t count = 0;
             (void)!read(wake, &count, sizeof count);
             for (auto& ring : inbox) ring->Drain(take);
+            if (channel) TakeAnnounced();
         }
         incoming.Release(now, [this](const NetSim::Datagram& d) { relay.OnDatagram(d.peer, d.bytes, now); });
         relay.Tick(now);
@@ -150,10 +178,25 @@ void Shard::Run(std::stop_token stop, std::vector<std::unique_ptr<Shard>>& all) 
 }
 
 struct RelayServer::Impl {
-    explicit Impl(const Options& o) {
+    explicit Impl(Options o) : options(o) {
         const std::size_t n = std::size_t(std::max(1, o.threads));
-        for (std::size_t i = 0; i < n; ++i) shards.push_back(std::make_unique<Shard>(o, i, n));
+        if (!o.channelSecret.empty()) {
+            o.relay.announcedOnly = true;
+            o.relay.onResult = [this](const channel::RoomResult& r) { channel->Send(channel::Encode(r)); };
+            o.relay.onMismatch = [this](std::int32_t key, std::int32_t frame) {
+                channel->Send(channel::Writer().Int(key).Int(frame).Frame(channel::Id::mismatch));
+            };
+            channel = std::make_unique<LobbyChannel>(o.channelSecret, [this](const channel::Announcement& a) {
+                shards[Owner(a.key, shards.size())]->Announce(a);
+            });
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            shards.push_back(std::make_unique<Shard>(o, i, n));
+            shards.back()->channel = channel.get();
+        }
     }
+    Options options;
+    std::unique_ptr<LobbyChannel> channel;  // before the shards: they report to it
     std::vector<std::unique_ptr<Shard>> shards;
     std::vector<std::jthread> workers;  // last: stopped and joined before the shards go
 };
@@ -168,14 +211,24 @@ bool RelayServer::Start(const Endpoint& at, std::string& error) {
     // The other threads' sockets take the port the first one got.
     for (std::size_t i = 1; i < shards.size(); ++i)
         if (!shards[i]->socket.Bind({at.address, shards[0]->socket.Local().port}, shared, error)) return false;
+    if (impl->channel) {
+        const std::uint16_t port = impl->options.channelPort ? impl->options.channelPort : shards[0]->socket.Local().port;
+        if (!impl->channel->Start({at.address, port}, error)) {
+            error = "the lobby channel on TCP port " + std::to_string(port) + ": " + error;
+            return false;
+        }
+    }
     for (auto& shard : shards)
         impl->workers.emplace_back([this, s = shard.get()](std::stop_token stop) { s->Run(stop, impl->shards); });
     return true;
 }
 
 void RelayServer::Stop() {
+    if (impl->channel) impl->channel->Stop();  // no announcement arrives for a stopped shard
     for (auto& w : impl->workers) w.request_stop();
     impl->workers.clear();  // joins
 }
+
+std::uint16_t RelayServer::ChannelPort() const { return impl->channel ? impl->channel->Port() : 0; }
 
 std::uint16_t RelayServer::Port() const { return impl->shards[0]->socket.Local().port; }

@@ -16,6 +16,10 @@ public:
         BattleRelay::Options relay;
         NetSim::Options net;
         int threads = 1;  // each owns the rooms whose key hashes to it, with its own socket on the port
+        // The lobby's channel (ChannelWire.h), on TCP at the relay's address: on when a secret is
+        // given; then rooms come only from the lobby. Port 0 is the number of the UDP port.
+        std::string channelSecret{};
+        std::uint16_t channelPort{0};
     };
 
     explicit RelayServer(Options options);
@@ -26,6 +30,7 @@ public:
     bool Start(const platform::net::Endpoint& at, std::string& error);
     void Stop();
     [[nodiscard]] std::uint16_t Port() const;
+    [[nodiscard]] std::uint16_t ChannelPort() const;  // 0 without a channel
 
 private:
     struct Impl;

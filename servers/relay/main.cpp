@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 int main(int argc, char** argv) {
@@ -42,7 +43,21 @@ int main(int argc, char** argv) {
     app.add_option("--max-filling-per-address", options.relay.maxFillingPerAddress,
                    "rooms still filling that one source address may have made")
         ->capture_default_str()->check(CLI::Range(1, 1000000));
+    std::string secretFile;
+    app.add_option("--channel-secret-file", secretFile,
+                   "the lobby channel's shared secret (its first line); with it, rooms come only from the lobby")
+        ->check(CLI::ExistingFile);
+    app.add_option("--channel-port", options.channelPort, "the lobby channel's TCP port (default: the UDP port's number)")
+        ->check(PortRange(1));
     if (const std::optional<int> status = ParseCommandLine(app, argc, argv)) return *status;
+    if (!secretFile.empty()) {
+        std::ifstream in(secretFile);
+        std::getline(in, options.channelSecret);
+        if (options.channelSecret.size() < 16) {
+            std::fprintf(stderr, "battle-relay: the channel secret in %s is shorter than 16 characters\n", secretFile.c_str());
+            return commandLineErrorStatus;
+        }
+    }
     if (options.relay.players + options.relay.computers > int(BattleMessages::maxPlayersCount)) {
         std::fprintf(stderr, "battle-relay: --players and --computers make more than %d players\n",
                      int(BattleMessages::maxPlayersCount));
