@@ -8,6 +8,7 @@
 #include "framework/core/FrameworkComponents.h"
 #include "lobby/Layer_GameMode.h"
 #include "lobby/LobbyWidgets.h"
+#include "lobby/MetaScreens.h"
 #include "platform/assets/ComponentRegistry.h"
 
 void registerGameComponents() {
@@ -17,5 +18,7 @@ void registerGameComponents() {
     loadingscene::RegisterTypes();
     registerFighterComponents();
     devscenes::RegisterTypes();
+    // Draws, chests, heads, rankings and portraits.
+    meta::RegisterTypes();
     Layer_ChangeHero::enterTrainer = [](UnitName hero) { Layer_GameMode::EnterTutorial(GameMode::HeroTutor, hero, false, 0, 0); };
 }
