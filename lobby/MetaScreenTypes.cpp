@@ -82,7 +82,6 @@ void RegisterTypes() {
         .presentation()
         .field("btn_personal", &L::btn_personal).field("btn_clan", &L::btn_clan).field("content", &L::content);
 
-    ComponentRegistry::define<ChangeHeroImg>("ChangeHeroImg").presentation();
     ComponentRegistry::define<Bar_Hero_Roll_Piece>("Bar_Hero_Roll_Piece")
         .presentation()
         .field("uname", &Bar_Hero_Roll_Piece::uname)
