@@ -428,3 +428,39 @@ TEST_F(MetaScreensTest, ScreensDrawUnderXvfb) {
         SceneObject::destroyAtOnce(s);
     }
 }
+
+TEST_F(MetaScreensTest, ScreensHoldTheirHandlersWhileShownAndTheChestScreenWhileItExists) {
+    MessageCenter& mc = *MessageCenter::Instance();
+    struct Case {
+        const char* screen;
+        std::vector<eProtocal> ids;
+    };
+    const Case cases[] = {
+        {"Layer_RollPiece", {eProtocal::rollPiece, eProtocal::optionalPiece}},
+        {"Layer_RollSkin", {eProtocal::getRollSkinInfo, eProtocal::rollSkin}},
+        {"Layer_PlayerHead", {eProtocal::buyHead, eProtocal::changeHead, eProtocal::changeHeadFrame, eProtocal::changeBarBg}},
+        {"Layer_RankingList", {eProtocal::getPersonalRank, eProtocal::getClanRank}},
+    };
+    for (const Case& c : cases) {
+        SceneObject* s = open(c.screen);
+        for (eProtocal id : c.ids) EXPECT_TRUE(mc.HasObserver(id)) << c.screen;
+        s->setActive(false);
+        for (eProtocal id : c.ids) EXPECT_FALSE(mc.HasObserver(id)) << c.screen;
+        s->setActive(true);
+        for (eProtocal id : c.ids) EXPECT_TRUE(mc.HasObserver(id)) << c.screen;
+        SceneObject::destroy(s);
+        frame();
+        for (eProtocal id : c.ids) EXPECT_FALSE(mc.HasObserver(id)) << c.screen;
+    }
+    // The chest screen keeps its handler while hidden, so a reply that comes late still counts.
+    PlayerInfo::Instance()->chest = 1;
+    SceneObject* t = open("Layer_Treasure");
+    t->setActive(false);
+    EXPECT_TRUE(mc.HasObserver(eProtocal::openChest));
+    push(eProtocal::openChest, body({1, 1, 0, 1, 0, 150}));
+    EXPECT_EQ(PlayerInfo::Instance()->chest, 0);
+    EXPECT_EQ(PlayerInfo::Instance()->coin, 150);
+    SceneObject::destroy(t);
+    frame();
+    EXPECT_FALSE(mc.HasObserver(eProtocal::openChest));
+}
