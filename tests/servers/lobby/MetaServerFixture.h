@@ -1,9 +1,8 @@
 #pragma once
-// The lobby server in process on loopback with its meta-game, a logged-in bare client, and a
-// second connection to its database file to set and read a player's stored values.
-#include "LobbyDatabase.h"
-#include "LobbyServer.h"
-
+// The lobby server on loopback with its meta-game, a logged-in bare client, and a second
+// connection to its database file to set and read a player's stored values. The server runs as its
+// own process: the client's and the server's connection records share a name, so the two cannot be
+// linked into one binary.
 #include "support/LobbyClient.h"
 
 #include <sqlite3.h>
@@ -18,15 +17,9 @@ using namespace std::chrono_literals;
 
 struct MetaLobby {
     MetaLobby() {
-        std::string error;
-        auto database = LobbyDatabase::Open(folder.path / "lobby.db", error);
-        EXPECT_TRUE(database) << error;
-        LobbyServerOptions options;
-        options.hashWorkers = 1;
-        options.settings["meta.seed"] = "7";
-        server = std::make_unique<LobbyServer>(std::move(database), options);
-        started = server->Start(platform::net::Endpoint::loopback(0));
-        EXPECT_TRUE(started);
+        server = std::make_unique<lobbytest::LobbyProcess>(
+            folder.path / "lobby.db", std::vector<std::string>{"--hash-workers", "1", "--set", "meta.seed=7"});
+        EXPECT_NE(server->port, 0) << "no lobby server";
         EXPECT_EQ(sqlite3_open((folder.path / "lobby.db").c_str(), &db), SQLITE_OK);
         sqlite3_busy_timeout(db, 5000);
     }
@@ -71,12 +64,11 @@ struct MetaLobby {
         c.send(DataToBytes(id, body.ToArray()));
         return await(c, id);
     }
-    [[nodiscard]] std::uint16_t port() const { return server->Port(); }
+    [[nodiscard]] std::uint16_t port() const { return server->port; }
 
     TempFolder folder{"meta-server"};
-    std::unique_ptr<LobbyServer> server;
+    std::unique_ptr<lobbytest::LobbyProcess> server;
     sqlite3* db = nullptr;
-    bool started = false;
 };
 
 class MetaServerTest : public ::testing::Test {
@@ -88,5 +80,4 @@ protected:
         return MetaLobby::ask(c, id, body);
     }
     MetaLobby lobby;
-    LobbyServer* server = lobby.server.get();
 };
