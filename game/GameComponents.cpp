@@ -12,6 +12,7 @@
 // Lobby match screens
 #include "lobby/LobbyMatchTypes.h"
 #include "lobby/ScreenTypes.h"
+#include "lobby/MetaScreens.h"
 #include "platform/assets/ComponentRegistry.h"
 // Start-up and account
 #include "startup/LoginScene.h"
@@ -29,5 +30,7 @@ void registerGameComponents() {
     registerProfileScreenTypes();
     // Start-up and account: the login scene, its forms and name creation
     loginscene::RegisterTypes();
+    // Draws, chests, heads, rankings and portraits.
+    meta::RegisterTypes();
     Layer_ChangeHero::enterTrainer = [](UnitName hero) { Layer_GameMode::EnterTutorial(GameMode::HeroTutor, hero, false, 0, 0); };
 }

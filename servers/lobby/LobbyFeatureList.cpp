@@ -1,12 +1,14 @@
 // The lobby server's features: each adds its handlers in its own file, and is named here once.
 #include "LobbyFeatures.h"
 #include "MatchState.h"
+#include "MetaGame.h"
 #include "ProfileChain.h"
 #include "ProfileTasks.h"
 
 void RegisterLobbyFeatures(LobbyFeatures& features, LobbyServices& services) {
     RegisterMatchFeatures(features, services);  // matchmaking, teams, custom rooms, the relay's results
     RegisterProfileTasks(features, services);
+    meta::RegisterMetaGame(features, services);  // draws, chests, heads, rankings
     // Last: the profile requests after login and name creation; it gives way to the features above.
     RegisterProfileChain(features, services);
 }
