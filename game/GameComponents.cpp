@@ -8,6 +8,10 @@
 #include "framework/core/FrameworkComponents.h"
 #include "lobby/Layer_GameMode.h"
 #include "lobby/LobbyWidgets.h"
+// Hero selection, store, reward panel
+#include "lobby/Layer_SelectHero.h"
+#include "lobby/Layer_Store.h"
+#include "lobby/RewardPanel.h"
 #include "platform/assets/ComponentRegistry.h"
 
 void registerGameComponents() {
@@ -17,5 +21,9 @@ void registerGameComponents() {
     loadingscene::RegisterTypes();
     registerFighterComponents();
     devscenes::RegisterTypes();
+    // Hero selection, store, reward panel
+    selecthero::RegisterTypes();
+    store::RegisterTypes();
+    rewardpanel::RegisterTypes();
     Layer_ChangeHero::enterTrainer = [](UnitName hero) { Layer_GameMode::EnterTutorial(GameMode::HeroTutor, hero, false, 0, 0); };
 }
