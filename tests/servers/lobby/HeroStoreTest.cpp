@@ -1,8 +1,8 @@
-// The lobby server's hero choice, item information and store, over loopback against a server in this
-// process: purchases are decided from the server's own prices and the stored currencies, refusals
+// The lobby server's hero choice, item information and store, over loopback against the server
+// binary (a process of its own: the game's client code linked beside the server's would bring two
+// different `LobbyConnection` types into one program): purchases are decided from the server's own prices and the stored currencies, refusals
 // change nothing, and a malformed request gets no reply while the connection stays usable.
 #include "HeroStore.h"
-#include "LobbyServer.h"
 
 #include "support/LobbyClient.h"
 #include "support/StoreWallet.h"
@@ -30,12 +30,9 @@ Bytes ints(std::initializer_list<std::int32_t> values) {
 class HeroStore : public LobbyServerProcess {
 protected:
     void SetUp() override {
-        std::string error;
-        auto database = LobbyDatabase::Open(db, error);
-        ASSERT_TRUE(database) << error;
-        server = std::make_unique<LobbyServer>(std::move(database));
-        ASSERT_TRUE(server->Start(platform::net::Endpoint::loopback(0)));
-        client = std::make_unique<RawClient>(server->Port());
+        server = std::make_unique<LobbyProcess>(db);
+        ASSERT_NE(server->port, 0) << "no lobby-server in build/bin";
+        client = std::make_unique<RawClient>(server->port);
         ASSERT_TRUE(client->connected);
         client->login("13700000001", "pw");
         ASSERT_TRUE(client->next(5000ms));  // the login reply
@@ -52,7 +49,7 @@ protected:
         return reply->_data;
     }
 
-    std::unique_ptr<LobbyServer> server;
+    std::unique_ptr<LobbyProcess> server;
     std::unique_ptr<RawClient> client;
     std::unique_ptr<StoreDb> store;
     std::int32_t uid = 0;

@@ -1,9 +1,6 @@
 // The store and the skin purchase of the hero selection screen against a lobby server on loopback
 // whose stored currencies the test sets: the client changes its amounts when the reply comes, never
 // when the request goes.
-#include "HeroStore.h"
-#include "LobbyServer.h"
-
 #include "support/LobbyScreenFixture.h"
 #include "support/StoreWallet.h"
 
@@ -11,7 +8,23 @@
 #include "lobby/Layer_SelectHero.h"
 #include "lobby/Layer_Store.h"
 
+#include <new>
+
 using platform::UiDriver;
+
+// This program replaces the plain operator new and delete (BattleRelayAbuseTest.cpp counts
+// allocations). The nothrow forms go with them: otherwise a buffer from the library's own nothrow
+// new (std::stable_sort's, in the event system's raycast) would reach the replaced delete.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return ::operator new(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return ::operator new(size, tag); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { ::operator delete(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { ::operator delete(p); }
 
 namespace {
 
@@ -19,12 +32,10 @@ class StoreScreens : public LobbyScreenTest {
 protected:
     void SetUp() override {
         LobbyScreenTest::SetUp();
-        std::string error;
-        auto database = LobbyDatabase::Open(data.path / "lobby.db", error);
-        ASSERT_TRUE(database) << error;
-        server = std::make_unique<LobbyServer>(std::move(database));
-        ASSERT_TRUE(server->Start(platform::net::Endpoint::loopback(0)));
-        ASSERT_TRUE(login(server->Port(), "13500000001"));
+        // The server binary in a process of its own: its connection type and the game's share a name.
+        server = std::make_unique<lobbytest::LobbyProcess>(data.path / "lobby.db");
+        ASSERT_NE(server->port, 0) << "no lobby-server in build/bin";
+        ASSERT_TRUE(login(server->port, "13500000001"));
         wallet = std::make_unique<storetest::StoreDb>(data.path / "lobby.db");
     }
     void TearDown() override {
@@ -38,7 +49,7 @@ protected:
     }
 
     TempFolder data{"store-screens"};
-    std::unique_ptr<LobbyServer> server;
+    std::unique_ptr<lobbytest::LobbyProcess> server;
     std::unique_ptr<storetest::StoreDb> wallet;
 };
 
