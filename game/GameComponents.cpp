@@ -13,6 +13,10 @@
 #include "lobby/LobbyMatchTypes.h"
 #include "lobby/ScreenTypes.h"
 #include "lobby/MetaScreens.h"
+// Hero selection, store, reward panel
+#include "lobby/Layer_SelectHero.h"
+#include "lobby/Layer_Store.h"
+#include "lobby/RewardPanel.h"
 #include "platform/assets/ComponentRegistry.h"
 // Start-up and account
 #include "startup/LoginScene.h"
@@ -32,5 +36,9 @@ void registerGameComponents() {
     loginscene::RegisterTypes();
     // Draws, chests, heads, rankings and portraits.
     meta::RegisterTypes();
+    // Hero selection, store, reward panel
+    selecthero::RegisterTypes();
+    store::RegisterTypes();
+    rewardpanel::RegisterTypes();
     Layer_ChangeHero::enterTrainer = [](UnitName hero) { Layer_GameMode::EnterTutorial(GameMode::HeroTutor, hero, false, 0, 0); };
 }

@@ -13,9 +13,11 @@
 #include "framework/data/HeroAttributeManager.h"
 #include "framework/data/HeroInfoManager.h"
 #include "framework/data/PlayerInfo.h"
+#include "framework/data/SkinManager.h"
 #include "framework/net/MessageCenter.h"
 #include "framework/net/SocketManager.h"
 #include "lobby/LobbyMatch.h"
+#include "lobby/LobbyScreenCalls.h"
 #include "lobby/LobbyWidgets.h"
 #include "lobby/TaskManager.h"
 #include "lobby/Toast.h"
@@ -122,6 +124,23 @@ void LobbySceneCamera::Observe(eProtocal protocal, Callback_NetMessage_Handle ha
 
 void LobbySceneCamera::onCreate() {
     heroSize = 0.46f;
+    // The store, hero selection and reward screens reach whichever lobby is current.
+    LobbyScreenCalls& calls = LobbyScreenCalls::Get();
+    calls.RefreshPlayerInfo = [] {
+        if (LobbySceneCamera* lobby = Current()) lobby->RefreshPlayerInfo();
+    };
+    calls.ShowMyHeroAgain = [] {
+        if (LobbySceneCamera* lobby = Current()) {
+            lobby->CreateMyHero();
+            lobby->ShowHeroBar();
+        }
+    };
+    calls.Button_Pass = [] {
+        if (LobbySceneCamera* lobby = Current()) lobby->Button_Pass();
+    };
+    calls.ShowRollSkin = [] {
+        if (LobbySceneCamera* lobby = Current()) ShowScreen(lobby->layer_rollSkin.get());
+    };
     if (exp_bar) {
         exp_bar->type = Image::Type::filled;
         exp_bar->fillMethod = Image::FillMethod::horizontal;
@@ -149,6 +168,7 @@ void LobbySceneCamera::onEnable() {
     mc.addObsever(eProtocal::roomOver,
                   Callback_NetMessage_Handle("LobbySceneCamera::Callback_RoomOver", &Callback_RoomOver));
     BattlePlayersInfo::RegisterLobbyHandlers(mc);
+    mc.addObsever(eProtocal::buySkin, Callback_NetMessage_Handle("SkinManager::Callback_buySkin", &SkinManager::Callback_buySkin));
     if (Hooks().registerHandlers) Hooks().registerHandlers(*this);
 }
 
@@ -236,6 +256,7 @@ void LobbySceneCamera::LoadAllCSV() {
     loadLogged("attribute", [] { HeroAttributeManager::Instance()->LoadCSV(); });
     loadLogged("combo", [] { ComboManager::Instance()->LoadCSV(); });
     loadLogged("combo_reward", [] { ComboRewardSingleton::Instance()->LoadCSV(); });
+    loadLogged("skin", [] { SkinManager::Instance()->LoadCSV(); });
 }
 
 // ---------------------------------------------------------------------------------------------------

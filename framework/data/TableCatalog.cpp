@@ -11,6 +11,7 @@
 #include "framework/data/PvePointSingleton.h"
 #include "framework/data/TextTable.h"
 #include "framework/data/ComboRewardSingleton.h"
+#include "framework/data/SkinManager.h"
 
 #include <map>
 #include <set>
@@ -149,6 +150,29 @@ void checkPass(std::string_view t) {
     });
 }
 
+// "skin": every skin colour once, named hero_skin_colour, never the default (0, 0); SIDs from 1
+// (the purchase reply uses 0 for a refusal) and unique; a known price kind; a required skin that
+// the table holds.
+void checkSkin(std::string_view t) {
+    std::set<std::int32_t> sids;
+    std::set<std::string> names, required;
+    forEachRow("skin", t, [&](const Row& row) {
+        if (row.integer(0) < 1) row.fail(0, "a SID starts at 1");
+        if (!sids.insert(row.integer(0)).second) row.fail(0, "repeated SID");
+        const std::optional<SkinName> name = parseSkinName(row.cell(1));
+        if (!name) row.fail(1, "not a skin name (hero_skin_colour)");
+        if (name->skin == 0 && name->color == 0) row.fail(1, "the default skin needs no row");
+        if (!names.insert(row.text(1)).second) row.fail(1, "repeated name");
+        const std::string_view item = row.cell(2);
+        if (item != "COIN" && item != "GEM" && item != "STONE" && item != "PASS" && item != "GPASS" && item != "ROLL")
+            row.fail(2, "unknown price kind");
+        if (row.integer(3) < 0) row.fail(3, "negative price");
+        if (const std::string_view req = trimSpace(row.cell(4)); req != "NULL") required.emplace(req);
+    });
+    for (const std::string& r : required)
+        if (!names.contains(r)) throw TableError("table \"skin\" requires \"" + r + "\", which it does not hold");
+}
+
 void checkComboReward(std::string_view t) {
     std::set<AD_Combo_Reward> seen;
     forEachRow("combo_reward", t, [&](const Row& row) {
@@ -269,6 +293,7 @@ constexpr TableCheck checks[] = {
     {"tutorial", checkTutorial},
     {"combo", checkCombo},
     {"anti_addiction", checkWholeText},  // the lobby's notice to minors: a title line, then the text
+    {"skin", checkSkin},
 };
 
 } // namespace

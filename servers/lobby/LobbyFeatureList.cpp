@@ -1,4 +1,5 @@
 // The lobby server's features: each adds its handlers in its own file, and is named here once.
+#include "HeroStore.h"
 #include "LobbyFeatures.h"
 #include "MatchState.h"
 #include "MetaGame.h"
@@ -9,6 +10,7 @@ void RegisterLobbyFeatures(LobbyFeatures& features, LobbyServices& services) {
     RegisterMatchFeatures(features, services);  // matchmaking, teams, custom rooms, the relay's results
     RegisterProfileTasks(features, services);
     meta::RegisterMetaGame(features, services);  // draws, chests, heads, rankings
+    herostore::Register(features, services);     // hero and skin choice, item information, store
     // Last: the profile requests after login and name creation; it gives way to the features above.
     RegisterProfileChain(features, services);
 }

@@ -40,7 +40,15 @@ TEST_F(LobbyServerProcess, TheProfileChainIsAnsweredInTheClientsFormsAndANameIsM
     }
     const auto items = ask(first, eProtocal::itemInfo);
     ASSERT_TRUE(items);
-    EXPECT_EQ(ByteStreamBuff(items->_data).Read_UTF8String(), "111111111111111;000000000000000000;000;000;000000");
+    {
+        // Skin ownership (one digit per skin of the store's table), then heads, frames, bars, emoji.
+        const std::string owned = ByteStreamBuff(items->_data).Read_UTF8String();
+        const std::size_t cut = owned.find(';');
+        ASSERT_NE(cut, std::string::npos) << owned;
+        EXPECT_GT(cut, 0u);
+        EXPECT_EQ(owned.find_first_not_of("01"), cut) << owned;
+        EXPECT_EQ(owned.substr(cut), ";000000000000000000;000;000;000000");
+    }
     const auto adventure = ask(first, eProtocal::adventure_info);
     ASSERT_TRUE(adventure);
     const std::string text = ByteStreamBuff(adventure->_data).Read_UTF8String();
