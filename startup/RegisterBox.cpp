@@ -21,6 +21,7 @@ void WebPost(const std::string& path, const std::string& tag, const std::string&
     request.method = "POST";
     request.url = StartupSettings::Current().webHttps + path;
     request.timeoutMs = StartupSettings::Current().postTimeoutMs;
+    request.caCertificate = StartupSettings::Current().webCa;
     const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
                          std::chrono::system_clock::now().time_since_epoch()).count();
     const std::string timestamp = std::to_string(now);

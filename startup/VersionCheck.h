@@ -23,6 +23,7 @@
 struct StartupSettings {
     std::string webHttp = "http://127.0.0.1:8080";
     std::string webHttps = "https://127.0.0.1:8443";
+    std::string webCa;  // a PEM certificate the account requests trust (the local host's); empty: the system's
     BridgeSettings bridge;
     long postTimeoutMs = 5000;
 

@@ -77,6 +77,7 @@ std::optional<int> parse(int argc, char** argv, Options& o) {
     StartupSettings& web = StartupSettings::Current();
     app.add_option("--web-host", web.webHttp, "the web host's base address for its texts (no trailing /)")->capture_default_str();
     app.add_option("--web-https", web.webHttps, "its base address for the account requests")->capture_default_str();
+    app.add_option("--web-ca", web.webCa, "a PEM certificate those requests trust (the local host's self-signed one)");
     app.add_flag("--auto-login", o.autoLogin,
                  "log in with a local account (made on the first run) without clicks; default without a window");
     app.add_flag("--exit-in-lobby", o.exitInLobby, "end once that login has reached the lobby with the profile filled");

@@ -124,6 +124,7 @@ void HttpClient::Impl::start(std::unique_ptr<Transfer> t) {
     curl_easy_setopt(x.easy, CURLOPT_XFERINFOFUNCTION, onProgress);
     curl_easy_setopt(x.easy, CURLOPT_XFERINFODATA, &x);
     curl_easy_setopt(x.easy, CURLOPT_PRIVATE, &x);
+    if (!x.request.caCertificate.empty()) curl_easy_setopt(x.easy, CURLOPT_CAINFO, x.request.caCertificate.c_str());
     if (x.request.method == "POST") {
         curl_easy_setopt(x.easy, CURLOPT_POST, 1L);
         curl_easy_setopt(x.easy, CURLOPT_POSTFIELDS, x.request.body.data());

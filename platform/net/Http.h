@@ -23,6 +23,9 @@ struct HttpRequest {
     long timeoutMs = 10000;            // the whole transfer
     long connectTimeoutMs = 5000;
     std::filesystem::path downloadTo;  // empty: the body comes back in the response
+    // HTTPS: the certificates (PEM) to trust instead of the system's, for a host with a certificate
+    // of its own such as the local web host's; empty: the system's.
+    std::filesystem::path caCertificate;
 };
 
 struct HttpResponse {

@@ -6,6 +6,7 @@
 #include "framework/core/Ciphers.h"
 #include "platform/core/Log.h"
 #include "platform/crypto/Crypto.h"
+#include "platform/net/Http.h"
 #include "support/TempFolder.h"
 
 #include <httplib.h>
@@ -16,6 +17,8 @@
 #include <chrono>
 #include <fstream>
 #include <sstream>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -238,3 +241,27 @@ TEST_F(WebHostTest, RefusesPostsWithABadSignatureAnOldTimeStampOrABodyThatDoesNo
 }
 
 } // namespace
+
+TEST_F(WebHostTest, TheGamesHttpClientReachesTheHostOverHttpsWhenItTrustsItsCertificate) {
+    platform::net::HttpClient http;
+    const auto get = [&](const std::filesystem::path& ca) {
+        platform::net::HttpRequest request;
+        request.url = "https://127.0.0.1:" + std::to_string(host->HttpsPort()) + "/board.txt";
+        request.caCertificate = ca;
+        std::optional<platform::net::HttpResponse> got;
+        http.send(request, [&](const platform::net::HttpResponse& r) { got = r; });
+        for (int i = 0; i < 500 && !got; ++i) {
+            http.poll();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (!got) got.emplace().error = "no answer";
+        return *got;
+    };
+    const platform::net::HttpResponse trusted = get(folder.path / "cert.pem");
+    EXPECT_TRUE(trusted.ok()) << trusted.error;
+    EXPECT_EQ(trusted.body, "今天维护。");
+    // The system's certificates do not vouch for a self-signed one: refused, never read.
+    const platform::net::HttpResponse untrusted = get({});
+    EXPECT_FALSE(untrusted.ok());
+    EXPECT_FALSE(untrusted.error.empty());
+}
