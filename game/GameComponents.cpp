@@ -10,6 +10,8 @@
 #include "lobby/LobbyWidgets.h"
 // Lobby match screens
 #include "lobby/LobbyMatchTypes.h"
+// Mail
+#include "lobby/Layer_Mail.h"
 #include "platform/assets/ComponentRegistry.h"
 
 void registerGameComponents() {
@@ -21,5 +23,7 @@ void registerGameComponents() {
     devscenes::RegisterTypes();
     // Lobby match screens
     registerLobbyMatchComponents();
+    // Mail
+    registerMailComponents();
     Layer_ChangeHero::enterTrainer = [](UnitName hero) { Layer_GameMode::EnterTutorial(GameMode::HeroTutor, hero, false, 0, 0); };
 }
