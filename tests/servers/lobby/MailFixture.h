@@ -1,9 +1,8 @@
 #pragma once
-// A lobby server in process on loopback with its own database file, and a way to put mails into a
-// player's box beside it (a second connection to the same file, as an operator's tool would).
-#include "LobbyDatabase.h"
-#include "LobbyServer.h"
-
+// The lobby server started as a process on loopback with its own database file, and a way to put
+// mails into a player's box beside it (a second connection to the same file, as an operator's tool
+// would).
+#include "support/LobbyClient.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -14,17 +13,13 @@
 #include <string>
 
 struct MailServer {
-    explicit MailServer(std::map<std::string, std::string> settings = {}) {
-        std::string error;
-        auto database = LobbyDatabase::Open(folder.path / "lobby.db", error);
-        EXPECT_TRUE(database) << error;
-        LobbyServerOptions options;
-        options.hashWorkers = 1;
-        options.settings = std::move(settings);
-        server = std::make_unique<LobbyServer>(std::move(database), options);
-        EXPECT_TRUE(server->Start(platform::net::Endpoint::loopback(0)));
+    explicit MailServer(const std::map<std::string, std::string>& settings = {}) {
+        std::vector<std::string> options;
+        for (const auto& [key, value] : settings) options.insert(options.end(), {"--set", key + "=" + value});
+        process = std::make_unique<lobbytest::LobbyProcess>(folder.path / "lobby.db", std::move(options));
+        EXPECT_NE(process->port, 0);
     }
-    [[nodiscard]] std::uint16_t port() const { return server->Port(); }
+    [[nodiscard]] std::uint16_t port() const { return process->port; }
 
     // A mail for `uid`, stored as the server keeps it.
     void addMail(int uid, const std::string& title, const std::string& reward, int num, const std::string& dline = "2099-12-31") {
@@ -48,5 +43,5 @@ struct MailServer {
     }
 
     TempFolder folder{"mail-test"};
-    std::unique_ptr<LobbyServer> server;
+    std::unique_ptr<lobbytest::LobbyProcess> process;
 };

@@ -11,7 +11,6 @@
 #include "framework/data/PlayerInfo.h"
 #include "framework/net/ByteStreamBuff.h"
 #include "framework/net/MessageCenter.h"
-#include "framework/net/SocketManager.h"
 #include "lobby/Layer_Mail.h"
 #include "lobby/LobbySceneCamera.h"
 #include "platform/core/Camera.h"
@@ -89,28 +88,27 @@ protected:
     void TearDown() override {
         SetLobbySender({});
         UiTestWithPrefabs::TearDown();
-        sockets.reset();
+        client.reset();
     }
 
-    // Connects to `server` and logs in; the lobby's sends go through the connection.
+    // Connects to `server` and logs in; the lobby's sends go through the connection and its replies
+    // reach the game's dispatcher. (A bare client, not the game's socket manager: the server runs in
+    // this process, and the two keep apart that way.)
     void connect(MailServer& server) {
-        sockets.reset();
-        SocketManager::Options options;
-        options.lobbyHost = "127.0.0.1";
-        options.port = server.port();
-        options.udpBindAddress = "127.0.0.1";
-        options.queue = MessageCenter::Instance()->Queue();
-        sockets = std::make_unique<SocketManager>(options);
-        sockets->Connect();
+        client = std::make_unique<lobbytest::RawClient>(server.port());
+        ASSERT_TRUE(client->connected);
         SetLobbySender([this](int id, const std::vector<std::uint8_t>& body) {
-            sockets->SendMsg(static_cast<eProtocal>(id), std::span<const std::uint8_t>(body));
+            client->send(DataToBytes(static_cast<eProtocal>(id), body));
         });
         uid = 0;
         SendToLobby(static_cast<int>(eProtocal::loginRequest), lobbytest::loginBody("13700000000", "secret1").ToArray());
         ASSERT_TRUE(pump([&] { return uid != 0; }, 1500)) << "no login reply";
     }
     bool pump(const std::function<bool()>& done, int tries = 400) {
-        return pumpUntil(done, [] {
+        return pumpUntil(done, [this] {
+            if (client)
+                while (auto f = client->next(std::chrono::milliseconds(2)))
+                    MessageCenter::Instance()->Queue()->Push(f->_protocallType, f->_data);
             MessageCenter::Instance()->DispatchMessages();
             frame();
         }, tries);
@@ -135,7 +133,7 @@ protected:
     bool redDot() const { return mailButton->transform().find("Reddot")->sceneObject().isActive(); }
 
     LogCapture capture;
-    std::unique_ptr<SocketManager> sockets;
+    std::unique_ptr<lobbytest::RawClient> client;
     SceneObject *camera = nullptr, *mailButton = nullptr, *layer = nullptr;
     int uid = 0, loginCoins = -1;
 };
