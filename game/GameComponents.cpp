@@ -17,6 +17,8 @@
 #include "lobby/Layer_SelectHero.h"
 #include "lobby/Layer_Store.h"
 #include "lobby/RewardPanel.h"
+// Mail
+#include "lobby/Layer_Mail.h"
 #include "platform/assets/ComponentRegistry.h"
 // Start-up and account
 #include "startup/LoginScene.h"
@@ -40,5 +42,7 @@ void registerGameComponents() {
     selecthero::RegisterTypes();
     store::RegisterTypes();
     rewardpanel::RegisterTypes();
+    // Mail
+    registerMailComponents();
     Layer_ChangeHero::enterTrainer = [](UnitName hero) { Layer_GameMode::EnterTutorial(GameMode::HeroTutor, hero, false, 0, 0); };
 }

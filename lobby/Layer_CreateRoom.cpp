@@ -25,9 +25,9 @@ void Layer_CreateRoom::onCreate() {
         {btn_solo_wheel_random, GameMode::Solo_Wheel_Random}, {mode_moba, GameMode::Moba},
         {mode_ball, GameMode::Ball}, {mode_wagon, GameMode::Wagon},
     };
-    for (const auto& [button, mode] : modes)
-        if (Button* b = button.get())
-            b->onClick.addListener([self, button, mode] {
+    for (const auto& entry : modes)
+        if (Button* b = entry.first.get())
+            b->onClick.addListener([self, button = entry.first, mode = entry.second] {
                 if (Layer_CreateRoom* s = self.get()) s->ChooseMode(mode, button);
             });
 }

@@ -16,6 +16,7 @@
 #include "framework/data/SkinManager.h"
 #include "framework/net/MessageCenter.h"
 #include "framework/net/SocketManager.h"
+#include "lobby/Layer_Mail.h"
 #include "lobby/LobbyMatch.h"
 #include "lobby/LobbyScreenCalls.h"
 #include "lobby/LobbyWidgets.h"
@@ -169,6 +170,7 @@ void LobbySceneCamera::onEnable() {
                   Callback_NetMessage_Handle("LobbySceneCamera::Callback_RoomOver", &Callback_RoomOver));
     BattlePlayersInfo::RegisterLobbyHandlers(mc);
     mc.addObsever(eProtocal::buySkin, Callback_NetMessage_Handle("SkinManager::Callback_buySkin", &SkinManager::Callback_buySkin));
+    mc.addObsever(eProtocal::getMail, Callback_NetMessage_Handle("LobbySceneCamera::CallBack_GetMail", &Layer_Mail::CallBack_GetMail));
     if (Hooks().registerHandlers) Hooks().registerHandlers(*this);
 }
 
@@ -186,6 +188,8 @@ void LobbySceneCamera::onDisable() {
 void LobbySceneCamera::onFirstFrame() {
     CreateScreens();
     if (auto* match = getComponent<LobbyMatch>()) match->JoinDriver(*this);
+    if (auto* mail = layer_mail ? layer_mail->getComponent<Layer_Mail>() : nullptr; mail && button_mail)
+        mail->mailButton = &button_mail->sceneObject();
     SocketManager::Instance().isLoginScene = false;  // keep-alive and the disconnect policy from now on
     HideHeroBar();
     ButtonAddListener();

@@ -1,6 +1,7 @@
 // The lobby server's features: each adds its handlers in its own file, and is named here once.
 #include "HeroStore.h"
 #include "LobbyFeatures.h"
+#include "Mail.h"
 #include "MatchState.h"
 #include "MetaGame.h"
 #include "ProfileChain.h"
@@ -11,6 +12,7 @@ void RegisterLobbyFeatures(LobbyFeatures& features, LobbyServices& services) {
     RegisterProfileTasks(features, services);
     meta::RegisterMetaGame(features, services);  // draws, chests, heads, rankings
     herostore::Register(features, services);     // hero and skin choice, item information, store
+    RegisterMail(features, services);            // mail boxes and their attachments
     // Last: the profile requests after login and name creation; it gives way to the features above.
     RegisterProfileChain(features, services);
 }
