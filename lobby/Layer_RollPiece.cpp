@@ -60,8 +60,8 @@ void Layer_RollPiece::onCreate() {
     meta::Wire(btn_choose, self, &Layer_RollPiece::OnClick_Choose);
     meta::Wire(back_root_chooseCount, self, &Layer_RollPiece::OnClick_back_root_chooseCount);
     for (auto [b, d] : {std::pair{&btn_minus_1, -1}, {&btn_minus_5, -5}, {&btn_plus_1, 1}, {&btn_plus_5, 5}})
-        wire(*b, [self, d] {
-            if (Layer_RollPiece* s = self.get()) s->ChangeCount(d);
+        wire(*b, [self, step = d] {
+            if (Layer_RollPiece* s = self.get()) s->ChangeCount(step);
         });
     meta::Wire(btn_submit_choose, self, &Layer_RollPiece::OnClick_submit_choose);
     OnClick_Pool(1);
