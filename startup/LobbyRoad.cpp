@@ -106,16 +106,19 @@ public:
             return Next(Stage::waitRoster, now);
         }
         case Stage::waitRoster: {
-            // The relay's roster, marked before the battle scene makes the heroes: the local seat
-            // becomes a computer seat, so every client of the room runs the same brain for it in its
-            // logic frames (and the replay records it so); a computer seat sends no codes.
+            // The relay's roster, marked before the battle scene makes the heroes: every seat becomes
+            // a computer seat, so every client of the room (each playing this road) runs the same
+            // brains in its logic frames, and the replay records them so; a computer seat sends no
+            // codes.
             BattlePlayersInfo& bpi = *BattlePlayersInfo::Instance();
             if (BattleManager::Find()) return Stop("the battle started before its roster was seen");
-            PlayerHeroInfo* mine = bpi.GetPHIbyUID(PlayerInfo::Instance()->UID);
-            if (!mine) return Wait(inStage, stepWait, "no roster from the relay");
-            if (!mine->isCpu) mine->rank = 1000;
-            mine->isCpu = true;
-            mine->ai_Level = AI_Level::normal;
+            if (!bpi.GetPHIbyUID(PlayerInfo::Instance()->UID)) return Wait(inStage, stepWait, "no roster from the relay");
+            for (auto& [uid, phi] : bpi.dic_UID_PlayerHeroInfo) {
+                if (phi.isCpu) continue;
+                phi.rank = 1000;
+                phi.isCpu = true;
+                phi.ai_Level = AI_Level::normal;
+            }
             Say("roster of " + std::to_string(bpi.dic_UID_PlayerHeroInfo.size()) + " players, the local hero on autoplay");
             return Next(Stage::waitBattle, now);
         }

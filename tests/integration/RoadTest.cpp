@@ -49,6 +49,17 @@ std::vector<std::string> roadLines(const std::string& text) {
     return out;
 }
 
+// The client's road against the servers on these ports, its data in `data`, as a command line that
+// writes everything to `out`.
+std::string roadCommand(const fs::path& data, std::uint16_t webPort, std::uint16_t lobbyPort, const fs::path& out) {
+    // No desktop secret service in tests: the credential store keeps its encrypted file.
+    return "env -u DBUS_SESSION_BUS_ADDRESS " + std::string(CLIENT_BINARY_DIR) +
+           "/bin/client --headless --fixed-step --road --data-dir '" + data.string() + "' --web-host http://127.0.0.1:" +
+           std::to_string(webPort) + " --lobby-port " + std::to_string(lobbyPort) + " >'" + out.string() + "' 2>&1";
+}
+
+std::string readAll(const fs::path& path) { return platform::files::readText(path).value_or(""); }
+
 } // namespace
 
 TEST(RoadTest, LoginLobbySoloBattleResultLobbyLogoutAndTheReplayPlaysTheSameBattle) {
@@ -68,11 +79,8 @@ TEST(RoadTest, LoginLobbySoloBattleResultLobbyLogoutAndTheReplayPlaysTheSameBatt
 
     const fs::path data = folder.path / "client";
     const auto started = std::chrono::steady_clock::now();
-    // No desktop secret service in tests: the credential store keeps its encrypted file.
-    const CommandOutput run = runCommand("env -u DBUS_SESSION_BUS_ADDRESS " + std::string(CLIENT_BINARY_DIR) +
-                                         "/bin/client --headless --fixed-step --road --data-dir '" + data.string() +
-                                         "' --web-host http://127.0.0.1:" + std::to_string(web.port) +
-                                         " --lobby-port " + std::to_string(lobby.port) + " 2>&1");
+    CommandOutput run = runCommand(roadCommand(data, web.port, lobby.port, folder.path / "client.out"));
+    run.text = readAll(folder.path / "client.out");
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (underSanitizer && seconds > 120.0) GTEST_SKIP() << "the road took " << seconds << " s under the sanitizers";
     ASSERT_EQ(run.status, 0) << run.text;
@@ -140,4 +148,43 @@ TEST(RoadTest, LoginLobbySoloBattleResultLobbyLogoutAndTheReplayPlaysTheSameBatt
     const std::size_t common = std::min(played.size(), again.size());
     EXPECT_EQ(std::vector<std::string>(played.begin(), played.begin() + std::ptrdiff_t(common)),
               std::vector<std::string>(again.begin(), again.begin() + std::ptrdiff_t(common)));
+}
+
+TEST(RoadTest, TwoClientsOnTheRoadAreMatchedAgainstEachOtherAndPlayTheSameBattle) {
+    if (underSanitizer) GTEST_SKIP() << "two whole battles side by side: the optimized build's test";
+    TempFolder folder("road-pair");
+    const fs::path secret = folder.path / "channel-secret";
+    std::ofstream(secret) << "road-test-channel-secret-0123456789\n";
+    fs::permissions(secret, fs::perms::owner_read | fs::perms::owner_write);
+    const std::string db = (folder.path / "lobby.db").string();
+    ServerProcess relay("battle-relay", {"--channel-secret-file", secret.string(), "--frame-ms", "5"}, "battle relay on ");
+    ASSERT_NE(relay.port, 0);
+    // A long computer wait: the two searches meet first.
+    ServerProcess lobby("lobby-server", {"--db", db, "--set", "relay.port=" + std::to_string(relay.port), "--set",
+                                         "relay.secret-file=" + secret.string(), "--set", "match.computer-wait-ms=60000"});
+    ServerProcess web("web-host", {"--db", db}, "web host on");
+    ASSERT_NE(lobby.port, 0);
+    ASSERT_NE(web.port, 0);
+
+    const fs::path outA = folder.path / "a.out", outB = folder.path / "b.out";
+    const CommandOutput both = runCommand(roadCommand(folder.path / "a", web.port, lobby.port, outA) + " & " +
+                                          roadCommand(folder.path / "b", web.port, lobby.port, outB) + "; wait");
+    ASSERT_EQ(both.status, 0);
+    const std::string a = readAll(outA), b = readAll(outB);
+    for (const std::string* out : {&a, &b}) {
+        EXPECT_NE(out->find("\nroad: roster of 2 players, the local hero on autoplay\n"), std::string::npos) << *out;
+        EXPECT_NE(out->find("\nroad: login scene\n"), std::string::npos) << *out;
+        EXPECT_EQ(out->find("road: stopped"), std::string::npos) << *out;
+    }
+    const std::vector<std::string> linesA = checksumLines(a), linesB = checksumLines(b);
+    ASSERT_GE(linesA.size(), 5u) << a;
+    EXPECT_EQ(linesA, linesB);
+    // The same end on both.
+    const auto overLine = [](const std::string& out) {
+        for (const std::string& line : roadLines(out))
+            if (line.starts_with("road: battle over")) return line;
+        return std::string();
+    };
+    EXPECT_FALSE(overLine(a).empty()) << a;
+    EXPECT_EQ(overLine(a), overLine(b));
 }
