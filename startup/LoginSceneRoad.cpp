@@ -9,6 +9,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/secrets/CredentialStore.h"
 #include "platform/ui/UiDriver.h"
+#include "startup/LobbyRoad.h"
 #include "startup/LoginScene.h"
 #include "startup/ProfileChain.h"
 #include "startup/VersionCheck.h"
@@ -104,11 +105,19 @@ void Step(Stage& stage) {
 
 } // namespace
 
-void Start(bool quitWhenDone) {
-    platform::Engine::addFrameStartHook([stage = Stage::loginBox, quitWhenDone]() mutable {
+void Start(bool quitWhenDone, bool onToBattle) {
+    platform::Engine::addFrameStartHook([stage = Stage::loginBox, quitWhenDone, onToBattle]() mutable {
         if (stage == Stage::done) return;
+        const bool wasInLobby = stage == Stage::inLobby;
         Step(stage);
-        if (stage == Stage::done && quitWhenDone) platform::Application::quit();
+        if (stage != Stage::done) return;
+        if (onToBattle && wasInLobby) {
+            lobbyroad::Start([quitWhenDone](bool) {
+                if (quitWhenDone) platform::Application::quit();
+            });
+            return;
+        }
+        if (quitWhenDone || onToBattle) platform::Application::quit();
     });
 }
 

@@ -3,7 +3,9 @@
 // with the local account (made on the first run and remembered by the login scene like any other),
 // through the scene's own fields and buttons, then waits in the lobby for the profile chain. Each
 // step is printed as a line. With `quitWhenDone` the client ends once the road has reached the lobby
-// with the profile filled, or has stopped before the login box.
+// with the profile filled, or has stopped before the login box. With `onToBattle` the road goes on
+// from there (lobbyroad: a Solo battle, the result, the lobby, the logout) and the client ends when
+// that is over.
 namespace loginroad {
-void Start(bool quitWhenDone);
+void Start(bool quitWhenDone, bool onToBattle = false);
 }

@@ -49,6 +49,7 @@ struct Options {
     bool fixedStep = false;
     bool autoLogin = false;  // --auto-login: the login scene logs in with a local account by itself
     bool exitInLobby = false;
+    bool road = false;  // --road: the whole road from the login to the logout
 };
 
 // The options; the status to end with when the client does not run.
@@ -80,7 +81,12 @@ std::optional<int> parse(int argc, char** argv, Options& o) {
     app.add_option("--web-ca", web.webCa, "a PEM certificate those requests trust (the local host's self-signed one)");
     app.add_flag("--auto-login", o.autoLogin,
                  "log in with a local account (made on the first run) without clicks; default without a window");
-    app.add_flag("--exit-in-lobby", o.exitInLobby, "end once that login has reached the lobby with the profile filled");
+    auto* exitInLobby =
+        app.add_flag("--exit-in-lobby", o.exitInLobby, "end once that login has reached the lobby with the profile filled");
+    app.add_flag("--road", o.road,
+                 "after that login play on: a Solo battle against the lobby's computer opponent, the local hero on "
+                 "autoplay, the result, the lobby, the logout; then end")
+        ->excludes(exitInLobby)->excludes(battle);
     app.add_flag("--fixed-step", o.fixedStep, "step every frame by 1/60 s as fast as the machine runs, not on the real clock");
     if (const std::optional<int> status = ParseCommandLine(app, argc, argv)) return status;
     if (!*battle) return std::nullopt;
@@ -215,7 +221,8 @@ int main(int argc, char** argv) {
     };
     std::string lastScene;
     platform::Engine::addFrameStartHook([&lastScene] { reportScene(lastScene); });
-    if (!options.battle && (options.autoLogin || unattended)) loginroad::Start(options.exitInLobby);
+    if (!options.battle && (options.autoLogin || options.road || unattended))
+        loginroad::Start(options.exitInLobby || options.road, options.road);
     const std::int64_t ran = options.fixedStep ? runFixedStep(run) : platform::Engine::run(run);
     std::printf("client stopped after %lld frames\n", static_cast<long long>(ran));
     platform::window::close();
