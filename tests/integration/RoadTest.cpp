@@ -27,7 +27,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A battle takes many times longer under the sanitizers; past 120 s it is not worth the suite's time.
+// A whole online battle through three processes takes minutes under the sanitizers: the road is the
+// optimized build's test (its parts run under the sanitizers in their own tests).
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool underSanitizer = true;
 #else
@@ -63,6 +64,7 @@ std::string readAll(const fs::path& path) { return platform::files::readText(pat
 } // namespace
 
 TEST(RoadTest, LoginLobbySoloBattleResultLobbyLogoutAndTheReplayPlaysTheSameBattle) {
+    if (underSanitizer) GTEST_SKIP() << "a whole online battle through three processes: the optimized build's test";
     TempFolder folder("road");
     const fs::path secret = folder.path / "channel-secret";
     std::ofstream(secret) << "road-test-channel-secret-0123456789\n";
@@ -78,11 +80,8 @@ TEST(RoadTest, LoginLobbySoloBattleResultLobbyLogoutAndTheReplayPlaysTheSameBatt
     ASSERT_NE(web.port, 0);
 
     const fs::path data = folder.path / "client";
-    const auto started = std::chrono::steady_clock::now();
     CommandOutput run = runCommand(roadCommand(data, web.port, lobby.port, folder.path / "client.out"));
     run.text = readAll(folder.path / "client.out");
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    if (underSanitizer && seconds > 120.0) GTEST_SKIP() << "the road took " << seconds << " s under the sanitizers";
     ASSERT_EQ(run.status, 0) << run.text;
 
     // The steps in their order.
