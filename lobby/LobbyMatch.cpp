@@ -95,6 +95,9 @@ void LobbyMatch::JoinDriver(LobbySceneCamera& driver) {
     layer_customRoom = driver.layer_customRoom;
     layer_selectHero = driver.layer_selectHero;
     layer_friend = driver.layer_Friend;
+    // The search's timer is this part's: it starts, shows and stops it. The driver's copy of the
+    // same text would be written a second time each frame from a clock this part never restarts.
+    driver.findTime = nullptr;
     // The driver sits on the same camera and goes with it, so the hooks reach it through a handle.
     const platform::Ref<LobbySceneCamera> lobby(&driver);
     const auto with = [lobby](auto step) {

@@ -61,26 +61,39 @@ std::string roadCommand(const fs::path& data, std::uint16_t webPort, std::uint16
 
 std::string readAll(const fs::path& path) { return platform::files::readText(path).value_or(""); }
 
+fs::path writeSecret(const fs::path& file) {
+    std::ofstream(file) << "road-test-channel-secret-0123456789\n";
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    return file;
+}
+
+// The road's three servers on free ports in `folder`: the relay and the lobby joined by their channel
+// secret, the web host on the lobby's database. Computer players fill a search after `computerWaitMs`.
+struct LocalServers {
+    LocalServers(const fs::path& folder, int computerWaitMs)
+        : secret(writeSecret(folder / "channel-secret")), db((folder / "lobby.db").string()),
+          relay("battle-relay", {"--channel-secret-file", secret.string(), "--frame-ms", "5"}, "battle relay on "),
+          lobby("lobby-server", {"--db", db, "--set", "relay.port=" + std::to_string(relay.port), "--set",
+                                 "relay.secret-file=" + secret.string(), "--set",
+                                 "match.computer-wait-ms=" + std::to_string(computerWaitMs)}),
+          web("web-host", {"--db", db}, "web host on") {}
+    fs::path secret;
+    std::string db;
+    ServerProcess relay, lobby, web;
+};
+
 } // namespace
 
 TEST(RoadTest, LoginLobbySoloBattleResultLobbyLogoutAndTheReplayPlaysTheSameBattle) {
     if (underSanitizer) GTEST_SKIP() << "a whole online battle through three processes: the optimized build's test";
     TempFolder folder("road");
-    const fs::path secret = folder.path / "channel-secret";
-    std::ofstream(secret) << "road-test-channel-secret-0123456789\n";
-    fs::permissions(secret, fs::perms::owner_read | fs::perms::owner_write);
-    const std::string db = (folder.path / "lobby.db").string();
-
-    ServerProcess relay("battle-relay", {"--channel-secret-file", secret.string(), "--frame-ms", "5"}, "battle relay on ");
-    ASSERT_NE(relay.port, 0);
-    ServerProcess lobby("lobby-server", {"--db", db, "--set", "relay.port=" + std::to_string(relay.port), "--set",
-                                         "relay.secret-file=" + secret.string(), "--set", "match.computer-wait-ms=300"});
-    ServerProcess web("web-host", {"--db", db}, "web host on");
-    ASSERT_NE(lobby.port, 0);
-    ASSERT_NE(web.port, 0);
+    const LocalServers servers(folder.path, 300);
+    ASSERT_NE(servers.relay.port, 0);
+    ASSERT_NE(servers.lobby.port, 0);
+    ASSERT_NE(servers.web.port, 0);
 
     const fs::path data = folder.path / "client";
-    CommandOutput run = runCommand(roadCommand(data, web.port, lobby.port, folder.path / "client.out"));
+    CommandOutput run = runCommand(roadCommand(data, servers.web.port, servers.lobby.port, folder.path / "client.out"));
     run.text = readAll(folder.path / "client.out");
     ASSERT_EQ(run.status, 0) << run.text;
 
@@ -152,22 +165,15 @@ TEST(RoadTest, LoginLobbySoloBattleResultLobbyLogoutAndTheReplayPlaysTheSameBatt
 TEST(RoadTest, TwoClientsOnTheRoadAreMatchedAgainstEachOtherAndPlayTheSameBattle) {
     if (underSanitizer) GTEST_SKIP() << "two whole battles side by side: the optimized build's test";
     TempFolder folder("road-pair");
-    const fs::path secret = folder.path / "channel-secret";
-    std::ofstream(secret) << "road-test-channel-secret-0123456789\n";
-    fs::permissions(secret, fs::perms::owner_read | fs::perms::owner_write);
-    const std::string db = (folder.path / "lobby.db").string();
-    ServerProcess relay("battle-relay", {"--channel-secret-file", secret.string(), "--frame-ms", "5"}, "battle relay on ");
-    ASSERT_NE(relay.port, 0);
     // A long computer wait: the two searches meet first.
-    ServerProcess lobby("lobby-server", {"--db", db, "--set", "relay.port=" + std::to_string(relay.port), "--set",
-                                         "relay.secret-file=" + secret.string(), "--set", "match.computer-wait-ms=60000"});
-    ServerProcess web("web-host", {"--db", db}, "web host on");
-    ASSERT_NE(lobby.port, 0);
-    ASSERT_NE(web.port, 0);
+    const LocalServers servers(folder.path, 60000);
+    ASSERT_NE(servers.relay.port, 0);
+    ASSERT_NE(servers.lobby.port, 0);
+    ASSERT_NE(servers.web.port, 0);
 
     const fs::path outA = folder.path / "a.out", outB = folder.path / "b.out";
-    const CommandOutput both = runCommand(roadCommand(folder.path / "a", web.port, lobby.port, outA) + " & " +
-                                          roadCommand(folder.path / "b", web.port, lobby.port, outB) + "; wait");
+    const CommandOutput both = runCommand(roadCommand(folder.path / "a", servers.web.port, servers.lobby.port, outA) + " & " +
+                                          roadCommand(folder.path / "b", servers.web.port, servers.lobby.port, outB) + "; wait");
     ASSERT_EQ(both.status, 0);
     const std::string a = readAll(outA), b = readAll(outB);
     for (const std::string* out : {&a, &b}) {
