@@ -34,7 +34,14 @@ headless::Options builtOptions() {
 struct Case {
     std::string args;
     std::size_t players;
+    bool wholeLaneBattle = false;  // minutes under the sanitizers: the optimized builds play it
 };
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool underAddressSanitizer = true;
+#else
+constexpr bool underAddressSanitizer = false;
+#endif
 
 const Case cases[] = {
     {"--mode Solo --heroes SwordMaster,Spear --seed 99 --computers all --frames 1500", 2},
@@ -44,7 +51,7 @@ const Case cases[] = {
     // A whole lane battle of ten computer heroes: its rules end it before the frame cap.
     {"--mode Moba --heroes SwordMaster,Spear,Hunter,Boxer,Monk,Hulk,Tachi,Viking,Fencer,Captain --seed 5 "
      "--computers all --frames 25000",
-     10},
+     10, true},
     {"--mode PVE_2 --heroes Captain,Sickle,Tachi --seed 5 --computers all --frames 3000", 3},
 };
 
@@ -52,6 +59,7 @@ TEST(ComputerBattle, RecordedAndReplayedPrintTheSameLines) {
     TempFolder tmp("computers");
     int i = 0;
     for (const Case& c : cases) {
+        if (c.wholeLaneBattle && underAddressSanitizer) continue;
         const fs::path file = tmp.path / ("battle" + std::to_string(i++) + ".rpy");
         const CommandOutput recorded = runCommand(runner.string() + " " + c.args + " --record " + file.string() + " 2>/dev/null");
         const CommandOutput played = runCommand(runner.string() + " --replay " + file.string() + " 2>/dev/null");

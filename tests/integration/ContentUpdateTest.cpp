@@ -112,9 +112,11 @@ protected:
     template <class Until>
     bool Pump(ContentUpdate& update, Until until) {
         for (int frame = 0; frame < 4000; ++frame) {
-            http->poll();
+            // The counter is read before the poll: a local download can end within one poll, and
+            // reading after it would skip the step that was showing while it ran.
             update.Update();
             counters.insert(update.update_speed.substr(0, update.update_speed.find(' ', 4)));
+            http->poll();
             if (until()) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
