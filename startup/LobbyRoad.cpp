@@ -3,8 +3,11 @@
 #include "battle/BattleManager.h"
 #include "battle/BattlePlayersInfo.h"
 #include "battle/HeadlessBattle.h"
+#include "battle_ui/ControllerInput.h"
 #include "battle_ui/result/Layer_GameResult.h"
 #include "framework/data/PlayerInfo.h"
+#include "lobby/Layer_PlayerInfo.h"
+#include "lobby/Layer_Task.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Scene.h"
@@ -37,6 +40,13 @@ constexpr const char* twoBoxCancel = "Canvas/MessageBoxTwoButton/bg/cancel";
 constexpr const char* createName = "Canvas/Screens/Layer_CreateName";
 constexpr const char* nameField = "Canvas/Screens/Layer_CreateName/bg/inputName";
 constexpr const char* nameSubmit = "Canvas/Screens/Layer_CreateName/bg/submit";
+constexpr const char* profileButton = "Canvas/LeftButtons/Button_PlayerInfo";
+constexpr const char* profileScreen = "Canvas/Screens/Layer_PlayerInfo";
+constexpr const char* profileReplayTab = "Canvas/Screens/Layer_PlayerInfo/bg/replay";
+constexpr const char* profileBattleTab = "Canvas/Screens/Layer_PlayerInfo/bg/battle";
+constexpr const char* statistics = "Canvas/Screens/Layer_PlayerInfo/bg/layer_battleInfo";
+constexpr const char* taskButton = "Canvas/RightButtons/Button_Task";
+constexpr const char* taskScreen = "Canvas/Screens/Layer_Task";
 
 // How long each wait may last, in seconds of real time, before the road gives up.
 constexpr float matchWait = 60.0f;
@@ -45,8 +55,13 @@ constexpr float stepWait = 20.0f;
 // The result screen's views are each given this long before their button is pressed, so that the
 // count-ups have shown the values.
 constexpr float resultViewTime = 1.5f;
+// The profile screen asks the server for the statistics when it opens; its answer is given this long.
+constexpr float statisticsWait = 1.0f;
 
-enum class Stage { settle, chooseMode, pressStart, waitMatch, waitRoster, waitBattle, battle, result, backInLobby, logout, waitLogin, done };
+enum class Stage {
+    settle, lookBefore, chooseMode, pressStart, waitMatch, waitRoster, waitBattle, battle, result, backInLobby,
+    lookAfter, logout, waitLogin, done
+};
 
 void Say(const std::string& line) {
     std::printf("road: %s\n", line.c_str());
@@ -70,9 +85,33 @@ const char* WinnerName(headless::Winner w) {
     return "none";
 }
 
+// The profile's statistics and the day's tasks as their screens show them.
+std::string ProfileLine() {
+    platform::SceneObject* o = UiDriver::find(statistics);
+    const Layer_BattleInfo* info = o ? o->getComponent<Layer_BattleInfo>() : nullptr;
+    if (!info) return "no statistics page";
+    return "battles " + TextOf(info->all) + " win percent " + TextOf(info->winpercent) + " rank " + TextOf(info->rank);
+}
+
+std::string TasksLine() {
+    platform::SceneObject* o = UiDriver::find(taskScreen);
+    const Layer_Task* tasks = o ? o->getComponent<Layer_Task>() : nullptr;
+    platform::SceneObject* rows = tasks ? tasks->content.get() : nullptr;
+    if (!rows) return "no task list";
+    std::string line;
+    for (std::size_t i = 0; i < rows->transform().childCount(); ++i) {
+        const platform::Transform* row = rows->transform().child(i);
+        const Bar_TaskItem* bar = row ? row->sceneObject().getComponent<Bar_TaskItem>() : nullptr;
+        if (!bar) continue;
+        if (!line.empty()) line += "; ";
+        line += TextOf(bar->info) + " " + TextOf(bar->proccess);
+    }
+    return line.empty() ? "none" : line;
+}
+
 class Road {
 public:
-    explicit Road(std::function<void(bool)> finished) : done(std::move(finished)) {}
+    Road(Options given, std::function<void(bool)> finished) : options(std::move(given)), done(std::move(finished)) {}
 
     // One frame of the road; false once it is over.
     bool Step() {
@@ -84,11 +123,17 @@ public:
         switch (stage) {
         case Stage::settle:
             return Settle(now, inStage);
+        case Stage::lookBefore:
+            return Look(now, inStage, Stage::chooseMode);
         case Stage::chooseMode:
             if (inStage < 0.5f) return true;  // the lobby's first frames make its screens
             if (!UiDriver::isActive(soloButton)) {
+                // The screen opens on the tab of the last search: the player-versus-player tab is pressed.
+                if (UiDriver::isActive(pvpTab)) {
+                    (void)UiDriver::click(pvpTab);
+                    return Wait(inStage, stepWait, "no Solo button");
+                }
                 if (!UiDriver::isActive(modeButton) || !UiDriver::click(modeButton)) return Wait(inStage, stepWait, "no game-mode button");
-                if (UiDriver::isActive(pvpTab)) (void)UiDriver::click(pvpTab);
                 return true;
             }
             if (!UiDriver::click(soloButton)) return Stop("the Solo button cannot be pressed");
@@ -113,13 +158,21 @@ public:
             BattlePlayersInfo& bpi = *BattlePlayersInfo::Instance();
             if (BattleManager::Find()) return Stop("the battle started before its roster was seen");
             if (!bpi.GetPHIbyUID(PlayerInfo::Instance()->UID)) return Wait(inStage, stepWait, "no roster from the relay");
+            const std::string roster = "roster of " + std::to_string(bpi.dic_UID_PlayerHeroInfo.size()) +
+                                       " players, the local hero " +
+                                       std::string(enumName(bpi.GetPHIbyUID(PlayerInfo::Instance()->UID)->HeroName));
+            if (options.inputs) {
+                // Scripted: the seats stay as the relay gave them; the local one takes the file's codes.
+                Say(roster + " on scripted inputs");
+                return Next(Stage::waitBattle, now);
+            }
             for (auto& [uid, phi] : bpi.dic_UID_PlayerHeroInfo) {
                 if (phi.isCpu) continue;
                 phi.rank = 1000;
                 phi.isCpu = true;
                 phi.ai_Level = AI_Level::normal;
             }
-            Say("roster of " + std::to_string(bpi.dic_UID_PlayerHeroInfo.size()) + " players, the local hero on autoplay");
+            Say(roster + " on autoplay");
             return Next(Stage::waitBattle, now);
         }
         case Stage::waitBattle: {
@@ -136,7 +189,10 @@ public:
         case Stage::battle: {
             BattleManager* bm = battle.get();
             if (!bm) return Stop("the battle ended without its game over");
-            if (!bm->isGameOver) return Wait(inStage, battleWait, "the battle did not end");
+            if (!bm->isGameOver) {
+                SendScripted(*bm);
+                return Wait(inStage, battleWait, "the battle did not end");
+            }
             if (bm->GameOverSlowFrameCount > 0) return true;
             std::printf("%s\n", headless::ChecksumLine("final frame ", bm->frameNum, bm->CheckSum()).c_str());
             const headless::Outcome o = headless::OutcomeOf(*bm);
@@ -150,7 +206,9 @@ public:
             if (SceneName() != "LobbyScene") return Wait(inStage, stepWait, "the lobby did not come back");
             if (inStage < 1.0f) return true;
             Say("back in the lobby");
-            return Next(Stage::logout, now);
+            return Next(Stage::lookAfter, now);
+        case Stage::lookAfter:
+            return Look(now, inStage, Stage::logout);
         case Stage::logout:
             if (UiDriver::isActive(confirmButton)) {
                 if (!UiDriver::click(confirmButton)) return Stop("the logout cannot be confirmed");
@@ -202,7 +260,59 @@ private:
             lastPress = now;
             return true;
         }
-        return Next(Stage::chooseMode, now);
+        return Next(Stage::lookBefore, now);
+    }
+
+    // The profile's statistics page (opened, its answer awaited, then its tab shown again so that it
+    // shows the answer) and the task list, each closed once read.
+    bool Look(float now, float inStage, Stage then) {
+        if (now - lastPress < 0.3f) return true;
+        const auto press = [&](const char* path) {
+            if (!UiDriver::click(path)) return Stop(std::string("cannot press ") + path);
+            lastPress = now;
+            ++lookStep;
+            return true;
+        };
+        switch (lookStep) {
+        case 0:
+            if (!UiDriver::isActive(profileButton)) return Wait(inStage, stepWait, "no profile button");
+            return press(profileButton);
+        case 1:
+            if (now - lastPress < statisticsWait) return true;
+            return press(profileReplayTab);
+        case 2:
+            return press(profileBattleTab);
+        case 3:
+            Say("profile: " + ProfileLine());
+            if (platform::SceneObject* screen = UiDriver::find(profileScreen)) screen->setActive(false);
+            ++lookStep;
+            return true;
+        case 4:
+            if (!UiDriver::isActive(taskButton)) return Wait(inStage, stepWait, "no task button");
+            return press(taskButton);
+        default:
+            Say("tasks: " + TasksLine());
+            if (platform::SceneObject* screen = UiDriver::find(taskScreen)) screen->setActive(false);
+            lookStep = 0;
+            return Next(then, now);
+        }
+    }
+
+    // The scripted code of each new input frame, written into the controls' slots as the widgets
+    // write them; the controls send it this frame.
+    void SendScripted(BattleManager& bm) {
+        if (!options.inputs || bm.frameNum == lastInputFrame) return;
+        lastInputFrame = bm.frameNum;
+        if (bm.frameNum < 0 || static_cast<std::size_t>(bm.frameNum) >= options.inputs->size()) return;
+        auto* controls = bm.getComponent<ControllerInput>();
+        if (!controls) return;
+        const int code = (*options.inputs)[static_cast<std::size_t>(bm.frameNum)];
+        if (code == inputcode::releaseCode) {
+            controls->slots.releaseJoy = true;
+            return;
+        }
+        controls->slots.FrontCode = inputcode::argumentOf(code);
+        controls->slots.BackCode = inputcode::commandOf(code);
     }
 
     // The result screen, passed through its buttons as a player would, each view shown a while;
@@ -258,9 +368,12 @@ private:
         return false;
     }
 
+    const Options options;
     const std::chrono::steady_clock::time_point begun = std::chrono::steady_clock::now();
     Stage stage = Stage::settle;
     int nameTries = 0;
+    int lookStep = 0;
+    int lastInputFrame = -1;
     float stageStart = -1.0f;
     float lastPress = -100.0f;
     bool shownResult = false;
@@ -270,8 +383,8 @@ private:
 
 } // namespace
 
-void Start(std::function<void(bool reachedEnd)> done) {
-    auto road = std::make_shared<Road>(std::move(done));
+void Start(Options options, std::function<void(bool reachedEnd)> done) {
+    auto road = std::make_shared<Road>(std::move(options), std::move(done));
     platform::Engine::addFrameStartHook([road, running = true]() mutable {
         if (running) running = road->Step();
     });

@@ -105,14 +105,14 @@ void Step(Stage& stage) {
 
 } // namespace
 
-void Start(bool quitWhenDone, bool onToBattle) {
-    platform::Engine::addFrameStartHook([stage = Stage::loginBox, quitWhenDone, onToBattle]() mutable {
+void Start(bool quitWhenDone, bool onToBattle, lobbyroad::Options road) {
+    platform::Engine::addFrameStartHook([stage = Stage::loginBox, quitWhenDone, onToBattle, road]() mutable {
         if (stage == Stage::done) return;
         const bool wasInLobby = stage == Stage::inLobby;
         Step(stage);
         if (stage != Stage::done) return;
         if (onToBattle && wasInLobby) {
-            lobbyroad::Start([quitWhenDone](bool) {
+            lobbyroad::Start(road, [quitWhenDone](bool) {
                 if (quitWhenDone) platform::Application::quit();
             });
             return;

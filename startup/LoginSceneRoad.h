@@ -5,7 +5,9 @@
 // step is printed as a line. With `quitWhenDone` the client ends once the road has reached the lobby
 // with the profile filled, or has stopped before the login box. With `onToBattle` the road goes on
 // from there (lobbyroad: a Solo battle, the result, the lobby, the logout) and the client ends when
-// that is over.
+// that is over (`road` says how the local hero is steered there).
+#include "startup/LobbyRoad.h"
+
 namespace loginroad {
-void Start(bool quitWhenDone, bool onToBattle = false);
+void Start(bool quitWhenDone, bool onToBattle = false, lobbyroad::Options road = {});
 }

@@ -146,11 +146,9 @@ void CallBack_taskInfo(const Bytes& msg) {
             if (const auto d = Digit(locks, i, "hero locks")) bpi.hero_locks[i] = *d;
         r.taskDate = date;
         r.taskProgress = progress;
-        tasks.Challenge1 = challenges[0];
-        tasks.Challenge2 = challenges[1];
-        tasks.Challenge3 = challenges[2];
-        tasks.Challenge4 = challenges[3];
-        tasks.Challenge5 = challenges[4];
+        // The day's four tasks are drawn from the date; the list and the battle's task update read them.
+        tasks.SetDateInitTask(date, progress[0], progress[1], progress[2], progress[3]);
+        tasks.SetChallenge(challenges[0], challenges[1], challenges[2], challenges[3], challenges[4]);
     } catch (const CodecError& e) {
         platform::log(std::string("task list not read: ") + e.what());
         return;
@@ -256,22 +254,11 @@ void CallBack_updateTaskProccess(const Bytes& msg) {
         platform::log(std::string("task progress not read: ") + e.what());
         return;
     }
-    TaskManager& tasks = *TaskManager::Instance();
     ProfileChainRecords& r = ProfileChainRecords::Current();
-    constexpr std::array<TaskType, 4> order{TaskType::winGameMode, TaskType::playHero, TaskType::oneGame, TaskType::total};
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        r.taskProgress[i] = v[i];
-        if (auto it = tasks.tasks.find(order[i]); it != tasks.tasks.end()) it->second.proccess = v[i];
-    }
-    std::array<std::int32_t*, 5> stored{&tasks.Challenge1, &tasks.Challenge2, &tasks.Challenge3, &tasks.Challenge4, &tasks.Challenge5};
-    constexpr std::array<int, 5> reward{100, 100, 150, 150, 200};
-    for (std::size_t k = 0; k < stored.size(); ++k) {
-        const int value = v[4 + k];
-        if (value > 0 && *stored[k] == 0) {
-            *stored[k] = value;
-            PlayerInfo::Instance()->coin += reward[k];
-        }
-    }
+    for (std::size_t i = 0; i < r.taskProgress.size(); ++i) r.taskProgress[i] = v[i];
+    // The tasks take the server's progress through their own rule (a task held complete stays so,
+    // completions are counted for the result screen) and newly won challenges pay their coins.
+    TaskManager::Instance()->ReadTaskProgress(msg);
 }
 
 void CallBack_teamInfo(const Bytes& msg) {

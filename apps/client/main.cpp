@@ -25,6 +25,7 @@
 #include "platform/ui/UiDriver.h"
 #include "platform/window/Window.h"
 #include "startup/LoginScene.h"
+#include "startup/LobbyRoad.h"
 #include "startup/LoginSceneRoad.h"
 #include "startup/VersionCheck.h"
 
@@ -50,6 +51,7 @@ struct Options {
     bool autoLogin = false;  // --auto-login: the login scene logs in with a local account by itself
     bool exitInLobby = false;
     bool road = false;  // --road: the whole road from the login to the logout
+    lobbyroad::Options roadOptions;
 };
 
 // The options; the status to end with when the client does not run.
@@ -83,12 +85,25 @@ std::optional<int> parse(int argc, char** argv, Options& o) {
                  "log in with a local account (made on the first run) without clicks; default without a window");
     auto* exitInLobby =
         app.add_flag("--exit-in-lobby", o.exitInLobby, "end once that login has reached the lobby with the profile filled");
-    app.add_flag("--road", o.road,
-                 "after that login play on: a Solo battle against the lobby's computer opponent, the local hero on "
-                 "autoplay, the result, the lobby, the logout; then end")
-        ->excludes(exitInLobby)->excludes(battle);
+    auto* road = app.add_flag("--road", o.road,
+                              "after that login play on: a Solo battle against the lobby's computer opponent, the local "
+                              "hero on autoplay, the result, the lobby, the logout; then end")
+                     ->excludes(exitInLobby)->excludes(battle);
+    std::string inputFile;
+    app.add_option("--inputs", inputFile,
+                   "on the road, steer the local hero by this file of input codes (one a line, by input frame, as the "
+                   "battle runner reads them) in place of the autoplay")
+        ->needs(road);
     app.add_flag("--fixed-step", o.fixedStep, "step every frame by 1/60 s as fast as the machine runs, not on the real clock");
     if (const std::optional<int> status = ParseCommandLine(app, argc, argv)) return status;
+    if (!inputFile.empty()) {
+        auto read = headless::ReadInputFile(inputFile);
+        if (const std::string* error = std::get_if<std::string>(&read)) {
+            std::fprintf(stderr, "--inputs: %s\n", error->c_str());
+            return commandLineErrorStatus;
+        }
+        o.roadOptions.inputs = std::get<std::vector<int>>(std::move(read));
+    }
     if (!*battle) return std::nullopt;
     offlinebattle::Options b;
     b.mode = *enumFromName<GameMode>(mode);
@@ -222,7 +237,7 @@ int main(int argc, char** argv) {
     std::string lastScene;
     platform::Engine::addFrameStartHook([&lastScene] { reportScene(lastScene); });
     if (!options.battle && (options.autoLogin || options.road || unattended))
-        loginroad::Start(options.exitInLobby || options.road, options.road);
+        loginroad::Start(options.exitInLobby || options.road, options.road, options.roadOptions);
     const std::int64_t ran = options.fixedStep ? runFixedStep(run) : platform::Engine::run(run);
     std::printf("client stopped after %lld frames\n", static_cast<long long>(ran));
     platform::window::close();

@@ -1,6 +1,7 @@
 // Matchmaking (findGame 10010 to cancelFindGameSuccessful 10016, returnPlayingGame 10002), the
 // relay's rooms and the end of an online battle (gameOver 10013, gameSynError 10067).
 #include "MatchState.h"
+#include "ProfileTasks.h"
 #include "RequestReader.h"
 
 #include "framework/net/ByteStreamBuff.h"
@@ -301,6 +302,25 @@ public:
         return out;
     }
 
+    // A player's own figures, from the report it sent of itself (a computer seat sends none).
+    static BattleRecord OwnRecord(const channel::RoomResult& r, std::int32_t uid, MatchOutcome outcome) {
+        BattleRecord record;
+        record.outcome = static_cast<std::int32_t>(outcome);
+        for (const auto& report : r.reports) {
+            if (report.reporter != uid) continue;
+            for (const auto& o : report.outcomes)
+                if (o.uid == uid) {
+                    record.kill = o.kill;
+                    record.assi = o.assi;
+                    record.combo = o.combo;
+                    record.dps = o.dps;
+                    record.post = o.post;
+                    record.guard = o.guard;
+                }
+        }
+        return record;
+    }
+
     void Finish(const MatchState::Match& m, const channel::RoomResult& r) {
         if (m.voided) return log("room " + std::to_string(m.key) + " over; its result does not count (checksums differed)");
         if (r.reports.empty()) return log("room " + std::to_string(m.key) + " over without a result");
@@ -330,6 +350,11 @@ public:
             const std::int32_t row[] = {m.key, uid, std::int32_t(m.mode), std::int32_t(outcome)};
             for (int i = 0; i < 4; ++i) sqlite3_bind_int(record.get(), i + 1, row[i]);
             if (sqlite3_step(update.get()) != SQLITE_DONE || sqlite3_step(record.get()) != SQLITE_DONE) {
+                ok = false;
+                break;
+            }
+            // The career statistics the profile shows count the battle too.
+            if (!RecordBattle(state.services.Database(), uid, OwnRecord(r, uid, outcome), error)) {
                 ok = false;
                 break;
             }

@@ -221,7 +221,8 @@ void BattleRelay::Impl::OnAccepted(Room& room, Player& p, const ClientReliable& 
         if (room.state == RoomState::filling) return;
         p.resultIn = true;
         p.outcomes.clear();
-        for (const ResultEntry& e : result->entries) p.outcomes.push_back({e.UID, e.outcome});
+        for (const ResultEntry& e : result->entries)
+            p.outcomes.push_back({e.UID, e.outcome, e.kill, e.assi, e.combo, e.dps, e.post, e.guard});
         Log("result from uid " + std::to_string(p.uid) + " in room " + std::to_string(room.key) + ": " +
             std::to_string(result->entries.size()) + " entries, " + std::to_string(result->gameTime) + " s");
         MaybeEndResults(room, now);

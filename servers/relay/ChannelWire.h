@@ -123,6 +123,8 @@ struct RoomResult {
     struct Outcome {
         std::int32_t uid = 0;
         std::int32_t outcome = 0;
+        // The player's figures as the report gives them, for the career statistics.
+        std::int32_t kill = 0, assi = 0, combo = 0, dps = 0, post = 0, guard = 0;
     };
     struct Report {
         std::int32_t reporter = 0;
@@ -137,7 +139,8 @@ inline Bytes Encode(const RoomResult& result) {
     w.Int(result.key).Int(std::int32_t(result.reports.size()));
     for (const auto& report : result.reports) {
         w.Int(report.reporter).Int(std::int32_t(report.outcomes.size()));
-        for (const auto& o : report.outcomes) w.Int(o.uid).Int(o.outcome);
+        for (const auto& o : report.outcomes)
+            w.Int(o.uid).Int(o.outcome).Int(o.kill).Int(o.assi).Int(o.combo).Int(o.dps).Int(o.post).Int(o.guard);
     }
     return w.Frame(Id::result);
 }
@@ -154,6 +157,7 @@ inline RoomResult DecodeRoomResult(std::span<const std::uint8_t> body) {
             RoomResult::Outcome o;
             o.uid = r.Int();
             o.outcome = r.Int();
+            for (std::int32_t* v : {&o.kill, &o.assi, &o.combo, &o.dps, &o.post, &o.guard}) *v = r.Int();
             report.outcomes.push_back(o);
         }
         result.reports.push_back(std::move(report));

@@ -104,6 +104,23 @@ TEST_F(ProfileChainTest, AdventureArraysTakeWhatTheyHoldAndIgnoreTheRest) {
     EXPECT_EQ(PlayerInfo::Instance()->piece_roll_count, 7);
 }
 
+TEST_F(ProfileChainTest, TheTaskListDrawsTheDaysTasksAndTheServersProgressMovesThem) {
+    ByteStreamBuff list;
+    for (std::int32_t v : {20270105, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0}) list.Write_Int(v);
+    list.Write_UTF8String("000000000000000");
+    profilechain::CallBack_taskInfo(list.ToArray());
+    TaskManager& tasks = *TaskManager::Instance();
+    ASSERT_EQ(tasks.tasks.size(), 4u) << "the reply draws the day's four tasks";
+    EXPECT_EQ(tasks.tasks.at(TaskType::total).proccess, 5);
+
+    // The server's progress after a battle: the hero task completed (counted for the result
+    // screen), the total moved.
+    profilechain::CallBack_updateTaskProccess(ints({0, Task::complete, 0, 7, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(tasks.tasks.at(TaskType::playHero).proccess, Task::complete);
+    EXPECT_EQ(tasks.tasks.at(TaskType::total).proccess, 7);
+    EXPECT_EQ(tasks.completeCountFromServer, 1);
+}
+
 TEST_F(ProfileChainTest, ChallengeRewardsComeOnceAndTeamAndRoomCountsAreBounded) {
     PlayerInfo& p = *PlayerInfo::Instance();
     p.coin = 0;

@@ -33,7 +33,15 @@ const StageCase stages[] = {
     {"--mode Adventure --heroes Boxer,Assassin,Alita --seed 2", 3, 20 * 125 + 1},
 };
 
+// The address sanitizer's build: whole stages take minutes there; the optimized builds play them.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool underAddressSanitizer = true;
+#else
+constexpr bool underAddressSanitizer = false;
+#endif
+
 TEST(StageBattle, ComputerPlayersReachTheStagesEndAndTheReplayPrintsTheSameLines) {
+    if (underAddressSanitizer) GTEST_SKIP() << "whole stages: the optimized build's test";
     TempFolder tmp("stages");
     int i = 0;
     for (const StageCase& c : stages) {
@@ -62,6 +70,7 @@ TEST(StageBattle, ComputerPlayersReachTheStagesEndAndTheReplayPrintsTheSameLines
 // Two PvE stages stepped side by side in one process, each in its own world: the shops' tables and
 // draws of one never reach the other, and both end as the same stage run alone.
 TEST(StageBattle, TwoStagesSideBySideStepAlike) {
+    if (underAddressSanitizer) GTEST_SKIP() << "two whole stages: the optimized build's test";
     const platform::LogCapture quiet(true);
     headless::Options o;
     o.streamingAssets = fs::path(CLIENT_BINARY_DIR) / "StreamingAssets";

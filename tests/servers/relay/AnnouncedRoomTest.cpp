@@ -109,11 +109,14 @@ TEST(AnnouncedRoom, ARoomNobodyJoinsEndsWithAnEmptyReport) {
 }
 
 TEST(AnnouncedRoom, ChannelCodecRefusesCutAndOutOfRangeBodies) {
-    const channel::RoomResult result{.key = 5, .reports = {{.reporter = 1, .outcomes = {{1, 1}, {2, 0}}}}};
+    const channel::RoomResult result{.key = 5, .reports = {{.reporter = 1, .outcomes = {{1, 1, 3, 4, 5, 6, 7, 8}, {2, 0}}}}};
     const Bytes frame = channel::Encode(result);
     const std::span<const std::uint8_t> body(frame.begin() + Constants::HEAD_LEN, frame.end());
     const channel::RoomResult back = channel::DecodeRoomResult(body);
     EXPECT_EQ(back.reports.at(0).outcomes.at(1).uid, 2);
+    const channel::RoomResult::Outcome& own = back.reports.at(0).outcomes.at(0);
+    EXPECT_EQ((std::vector<int>{own.kill, own.assi, own.combo, own.dps, own.post, own.guard}),
+              (std::vector<int>{3, 4, 5, 6, 7, 8}));
     for (std::size_t cut = 0; cut < body.size(); ++cut)
         EXPECT_THROW((void)channel::DecodeRoomResult(body.first(cut)), channel::ChannelError) << cut;
     for (const Bytes& bad : {channel::Writer().Int(1).Int(17).Frame(channel::Id::announce),
