@@ -347,6 +347,7 @@ std::vector<Offer> ReadOffers(std::string_view text) {
 
 HeroChoice LoadHeroChoice(sqlite3* db, std::int32_t uid) {
     const Statement s = prepare(db, "SELECT hero, skin, color FROM hero_choice WHERE uid = ?");
+    if (!s) return {};
     bind(s, {uid});
     if (sqlite3_step(s.get()) != SQLITE_ROW) return {};
     return {sqlite3_column_int(s.get(), 0), sqlite3_column_int(s.get(), 1), sqlite3_column_int(s.get(), 2)};

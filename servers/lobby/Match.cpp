@@ -1,5 +1,6 @@
 // Matchmaking (findGame 10010 to cancelFindGameSuccessful 10016, returnPlayingGame 10002), the
 // relay's rooms and the end of an online battle (gameOver 10013, gameSynError 10067).
+#include "HeroStore.h"
 #include "MatchState.h"
 #include "ProfileTasks.h"
 #include "RequestReader.h"
@@ -76,7 +77,8 @@ void MatchState::WriteMember(ByteStreamBuff& body, std::int32_t uid, bool ready)
     std::string error;
     const std::optional<Profile> p = services.Database().LoadProfile(uid, error);
     body.Write_UTF8String(p ? p->name : "");
-    for (std::int32_t v : {0, 0, 0}) body.Write_Int(v);
+    const herostore::HeroChoice choice = herostore::LoadHeroChoice(services.Database().Handle(), uid);
+    for (std::int32_t v : {choice.hero, choice.skin, choice.color}) body.Write_Int(v);
     body.Write_Int(ready ? 3 : 1);  // ClientState_Ready, ClientState_idle
 }
 

@@ -42,10 +42,12 @@ struct UdpPlayer {
             if (r.from == relay) client.Receive(std::span(datagram.data(), r.count));
         client.Tick(Clock::now());
     }
-    // The battle's result as the client sends it: the outcome it gives each player.
+    // The battle's result as the client sends it: the outcome it gives each player, 5 kills to its
+    // own player and 9 to each other.
     void Result(const std::vector<std::pair<std::int32_t, std::int32_t>>& outcomes) {
         BattleMessages::ResultFields r{.scoreSum = 10, .gameTime = 3, .NoAIPlayersCount = std::int32_t(outcomes.size())};
-        for (const auto& [uid, outcome] : outcomes) r.entries.push_back({.UID = uid, .outcome = outcome});
+        for (const auto& [uid, outcome] : outcomes)
+            r.entries.push_back({.UID = uid, .outcome = outcome, .kill = uid == client.uid ? 5 : 9});
         const BattleMessages::ClientReliable m{{client.roomKey, client.uid}, client.sendNumber,
                                                std::int32_t(RUDP_Protocal::battleEnd_gameResult), r};
         const Bytes frame = DataToBytes(eProtocal::battleRUDP, BattleMessages::EncodeClientReliable(m));
@@ -201,6 +203,21 @@ TEST_F(LobbyMatch, TwoPlayersFindASoloMatchPlayItThroughTheRelayAndGetTheirProgr
     EXPECT_FALSE(Got(a, eProtocal::gameSynError));
     EXPECT_TRUE(a.udp->client.roomOvers > 0);
 
+    // The career statistics count the battle, with each player's figures from its own report:
+    // rank, win, lose, draw, kill.
+    for (const auto& [uid, expected] : {std::pair{a.uid, std::vector<std::int32_t>{20, 1, 0, 0, 5}},
+                                        std::pair{b.uid, std::vector<std::int32_t>{0, 0, 1, 0, 5}}}) {
+        ByteStreamBuff ask;
+        ask.Write_Int(uid);
+        a.lobby.send(DataToBytes(eProtocal::refreshPlayerInfo, ask.ToArray()));
+        ASSERT_TRUE(PumpUntil([&] { return Got(a, eProtocal::refreshPlayerInfo) != nullptr; }));
+        ByteStreamBuff info(Got(a, eProtocal::refreshPlayerInfo)->_data);
+        std::vector<std::int32_t> got;
+        for (int i = 0; i < 5; ++i) got.push_back(info.Read_Int());
+        EXPECT_EQ(got, expected) << uid;
+        a.frames.clear();
+    }
+
     // Stored: a new login reads them back (coin, rank, passlv, passExp of the profile).
     RawClient again(lobby->port);
     again.login("13811110001", "pw-13811110001");
@@ -276,15 +293,19 @@ void SendInts(Player& p, eProtocal id, std::initializer_list<std::int32_t> value
     p.lobby.send(DataToBytes(id, body.ToArray()));
 }
 
-// The ids and states of a team info or room info body's members (their names, heroes and skins read past).
-std::vector<std::pair<std::int32_t, std::int32_t>> Members(ByteStreamBuff& body, int count, bool room) {
+// The ids and states of a team info or room info body's members (their names, skins and colours
+// read past); with `heroes`, their heroes by id.
+std::vector<std::pair<std::int32_t, std::int32_t>> Members(ByteStreamBuff& body, int count, bool room,
+                                                           std::map<std::int32_t, std::int32_t>* heroes = nullptr) {
     std::vector<std::pair<std::int32_t, std::int32_t>> out;
     for (int i = 0; i < count; ++i) {
         const std::int32_t uid = body.Read_Int();
         std::int32_t state = 0;
         if (!room || uid > 0) {
             (void)body.Read_UTF8String();
-            for (int k = 0; k < 3; ++k) (void)body.Read_Int();
+            const std::int32_t hero = body.Read_Int();
+            if (heroes) (*heroes)[uid] = hero;
+            for (int k = 0; k < 2; ++k) (void)body.Read_Int();
             state = body.Read_Int();
         }
         out.emplace_back(uid, state);
@@ -304,6 +325,7 @@ TEST_F(LobbyMatch, ATeamSearchesTogetherOnOneSideAndMalformedRequestsAreRefused)
     // A cut body and an unknown mode get no answer and leave the connection usable.
     a.lobby.send(DataToBytes(eProtocal::findGame, Bytes{8, 0}));
     SendInts(a, eProtocal::findGame, {99});
+    SendInts(b, eProtocal::selectHero, {3, 0, 0});  // the team info shows the hero each member chose
     SendInts(a, eProtocal::inviteFriend, {b.uid});
     ASSERT_TRUE(PumpUntil([&] { return Got(b, eProtocal::inviteFriend) != nullptr; }));
     EXPECT_EQ(ints(Got(b, eProtocal::inviteFriend)->_data, 1)[0], a.uid);
@@ -313,7 +335,10 @@ TEST_F(LobbyMatch, ATeamSearchesTogetherOnOneSideAndMalformedRequestsAreRefused)
     ByteStreamBuff info(Got(b, eProtocal::teamInfo)->_data);
     EXPECT_EQ(info.Read_Int(), a.uid);
     const int count = info.Read_Int();
-    EXPECT_EQ(Members(info, count, false), (std::vector<std::pair<std::int32_t, std::int32_t>>{{a.uid, 1}, {b.uid, 1}}));
+    std::map<std::int32_t, std::int32_t> heroes;
+    EXPECT_EQ(Members(info, count, false, &heroes),
+              (std::vector<std::pair<std::int32_t, std::int32_t>>{{a.uid, 1}, {b.uid, 1}}));
+    EXPECT_EQ(heroes, (std::map<std::int32_t, std::int32_t>{{a.uid, 0}, {b.uid, 3}}));
 
     SendInts(b, eProtocal::teammateIsReady_new, {12});
     ASSERT_TRUE(PumpUntil([&] { return Got(a, eProtocal::teammateIsReady_new) != nullptr; }));
