@@ -106,9 +106,13 @@ void QualityColour(SceneObject& row, int stars) {
         if (const auto c = AD_Quality_Color::At(stars)) image->color = *c;
 }
 
-float PieceShare(int pieces, int need) {
-    if (need <= 0) return 1.0f;
-    return static_cast<float>(pieces) / static_cast<float>(need);
+void ShowPieces(const Ref<platform::Image>& bar, int pieces, int need) {
+    platform::Image* image = bar.get();
+    if (!image) return;
+    image->type = platform::Image::Type::filled;
+    image->fillMethod = platform::Image::FillMethod::horizontal;
+    // At five stars no more pieces are needed: the bar stays full.
+    image->setFillAmount(need <= 0 ? 1.0f : static_cast<float>(pieces) / static_cast<float>(need));
 }
 
 } // namespace adgrowth
@@ -136,7 +140,7 @@ void Button_AD_Hero::Set(UnitName un) {
     if (i >= static_cast<std::size_t>(unitNameCount)) return;
     const HeroStrength& hs = *HeroStrength::Instance();
     const int stars = hs.arr_hero_stars[i], pieces = hs.arr_hero_pieces[i];
-    if (platform::Image* bar = img_process.get()) bar->setFillAmount(adgrowth::PieceShare(pieces, hs.GetHeroPieceNeed(un)));
+    adgrowth::ShowPieces(img_process, pieces, hs.GetHeroPieceNeed(un));
     if (Text* t = txt_NotRecruited.get()) t->sceneObject().setActive(stars == 0);
     if (Text* t = txt_lv.get()) t->sceneObject().setActive(stars != 0);
     meta::Show(grid_stars, stars != 0);
@@ -216,7 +220,7 @@ void Button_AD_Equipment::Set(Equipment eq) {
     meta::Show(root_owner, holder != UnitName::count);
     if (holder != UnitName::count) adgrowth::Portrait(root_owner, holder);
     const int stars = hs.arr_equipment_stars[i], pieces = hs.arr_equipment_pieces[i];
-    if (platform::Image* bar = img_process.get()) bar->setFillAmount(adgrowth::PieceShare(pieces, hs.GetEquipPieceNeed(eq)));
+    adgrowth::ShowPieces(img_process, pieces, hs.GetEquipPieceNeed(eq));
     if (Text* t = txt_NotObtained.get()) t->sceneObject().setActive(stars == 0);
     if (Text* t = txt_lv.get()) t->sceneObject().setActive(stars != 0);
     meta::Show(grid_stars, stars != 0);

@@ -158,8 +158,8 @@ void ShowStars(const platform::Ref<platform::SceneObject>& grid, int stars);
 void ShowSprite(const platform::Ref<platform::Image>& image, const std::string& name);
 // The stars of a row as its colour (0 to 5; other counts leave it).
 void QualityColour(platform::SceneObject& row, int stars);
-// The share of the next star's pieces; full at five stars, where no more are needed.
-[[nodiscard]] float PieceShare(int pieces, int need);
+// The bar filled from the left by the share of the next star's pieces; full at five stars.
+void ShowPieces(const platform::Ref<platform::Image>& bar, int pieces, int need);
 
 // Component names for templates (once, at start-up).
 void RegisterTypes();

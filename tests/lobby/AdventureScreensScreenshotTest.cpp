@@ -29,8 +29,10 @@ TEST_F(AdventureScreensScreenshotTest, ScreensDrawTheirListsAndPanels) {
         hs.arr_hero_stars[static_cast<std::size_t>(hero)] = stars;
     hs.arr_hero_pieces[0] = 40;
     hs.arr_hero_lv[0] = 12;
+    hs.arr_equipment_lv.fill(1);
     for (auto [eq, stars] : {std::pair{Equipment::dagger1, 2}, {Equipment::sword2, 4}, {Equipment::amulet1, 1}})
         hs.arr_equipment_stars[static_cast<std::size_t>(eq)] = stars;
+    hs.arr_equipment_pieces[1] = 50;
     PlayerPrefsManager::SetString(PlayerPrefsType::adventure_heroes, "0,3");
     PlayerPrefsManager::SetString(PlayerPrefsType::ad_combo_reward, "0,4");
     std::string owners = "0,0";
