@@ -91,6 +91,12 @@ TEST_F(HeroGrowthServerTest, StarsCostThePiecesOfTheNextStarUpToFive) {
     EXPECT_EQ(piecesLeft("equipment", "boots3_jump"), 0);
     EXPECT_FALSE(granted(eProtocal::upEquipStar, named("Spear"))) << "a hero is not an item";
     EXPECT_FALSE(granted(eProtocal::upHeroStar, named("count")));
+    ByteStreamBuff longer = named("boots3_jump");
+    longer.Write_Int(1);
+    pieces("equipment", "boots3_jump", 30);
+    EXPECT_FALSE(granted(eProtocal::upEquipStar, longer)) << "bytes after the name";
+    EXPECT_FALSE(granted(eProtocal::upEquipLv, named("boots3_jump"))) << "no level count";
+    EXPECT_EQ(piecesLeft("equipment", "boots3_jump"), 30);
 }
 
 TEST_F(HeroGrowthServerTest, LevelsCostTheStonesBetweenTheTwoLevelsAndStopAtFifty) {
