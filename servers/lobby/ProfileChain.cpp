@@ -21,9 +21,9 @@ CREATE TABLE IF NOT EXISTS profile_chain (
 );
 )sql";
 
-// Fifteen heroes and, on the wire, fifteen values per equipment array as well; the client keeps
-// its own larger equipment table and takes the values given.
+// Fifteen heroes and fifty equipment items, as the client's records hold them.
 constexpr int heroes = 15;
+constexpr int equipment = 50;
 
 std::string Repeat(const std::string& value, int n, const char* between) {
     std::string out;
@@ -40,7 +40,8 @@ std::string DefaultItems() {
 // No stage cleared; no pieces or stars; every hero and equipment at level 1; no roll pieces.
 std::string DefaultAdventure() {
     const std::string zeros = Repeat("0", heroes, ","), ones = Repeat("1", heroes, ",");
-    return std::string(10, '0') + ";" + zeros + ";" + zeros + ";" + ones + ";" + zeros + ";" + zeros + ";" + ones + ";0,0,0";
+    const std::string noItems = Repeat("0", equipment, ","), itemLevels = Repeat("1", equipment, ",");
+    return std::string(10, '0') + ";" + zeros + ";" + zeros + ";" + ones + ";" + noItems + ";" + noItems + ";" + itemLevels + ";0,0,0";
 }
 
 struct StatementFree {
