@@ -15,6 +15,8 @@
 #include "platform/core/Log.h"
 #include "platform/ui/Font.h"
 
+#include <algorithm>
+#include <climits>
 #include <utility>
 
 using platform::Ref;
@@ -322,7 +324,7 @@ void Layer_Club::CallBack_createClub(const Bytes& msg) {
     const std::optional<std::int32_t> cid = clubs::ReadClubId(msg, "createClub");
     if (!cid) return;
     PlayerInfo& player = *PlayerInfo::Instance();
-    player.coin -= Layer_CreateClub::price;
+    player.coin = std::max(player.coin, INT_MIN + Layer_CreateClub::price) - Layer_CreateClub::price;  // no wrap
     if (const auto& refresh = LobbyScreenCalls::Get().RefreshPlayerInfo) refresh();
     player.cid = *cid;
     FindClub(*cid);

@@ -1,6 +1,7 @@
 // The club screen from its template, opened from the lobby driver, against the lobby server on
-// loopback: the recommended list and its selection, the search by name, founding with its checks,
-// the own club's page, joining, a full club, leaving and dissolving.
+// loopback: the recommended list and its selection, the search by name, founding with its checks
+// (and the masking of sensitive words in its fields), the own club's page, joining, a full club,
+// leaving and dissolving.
 #include "ClubClient.h"
 
 #include "platform/core/Log.h"
@@ -119,6 +120,14 @@ TEST_F(ClubLobbyScreenTest, WithoutAClubTheListSelectionSearchAndFoundingWithIts
         ASSERT_TRUE(me.Click("layer_club_create/btn_confirm"));
         me.ExpectDialog(c.dialog);
     }
+    // The founding fields mask a sensitive word once the edit ends.
+    me.In([] {
+        ClubClient::Frame();  // the page's first frame, as a player's next touch would come after one
+        auto* field = UiDriver::find(ClubClient::At("layer_club_create/clubname"))->getComponent<InputField>();
+        field->setText("官方战队");
+        field->endEdit();
+        EXPECT_EQ(field->text(), "**战队");
+    });
     // Exactly the price is enough, and leaves nothing once founded.
     server.sql("UPDATE profiles SET coin = 1000 WHERE uid = ?1", {std::to_string(me.uid)});
     me.In([] { PlayerInfo::Instance()->coin = 1000; });

@@ -1,6 +1,7 @@
 // Two game clients, each in its own game world, on one lobby server process: a club founded on one
-// is listed on the other, joined there, and both then see it with both members; dissolved while the
-// member's screen is hidden, it is gone from that screen when shown again.
+// is listed on the other, joined there, and both then see it with both members; the member invited
+// from its row; dissolved while the member's screen is hidden, it is gone from that screen when shown
+// again.
 #include "ClubClient.h"
 
 #include "platform/core/Log.h"
@@ -67,6 +68,15 @@ TEST(ClubLobbyTwoClientsTest, AClubCreatedAndJoinedIsSeenByBoth) {
         EXPECT_TRUE(rows[0]->getComponent<Button_ClubMember>()->Leader->sceneObject().isActive());
         EXPECT_FALSE(rows[1]->getComponent<Button_ClubMember>()->Leader->sceneObject().isActive());
     });
+
+    // The founder invites the member from its row to a team (not itself: its own row has no invitation).
+    founder.In([&] {
+        const auto rows = founder.Rows("layer_club_info/list/content");
+        EXPECT_FALSE(rows[0]->getComponent<Button_ClubMember>()->invite->sceneObject().isActive());
+        rows[1]->getComponent<Button_ClubMember>()->invite->onClick.invoke();
+    });
+    ASSERT_TRUE(joiner.Pump([&] { return std::ranges::count(joiner.received, eProtocal::inviteFriend) == 1; }))
+        << "the member is invited";
 
     // The founder dissolves it while the member's screen is hidden; shown again, that screen asks
     // for the club it remembers, hears it has none, and shows the list.
