@@ -1,6 +1,6 @@
 // The club screen drawn under Xvfb from its template: the recommended list with the selected row lit
-// blue, and the own club's page with its members, the leader's mark and the leave button. The
-// pictures are left in the build folder (lobby-club-*.png) to be looked at.
+// blue, the own club's page with its members, the leader's mark and the leave button, and the
+// founding page. The pictures are left in the build folder (lobby-club-*.png) to be looked at.
 #include "support/ScreenDraw.h"
 
 #include "framework/data/PlayerInfo.h"
@@ -28,7 +28,7 @@ protected:
     LogCapture quiet{true};
 };
 
-TEST_F(ClubScreenDrawTest, TheListWithItsSelectionAndTheOwnClubPage) {
+TEST_F(ClubScreenDrawTest, TheListWithItsSelectionTheOwnClubPageAndTheFoundingPage) {
     RUN_UNDER_XVFB();
     ASSERT_TRUE(window::open({.title = "club screen", .width = 1280, .height = 720, .hidden = true}));
     Application::setScreenSize(1280, 720);
@@ -86,4 +86,15 @@ TEST_F(ClubScreenDrawTest, TheListWithItsSelectionAndTheOwnClubPage) {
     const Rgb row = pixelOf(pageShot, &members.child(1)->sceneObject(), 0.99f, 0.5f);
     EXPECT_GT(row.b, 50) << "the member row's backdrop";
     EXPECT_FALSE(UiDriver::isActive("Canvas/Layer_Club/layer_find"));
+
+    // The founding page, opened from its tab while the player has no club.
+    PlayerInfo::Instance()->cid = 0;
+    screen->OnClick_FindClub();
+    screen->OnClick_CreateClub();
+    const window::Pixels createShot = shoot("create");
+    const Rgb confirm = pixelOf(createShot, UiDriver::find("Canvas/Layer_Club/layer_club_create/btn_confirm"), 0.05f, 0.1f);
+    EXPECT_GT(confirm.g, confirm.r + 40) << "the green founding button";
+    const Rgb field = pixelOf(createShot, UiDriver::find("Canvas/Layer_Club/layer_club_create/clubname"), 0.9f, 0.5f);
+    EXPECT_GT(field.r + field.g + field.b, 600) << "the light name field";
+    EXPECT_FALSE(UiDriver::isActive("Canvas/Layer_Club/layer_club_info"));
 }
