@@ -21,6 +21,8 @@
 #include "lobby/Layer_Mail.h"
 // Adventure team, growth, equipment, elements and combo rewards
 #include "lobby/AdventureHeroes.h"
+// Clubs
+#include "lobby/Layer_Club.h"
 #include "platform/assets/ComponentRegistry.h"
 // Start-up and account
 #include "startup/LoginScene.h"
@@ -48,5 +50,7 @@ void registerGameComponents() {
     registerMailComponents();
     // Adventure team, growth, equipment, elements and combo rewards
     adgrowth::RegisterTypes();
+    // Clubs
+    clubs::RegisterTypes();
     Layer_ChangeHero::enterTrainer = [](UnitName hero) { Layer_GameMode::EnterTutorial(GameMode::HeroTutor, hero, false, 0, 0); };
 }

@@ -1,4 +1,5 @@
 // The lobby server's features: each adds its handlers in its own file, and is named here once.
+#include "Clubs.h"
 #include "HeroGrowth.h"
 #include "HeroStore.h"
 #include "LobbyFeatures.h"
@@ -15,6 +16,7 @@ void RegisterLobbyFeatures(LobbyFeatures& features, LobbyServices& services) {
     herostore::Register(features, services);     // hero and skin choice, item information, store
     RegisterMail(features, services);            // mail boxes and their attachments
     herogrowth::Register(features, services);    // hero and equipment stars and levels (after the draws)
+    RegisterClubs(features, services);           // clubs, their members and leaders
     // Last: the profile requests after login and name creation; it gives way to the features above.
     RegisterProfileChain(features, services);
 }

@@ -212,11 +212,10 @@ TEST_F(MetaServerTest, RankingsListStoredPlayersByRankAndClubsByTheirMembers) {
     }
     EXPECT_EQ(r.Remaining(), 0u);
 
-    reply = ask(c, eProtocal::getClanRank);  // no clubs table yet
+    reply = ask(c, eProtocal::getClanRank);  // no clubs yet
     ASSERT_TRUE(reply);
     EXPECT_EQ(lobbytest::ints(*reply, 1)[0], 0);
-    sql("CREATE TABLE clubs (cid INTEGER PRIMARY KEY, name TEXT NOT NULL)");
-    sql("INSERT INTO clubs VALUES (5, '公会')");
+    sql("INSERT INTO clubs (cid, name, info, leader) VALUES (5, '公会', '', 0)");
     reply = ask(c, eProtocal::getClanRank);
     ASSERT_TRUE(reply);
     ByteStreamBuff clubs(*reply);
