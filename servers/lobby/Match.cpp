@@ -1,6 +1,8 @@
 // Matchmaking (findGame 10010 to cancelFindGameSuccessful 10016, returnPlayingGame 10002), the
 // relay's rooms and the end of an online battle (gameOver 10013, gameSynError 10067).
 #include "MatchState.h"
+
+#include "Chat.h"
 #include "RequestReader.h"
 
 #include "framework/net/ByteStreamBuff.h"
@@ -417,4 +419,5 @@ void RegisterMatchFeatures(LobbyFeatures& features, LobbyServices& services) {
     features.OnLeave([&state](std::int32_t uid) { state.CancelSearch(uid); });
     RegisterTeams(features, state);
     RegisterRooms(features, state);
+    RegisterChat(features, services, state);  // team chat reaches the members kept here
 }
