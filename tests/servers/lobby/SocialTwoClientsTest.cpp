@@ -116,9 +116,10 @@ TEST_F(SocialTwoClientsTest, AFriendRequestSentAcceptedAndSeenByBoth) {
         ASSERT_TRUE(UiDriver::type(page + "layer_addfriend/friend", "乙方"));
         ASSERT_TRUE(UiDriver::click(page + "layer_addfriend/btn_add"));
     });
-    ASSERT_TRUE(until([&] { return in<bool>(*b, [] { return !FriendManager::Instance()->dicIntFriendRecive.empty(); }); }))
-        << "the request never reached the other client";
-    EXPECT_TRUE(in<bool>(*a, [&] { return FriendManager::Instance()->dicIntFriendSend.contains(b->uid); }));
+    ASSERT_TRUE(until([&] {
+        return in<bool>(*b, [] { return !FriendManager::Instance()->dicIntFriendRecive.empty(); }) &&
+               in<bool>(*a, [&] { return FriendManager::Instance()->dicIntFriendSend.contains(b->uid); });
+    })) << "the request is not seen by both";
     EXPECT_TRUE(in<bool>(*a, [] { return UiDriver::text("Canvas/MessageBoxOneButton/bg/message") == "已发送申请。"; }));
     EXPECT_TRUE(in<bool>(*b, [&] { return b->lobby()->friendPoint.get() == nullptr || b->lobby()->friendPoint->isActive(); }));
 
