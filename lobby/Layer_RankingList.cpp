@@ -129,7 +129,8 @@ void Layer_RankingList::showBars(const std::vector<RankBar>& bars) {
         if (!row) return;
         if (auto* bar = row->getComponent<Button_FriendBar>()) {
             bar->SetBar(position, -1, b.name, false, b.lv, b.rank);
-            for (auto* part : {&bar->delete_, &bar->watch, &bar->invite, &bar->online}) meta::Show(*part, false);
+            for (auto* part : {&bar->delete_, &bar->watch, &bar->invite, &bar->online, &bar->Leader}) meta::Show(*part, false);
+            if (platform::Button* info = bar->btn_info.get()) info->sceneObject().setActive(false);
         }
         ++position;
     }
