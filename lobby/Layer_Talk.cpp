@@ -89,7 +89,8 @@ void Layer_Talk::onEnable() {
 
 void Layer_Talk::onFrame() {
     LayoutLog();
-    const float height = logContent ? logContent->getComponent<platform::RectTransform>()->sizeDelta.y : 0.0f;
+    const auto* area = logContent ? logContent->getComponent<platform::RectTransform>() : nullptr;
+    const float height = area ? area->sizeDelta.y : 0.0f;
     if (height == logContentHeight) return;
     logContentHeight = height;
     if (platform::ScrollRect* s = scrollbar.get()) s->setNormalizedPosition({0.0f, 0.0f});
