@@ -65,6 +65,7 @@ void Layer_FriendManager::OnClick_CloseInfo() {
 
 void Layer_FriendManager::ShowPlayerInfo(int _uid) {
     uid = _uid;
+    meta::SetText(infoName, FriendManager::Instance()->NameOf(_uid).value_or(""));
     meta::Show(layer_info, true);
     meta::Show(layer_detail, false);
 }

@@ -20,6 +20,7 @@ public:
     platform::Ref<platform::Text> recieveCount;
     platform::Ref<platform::Button> friend_, request, add;
     platform::Ref<platform::Button> btn_delete, btn_closeInfo;
+    platform::Ref<platform::Text> infoName;  // the panel's player name
     int uid = 0;  // the player shown in the panel
 
     void Button_Friend();

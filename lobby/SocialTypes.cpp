@@ -19,7 +19,7 @@ void registerSocialComponents() {
         .field("layer_addfriend", &M::layer_addfriend).field("layer_info", &M::layer_info)
         .field("layer_detail", &M::layer_detail).field("recieveCount", &M::recieveCount).field("friend", &M::friend_)
         .field("request", &M::request).field("add", &M::add).field("btn_delete", &M::btn_delete)
-        .field("btn_closeInfo", &M::btn_closeInfo);
+        .field("btn_closeInfo", &M::btn_closeInfo).field("infoName", &M::infoName);
     ComponentRegistry::define<Layer_Friend>("Layer_Friend")
         .presentation()
         .field("content", &Layer_Friend::content).field("nofriend", &Layer_Friend::nofriend);

@@ -139,6 +139,13 @@ TEST_F(SocialTest, FriendRowsShowOnlineStateInviteAndLevel) {
     EXPECT_FALSE(activeIn(list[1], "lv")) << "level 0";
     EXPECT_FALSE(activeIn(list[0], "watch"));
     EXPECT_FALSE(UiDriver::isActive(screen + "layer_detail/layer_friend/nofriend"));
+    // A row's info button opens the panel about that player in place of the pages.
+    ASSERT_TRUE(UiDriver::click(screen + "layer_detail/layer_friend/content/Button_FriendBar/btn_info"));
+    EXPECT_TRUE(UiDriver::isActive(screen + "layer_info"));
+    EXPECT_FALSE(UiDriver::isActive(screen + "layer_detail"));
+    EXPECT_EQ(UiDriver::text(screen + "layer_info/name"), "在线的");
+    ASSERT_TRUE(UiDriver::click(screen + "layer_info/btn_closeInfo"));
+    EXPECT_TRUE(UiDriver::isActive(screen + "layer_detail/layer_friend"));
 
     // The friend goes offline: the shown page follows.
     deliver(eProtocal::friendOffline, ints({11}));
