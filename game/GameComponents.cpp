@@ -23,6 +23,8 @@
 #include "lobby/AdventureHeroes.h"
 // Clubs
 #include "lobby/Layer_Club.h"
+// Friends and chat
+#include "lobby/Layer_Friend.h"
 #include "platform/assets/ComponentRegistry.h"
 // Start-up and account
 #include "startup/LoginScene.h"
@@ -52,5 +54,7 @@ void registerGameComponents() {
     adgrowth::RegisterTypes();
     // Clubs
     clubs::RegisterTypes();
+    // Friends and chat
+    registerSocialComponents();
     Layer_ChangeHero::enterTrainer = [](UnitName hero) { Layer_GameMode::EnterTutorial(GameMode::HeroTutor, hero, false, 0, 0); };
 }

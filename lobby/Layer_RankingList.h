@@ -17,15 +17,31 @@ struct RankBar {
     int lv = 0;    // player level; 0 for clubs
 };
 
-// One row of a player list: position, name, level and rank points, and the friend list's parts.
+// One row of a player list: position, name, level and rank points, and the friend list's parts
+// (online text, leader mark, the info, invite and delete buttons).
 class Button_FriendBar : public platform::Component {
 public:
     platform::Ref<platform::Text> num, pname, lv, rank;
     platform::Ref<platform::SceneObject> delete_, watch, invite, online;
+    platform::Ref<platform::SceneObject> Leader, bg_bar_root;
+    platform::Ref<platform::Button> btn_info;
     int uid = -1;
 
-    // A level of 0 hides the level text.
+    // A level of 0 hides the level text; an offline player's row hides its invite button, and a row
+    // of no player (uid -1) its watch and invite buttons.
     void SetBar(int i, int _uid, const std::string& _pname, bool isonline, int _lv, int _rank);
+    void SetLeader(bool b);
+    void OnClick_Info();
+    // Invites the row's player to the team, or to the room while in one.
+    void Button_Invite();
+    void Button_Delete();
+    void Button_Watch() {}
+
+protected:
+    void onCreate() override;
+
+private:
+    std::string shownName;
 };
 
 class Layer_RankingList : public platform::Component {

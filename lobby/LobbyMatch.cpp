@@ -9,6 +9,8 @@
 #include "framework/net/ByteStreamBuff.h"
 #include "framework/net/MessageCenter.h"
 #include "framework/net/SocketManager.h"
+#include "lobby/ChatManager.h"
+#include "lobby/FriendManager.h"
 #include "lobby/Layer_CustomRoom.h"
 #include "lobby/Layer_GameMode.h"
 #include "lobby/LobbyMatchUi.h"
@@ -120,6 +122,12 @@ void LobbyMatch::JoinDriver(LobbySceneCamera& driver) {
     });
     hooks.remakeTeammate = with([](LobbySceneCamera& d, int) { d.ShowTeamHero(); });
     hooks.readyMark = with([](LobbySceneCamera& d, int uid, bool ready) { d.TeammateReady(uid, ready); });
+    hooks.showFriendScreen = with([](LobbySceneCamera& d) { d.Button_OnClick_Invite_Friend(); });
+    hooks.friendName = [](int uid) -> std::optional<std::string> {
+        const Friend* f = FriendManager::Instance()->dicIntFriend.find(uid);
+        return f ? std::optional<std::string>(f->name) : std::nullopt;
+    };
+    hooks.clearChat = [] { ChatManager::Instance()->ClearTeamLines(); };
 }
 
 void LobbyMatch::AddTip(const std::string& text) {

@@ -16,6 +16,8 @@
 #include "framework/data/SkinManager.h"
 #include "framework/net/MessageCenter.h"
 #include "framework/net/SocketManager.h"
+#include "lobby/ChatManager.h"
+#include "lobby/FriendManager.h"
 #include "lobby/Layer_Mail.h"
 #include "lobby/LobbyMatch.h"
 #include "lobby/LobbyScreenCalls.h"
@@ -171,6 +173,8 @@ void LobbySceneCamera::onEnable() {
     BattlePlayersInfo::RegisterLobbyHandlers(mc);
     mc.addObsever(eProtocal::buySkin, Callback_NetMessage_Handle("SkinManager::Callback_buySkin", &SkinManager::Callback_buySkin));
     mc.addObsever(eProtocal::getMail, Callback_NetMessage_Handle("LobbySceneCamera::CallBack_GetMail", &Layer_Mail::CallBack_GetMail));
+    FriendManager::RegisterLobbyHandlers(mc);
+    ChatManager::RegisterLobbyHandlers(mc);
     if (Hooks().registerHandlers) Hooks().registerHandlers(*this);
 }
 
@@ -254,7 +258,7 @@ void LobbySceneCamera::onFrame() {
 }
 
 void LobbySceneCamera::LoadAllCSV() {
-    // The chat table comes with the chat screen.
+    loadLogged("chat", [] { ChatManager::Instance()->LoadCSV(); });
     loadLogged("gamemode", [] { GameModeManager::Instance()->LoadCSV(); });
     loadLogged("hero", [] { HeroInfoManager::Instance()->LoadCSV(); });
     loadLogged("attribute", [] { HeroAttributeManager::Instance()->LoadCSV(); });
@@ -352,6 +356,7 @@ const std::map<std::string, LobbySceneCamera::Action, std::less<>>& LobbySceneCa
         {"Button_Option", &L::Button_Option},
         {"Button_Club", &L::Button_Club},
         {"Button_OnClick_Invite_Friend", &L::Button_OnClick_Invite_Friend},
+        {"Button_Talk", &L::Button_Talk},
         {"Button_GameMode", &L::Button_GameMode},
         {"Button_LeaveTeam", &L::Button_LeaveTeam},
         {"Button_Rank", &L::Button_Rank},

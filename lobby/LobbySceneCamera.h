@@ -123,6 +123,7 @@ public:
     void Button_Option();
     void Button_Club();
     void Button_OnClick_Invite_Friend();
+    void Button_Talk();  // the chat screen (SocialTypes.cpp)
     void Button_GameMode();
     void Button_LeaveTeam();
     void Button_Rank();

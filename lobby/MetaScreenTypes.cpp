@@ -76,7 +76,8 @@ void RegisterTypes() {
     ComponentRegistry::define<F>("Button_FriendBar")
         .presentation()
         .field("num", &F::num).field("pname", &F::pname).field("lv", &F::lv).field("rank", &F::rank)
-        .field("delete", &F::delete_).field("watch", &F::watch).field("invite", &F::invite).field("online", &F::online);
+        .field("delete", &F::delete_).field("watch", &F::watch).field("invite", &F::invite).field("online", &F::online)
+        .field("Leader", &F::Leader).field("bg_bar_root", &F::bg_bar_root).field("btn_info", &F::btn_info);
     using L = Layer_RankingList;
     ComponentRegistry::define<L>("Layer_RankingList")
         .presentation()

@@ -11,6 +11,8 @@
 #include "framework/data/PlayerInfo.h"
 #include "framework/net/ByteStreamBuff.h"
 #include "framework/net/MessageCenter.h"
+#include "lobby/ChatManager.h"
+#include "lobby/FriendManager.h"
 #include "lobby/TaskManager.h"
 #include "platform/core/Log.h"
 
@@ -96,6 +98,8 @@ void Step(const char* line) {
 void ResetRecords() {
     ProfileChainRecords& r = ProfileChainRecords::Current();
     r.friendsInitialized = false;
+    FriendManager::Instance()->ClearAllFriendDic();
+    FriendManager::Instance()->Initialized = false;
     r.tasksInitialized = false;
     r.skinsInitialized = false;
 }
@@ -119,7 +123,8 @@ void AskFriendList() {
     SendToLobby(static_cast<int>(eProtocal::getFriendList));
 }
 
-void OnFriendList(const Bytes&) {
+void OnFriendList(const Bytes& msg) {
+    FriendManager::GetFriendInfo(msg);
     Step("friend list");
     ProfileChainRecords& r = ProfileChainRecords::Current();
     if (r.tasksInitialized) return;
@@ -285,6 +290,7 @@ void CallBack_teamInfo(const Bytes& msg) {
         platform::log(std::string("team info not read: ") + e.what());
         return;
     }
+    ChatManager::Instance()->ClearTeamLines();
     bpi.teamLeaderID = leader;
     bpi.dic_UID_PlayerHeroInfo = std::move(roster);
     bpi.list_TeamUIDs = std::move(uids);

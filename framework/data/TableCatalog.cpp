@@ -247,6 +247,14 @@ void checkLevelItems(std::string_view t) {
 
 void checkWholeText(std::string_view) {}  // no column checks (read whole, or not described here yet)
 
+// "chat": one quick phrase a row, in the five languages, none empty.
+void checkChat(std::string_view t) {
+    forEachRow("chat", t, [](const Row& row) {
+        for (std::size_t i = 0; i < 5; ++i)
+            if (row.cell(i).empty()) row.fail(i, "an empty phrase");
+    });
+}
+
 // "tutorial": one row per lesson, each once, with a title and an instruction in each of five languages.
 void checkTutorial(std::string_view t) {
     requireAll("tutorial", checkRows<TutorialLevel>("tutorial", t, 0, {text(10)}));
@@ -294,6 +302,7 @@ constexpr TableCheck checks[] = {
     {"combo", checkCombo},
     {"anti_addiction", checkWholeText},  // the lobby's notice to minors: a title line, then the text
     {"skin", checkSkin},
+    {"chat", checkChat},
 };
 
 } // namespace

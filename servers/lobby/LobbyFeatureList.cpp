@@ -1,5 +1,6 @@
 // The lobby server's features: each adds its handlers in its own file, and is named here once.
 #include "Clubs.h"
+#include "Friends.h"
 #include "HeroGrowth.h"
 #include "HeroStore.h"
 #include "LobbyFeatures.h"
@@ -17,6 +18,7 @@ void RegisterLobbyFeatures(LobbyFeatures& features, LobbyServices& services) {
     RegisterMail(features, services);            // mail boxes and their attachments
     herogrowth::Register(features, services);    // hero and equipment stars and levels (after the draws)
     RegisterClubs(features, services);           // clubs, their members and leaders
+    RegisterFriends(features, services);         // friend requests and lists (chat: with the matches)
     // Last: the profile requests after login and name creation; it gives way to the features above.
     RegisterProfileChain(features, services);
 }

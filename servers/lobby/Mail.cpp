@@ -1,6 +1,7 @@
 #include "Mail.h"
 
 #include "RequestReader.h"
+#include "SqlStatement.h"
 
 #include "framework/net/ByteStreamBuff.h"
 
@@ -26,40 +27,7 @@ CREATE INDEX IF NOT EXISTS mails_by_uid ON mails(uid);
 CREATE TABLE IF NOT EXISTS mail_welcomed (uid INTEGER PRIMARY KEY);
 )";
 
-// A prepared statement, finalized with its scope.
-class Statement {
-public:
-    Statement(sqlite3* db, const char* sql) {
-        if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK)
-            throw std::runtime_error(std::string("mail statement: ") + sqlite3_errmsg(db));
-    }
-    ~Statement() { sqlite3_finalize(stmt); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    Statement& Bind(int i, std::int64_t v) {
-        sqlite3_bind_int64(stmt, i, v);
-        return *this;
-    }
-    Statement& Bind(int i, const std::string& v) {
-        sqlite3_bind_text(stmt, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
-        return *this;
-    }
-    bool Row() {
-        const int rc = sqlite3_step(stmt);
-        if (rc == SQLITE_ROW) return true;
-        if (rc == SQLITE_DONE) return false;
-        throw std::runtime_error(std::string("mail query: ") + sqlite3_errmsg(sqlite3_db_handle(stmt)));
-    }
-    void Run() { (void)Row(); }
-    std::int64_t Int(int col) const { return sqlite3_column_int64(stmt, col); }
-    std::string Text(int col) const {
-        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
-        return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt, col))) : std::string();
-    }
-
-private:
-    sqlite3_stmt* stmt = nullptr;
-};
+using Statement = SqlStatement;
 
 // A transaction that rolls back unless committed.
 class Transaction {

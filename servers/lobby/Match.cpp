@@ -1,5 +1,6 @@
 // Matchmaking (findGame 10010 to cancelFindGameSuccessful 10016, returnPlayingGame 10002), the
 // relay's rooms and the end of an online battle (gameOver 10013, gameSynError 10067).
+#include "Chat.h"
 #include "HeroStore.h"
 #include "MatchState.h"
 #include "ProfileTasks.h"
@@ -444,4 +445,5 @@ void RegisterMatchFeatures(LobbyFeatures& features, LobbyServices& services) {
     features.OnLeave([&state](std::int32_t uid) { state.CancelSearch(uid); });
     RegisterTeams(features, state);
     RegisterRooms(features, state);
+    RegisterChat(features, services, state);  // team chat reaches the members kept here
 }

@@ -9,25 +9,11 @@
 #include "platform/render/UnderXvfb.h"
 #include "platform/ui/Graphics.h"
 #include "platform/window/Window.h"
+#include "support/ScreenPixels.h"
 
 #include <string>
 
 using namespace platform;
-
-namespace {
-
-struct Rgb {
-    int r, g, b;
-};
-
-// The pixel at the share (`fx`, `fy`) of the widget's rectangle from its lower left corner.
-Rgb pixelOf(const window::Pixels& p, SceneObject* o, float fx = 0.5f, float fy = 0.5f) {
-    const Rect r = o->getComponent<RectTransform>()->screenRect();
-    const std::uint8_t* px = p.at(int(r.x + r.width * fx), p.height - 1 - int(r.y + r.height * fy));
-    return {px[0], px[1], px[2]};
-}
-
-} // namespace
 
 class MailScreenDrawTest : public UiTestWithPrefabs {
 protected:
