@@ -78,14 +78,15 @@ std::vector<std::string> roadLines(const std::string& text) {
 }
 
 // The client's road against the servers on these ports, its data in `data`, the local hero steered
-// by the input file `inputs`, as a command line that writes everything to `out`.
+// by the input file `inputs`, as a command line that writes its output to `out` and its log beside it
+// (a log line written between two output lines must not cut one).
 std::string roadCommand(const fs::path& data, std::uint16_t webPort, std::uint16_t lobbyPort, const fs::path& inputs,
                         const fs::path& out) {
     // No desktop secret service in tests: the credential store keeps its encrypted file.
     return "env -u DBUS_SESSION_BUS_ADDRESS " + std::string(CLIENT_BINARY_DIR) +
            "/bin/client --headless --fixed-step --road --data-dir '" + data.string() + "' --web-host http://127.0.0.1:" +
            std::to_string(webPort) + " --lobby-port " + std::to_string(lobbyPort) + " --inputs '" + inputs.string() +
-           "' >'" + out.string() + "' 2>&1";
+           "' >'" + out.string() + "' 2>'" + out.string() + ".log'";
 }
 
 // A player's script: walk right, strike, walk left, strike, let go of the stick, over and over.
