@@ -19,6 +19,8 @@
 #include "lobby/RewardPanel.h"
 // Mail
 #include "lobby/Layer_Mail.h"
+// Adventure hub and PvE talents
+#include "lobby/Layer_Adventure.h"
 #include "platform/assets/ComponentRegistry.h"
 // Start-up and account
 #include "startup/LoginScene.h"
@@ -44,5 +46,7 @@ void registerGameComponents() {
     rewardpanel::RegisterTypes();
     // Mail
     registerMailComponents();
+    // Adventure hub and PvE talents
+    adventure::RegisterTypes();
     Layer_ChangeHero::enterTrainer = [](UnitName hero) { Layer_GameMode::EnterTutorial(GameMode::HeroTutor, hero, false, 0, 0); };
 }

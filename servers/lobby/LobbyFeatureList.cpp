@@ -1,4 +1,5 @@
 // The lobby server's features: each adds its handlers in its own file, and is named here once.
+#include "Adventure.h"
 #include "HeroStore.h"
 #include "LobbyFeatures.h"
 #include "Mail.h"
@@ -13,6 +14,7 @@ void RegisterLobbyFeatures(LobbyFeatures& features, LobbyServices& services) {
     meta::RegisterMetaGame(features, services);  // draws, chests, heads, rankings
     herostore::Register(features, services);     // hero and skin choice, item information, store
     RegisterMail(features, services);            // mail boxes and their attachments
+    adventure::Register(features, services);     // adventure stars and stage results
     // Last: the profile requests after login and name creation; it gives way to the features above.
     RegisterProfileChain(features, services);
 }
