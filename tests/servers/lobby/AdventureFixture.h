@@ -33,7 +33,8 @@ protected:
         UiTestWithPrefabs::SetUp();
         ASSERT_TRUE(loadBundle("res/texts"));
         ASSERT_TRUE(loadBundle("res/textures"));
-        platform::Scenes::registerScene("LoadingScene", [this](platform::Scene&) { ++loadingLoads; });
+        if (countLoadingScene)
+            platform::Scenes::registerScene("LoadingScene", [this](platform::Scene&) { ++loadingLoads; });
     }
     void TearDown() override {
         SetLobbySender({});
@@ -139,4 +140,5 @@ protected:
     std::unique_ptr<SocketManager> sockets;
     DatabaseFile db;
     int loadingLoads = 0, adventureStates = 0, adventureResults = 0;
+    bool countLoadingScene = true;  // the loading scene is counted, not loaded
 };
