@@ -4,6 +4,7 @@
 #include "AdventureFixture.h"
 
 #include "lobby/NumberConverter.h"
+#include "lobby/RewardPanel.h"
 #include "platform/ui/UiDriver.h"
 
 using namespace platform;
@@ -76,6 +77,10 @@ TEST_F(AdventureLobbyTest, StagesShowTheStoredStarsAndOnlyAnOpenStageStarts) {
     Press(stages[2]);
     EXPECT_TRUE(Marked(stages[2]));
     EXPECT_TRUE(UiDriver::isActive(at("reward_root/grid_reward/FirstReward")));  // no star yet: the first-clear reward
+    // The table's reward of stage 1-3, hero pieces, as an icon with its count.
+    Transform* icon = UiDriver::find(at("reward_root/grid_reward/FirstReward/Root"))->transform().child(0);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_NE(icon->sceneObject().getComponent<Piece_Hero>(), nullptr);
     ASSERT_TRUE(UiDriver::click(at("btn_fight")));
     ASSERT_TRUE(UiDriver::isActive("Canvas/MessageBoxOneButton"));
     EXPECT_EQ(UiDriver::text("Canvas/MessageBoxOneButton/bg/message"), "请先解锁上一个关卡。");

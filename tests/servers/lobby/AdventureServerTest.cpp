@@ -16,10 +16,10 @@ namespace {
 // Stage 1-1 pays 10 stones and always drops its chance reward, 1-2 pays 20 and never does.
 constexpr const char* stageTable =
     "chapter,level,type,hp,atk,def,stone,first_reward,chance_reward\n"
-    "1,1,normal,1100,55,11,10,ad_SwordMaster:5,roll:100%:1\n"
-    "1,2,gem,1200,60,12,20,ad_Hunter:5,roll:0%:1\n"
-    "1,3,push,1300,65,13,30,ad_Captain:5,roll:bad:1\n"
-    "2,1,normal,1100,55,11,5,ad_Boxer:5,roll:10%:1\n";
+    "1,1,normal,1100,55,11,10,ad_0_SwordMaster:5,roll:100%:1\n"
+    "1,2,gem,1200,60,12,20,ad_0_Hunter:5,roll:0%:1\n"
+    "1,3,push,1300,65,13,30,ad_0_Captain:5,roll:bad:1\n"
+    "2,1,normal,1100,55,11,5,ad_0_Boxer:5,roll:10%:1\n";
 
 Bytes result(std::initializer_list<std::int32_t> values, std::size_t extra = 0) {
     ByteStreamBuff b;
