@@ -25,6 +25,8 @@
 #include "lobby/Layer_Club.h"
 // Friends and chat
 #include "lobby/Layer_Friend.h"
+// Adventure hub and PvE talents
+#include "lobby/Layer_Adventure.h"
 #include "platform/assets/ComponentRegistry.h"
 // Start-up and account
 #include "startup/LoginScene.h"
@@ -56,5 +58,7 @@ void registerGameComponents() {
     clubs::RegisterTypes();
     // Friends and chat
     registerSocialComponents();
+    // Adventure hub and PvE talents
+    adventure::RegisterTypes();
     Layer_ChangeHero::enterTrainer = [](UnitName hero) { Layer_GameMode::EnterTutorial(GameMode::HeroTutor, hero, false, 0, 0); };
 }

@@ -122,7 +122,10 @@ void Layer_GameMode::onCreate() {
     matchui::Wire(btn_pve_point, this, &Layer_GameMode::OnClick_ShowPvePoint);
     matchui::Wire(btn_customSet, this, &Layer_GameMode::OnClick_btn_customSet);
     if (Button* b = btn_point_back.get())
-        b->onClick.addListener([mode = layer_mode] { Show(mode, true); });
+        b->onClick.addListener([mode = layer_mode, page = layer_pve_point] {
+            Show(mode, true);
+            Show(page, false);  // the page would otherwise stay drawn over the lists
+        });
     matchui::Wire(btn_back, this, &Layer_GameMode::Button_Close);
     matchui::Wire(btn_basic, this, &Layer_GameMode::Button_Basic);
     matchui::Wire(btn_medium, this, &Layer_GameMode::Button_MediumTutor);

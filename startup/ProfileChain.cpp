@@ -1,6 +1,7 @@
 #include "startup/ProfileChain.h"
 
 #include "battle/BattlePlayersInfo.h"
+#include "battle/modes/PveProgress.h"
 #include "framework/core/EnumNameTable.h"
 #include "framework/data/AdventureManager.h"
 #include "framework/data/Equipment.h"
@@ -146,9 +147,8 @@ void CallBack_taskInfo(const Bytes& msg) {
         const std::string locks = in.Read_UTF8String();
         PlayerInfo::Instance()->pve_solo_limit_level = soloLimit;
         BattlePlayersInfo& bpi = *BattlePlayersInfo::Instance();
-        bpi.pve_hero_lock_string = locks;
-        for (std::size_t i = 0; i < locks.size() && i < bpi.hero_locks.size(); ++i)
-            if (const auto d = Digit(locks, i, "hero locks")) bpi.hero_locks[i] = *d;
+        // The locks, their star sum and the stored talent levels that still fit it.
+        PveProgress::Get_All_Hero_Locks(bpi, locks);
         r.taskDate = date;
         r.taskProgress = progress;
         // The day's four tasks are drawn from the date; the list and the battle's task update read them.

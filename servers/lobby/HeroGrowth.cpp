@@ -1,5 +1,6 @@
 #include "HeroGrowth.h"
 
+#include "Adventure.h"
 #include "MetaGame.h"
 #include "RequestReader.h"
 
@@ -175,8 +176,9 @@ public:
         r.reply(id, NameReply(*name, n));
     }
 
-    // Chapter stars as the profile chain keeps them, then this feature's records.
-    void Adventure(LobbyRequest& r) {
+    // Chapter stars as the profile chain keeps them, raised by the stages won (the adventure
+    // feature's records), then this feature's records.
+    void Adventure(LobbyRequest& r, LobbyDatabase& database) {
         std::string stars(10, '0');
         Statement s(db, "SELECT adventure FROM profile_chain WHERE uid = ?");
         s.Bind(1, r.uid);
@@ -185,7 +187,7 @@ public:
             stars = stored.substr(0, stored.find(';'));
         }
         ByteStreamBuff out;
-        out.Write_UTF8String(stars + ";" + AdventureArrays(db, r.uid));
+        out.Write_UTF8String(adventure::WithStars(database, r.uid, stars + ";" + AdventureArrays(db, r.uid)));
         r.reply(eProtocal::adventure_info, out.ToArray());
     }
 
@@ -249,7 +251,7 @@ void Register(LobbyFeatures& features, LobbyServices& services) {
     features.OnRequest(eProtocal::upEquipLv,
                        [&g](LobbyRequest& r) { g.UpLevel(r, g.equipment, eProtocal::upEquipLv, "upEquipLv"); });
     if (!features.requests.contains(eProtocal::adventure_info))
-        features.OnRequest(eProtocal::adventure_info, [&g](LobbyRequest& r) { g.Adventure(r); });
+        features.OnRequest(eProtocal::adventure_info, [&g, &services](LobbyRequest& r) { g.Adventure(r, services.Database()); });
 }
 
 } // namespace herogrowth

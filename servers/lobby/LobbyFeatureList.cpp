@@ -1,4 +1,5 @@
 // The lobby server's features: each adds its handlers in its own file, and is named here once.
+#include "Adventure.h"
 #include "Clubs.h"
 #include "Friends.h"
 #include "HeroGrowth.h"
@@ -16,6 +17,7 @@ void RegisterLobbyFeatures(LobbyFeatures& features, LobbyServices& services) {
     meta::RegisterMetaGame(features, services);  // draws, chests, heads, rankings
     herostore::Register(features, services);     // hero and skin choice, item information, store
     RegisterMail(features, services);            // mail boxes and their attachments
+    adventure::Register(features, services);     // adventure stars and stage results
     herogrowth::Register(features, services);    // hero and equipment stars and levels (after the draws)
     RegisterClubs(features, services);           // clubs, their members and leaders
     RegisterFriends(features, services);         // friend requests and lists (chat: with the matches)

@@ -1,5 +1,6 @@
 #include "ProfileChain.h"
 
+#include "Adventure.h"
 #include "RequestReader.h"
 
 #include "framework/net/ByteStreamBuff.h"
@@ -124,7 +125,7 @@ public:
         std::string items, adventure;
         if (!Texts(r.uid, items, adventure)) return;
         ByteStreamBuff out;
-        out.Write_UTF8String(adventure);
+        out.Write_UTF8String(adventure::WithStars(services.Database(), r.uid, std::move(adventure)));
         r.reply(eProtocal::adventure_info, out.ToArray());
     }
 

@@ -61,6 +61,7 @@ TEST_F(ProfileChainTest, EachReplyAsksForTheNextRecordOnceInChainOrder) {
     EXPECT_EQ(sent, (std::vector<int>{10023, 10097, 10105, 10107, 10070}));
     EXPECT_EQ(PlayerInfo::Instance()->pve_solo_limit_level, 4);
     EXPECT_EQ(BattlePlayersInfo::Instance()->hero_locks[1], 1);
+    EXPECT_EQ(BattlePlayersInfo::Instance()->pve_points, 1);  // the stars the talent page spends
 
     // A second login scene in the same run: friend, task and skin records start again, the
     // adventure state and the mail do not, so the chain stops after the item reply.

@@ -80,7 +80,7 @@ TEST_F(RecordsTest, AdventureTableIsReadOnceAndStagesAreFoundByKey) {
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->adventureType, eAdventureType::gem);
     EXPECT_EQ(s->hp, 2700);
-    EXPECT_EQ(s->first_reward, "ad_Monk:10");
+    EXPECT_EQ(s->first_reward, "ad_0_Monk:10");
     am.dic_adventureLevels.clear();
     am.LoadCSV_Adventure();
     EXPECT_TRUE(am.dic_adventureLevels.empty());
