@@ -154,7 +154,8 @@ struct Lobby {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    platform::LogCapture quiet;
+    // FUZZ_LOUD=1 in the environment prints the server's log lines, for replaying a finding.
+    platform::LogCapture quiet(std::getenv("FUZZ_LOUD") == nullptr);
     Lobby lobby;
     std::size_t at = 0;
     while (at < size) {
