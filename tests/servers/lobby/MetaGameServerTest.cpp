@@ -142,7 +142,9 @@ TEST_F(MetaServerTest, ChestsOpenFromTheStockOrBoughtAndOnlyWhatIsThere) {
     EXPECT_EQ(value("SELECT coin FROM profiles WHERE uid = " + me), v[5]);
 
     // Opened once: the same request again finds no chests and no tickets.
-    for (const auto& request : {ints({3, 7}), ints({0, 1}), ints({1, 0}), ints({0, 0}), ints({-5, 6}), ints({0, 11})}) {
+    // Counts whose sum does not fit an int32 are refused as well.
+    for (const auto& request : {ints({3, 7}), ints({0, 1}), ints({1, 0}), ints({0, 0}), ints({-5, 6}), ints({0, 11}),
+                                ints({1864846119, 1260851306}), ints({5, 2147483647})}) {
         reply = ask(c, eProtocal::openChest, request);
         ASSERT_TRUE(reply);
         EXPECT_EQ(lobbytest::ints(*reply, 6), std::vector<std::int32_t>(6, 0));
