@@ -225,8 +225,9 @@ void openChest(MetaState& s, LobbyRequest& r) {
     const std::int32_t stock = in.Int(), bought = in.Int();
     Transaction t(s.db);
     const std::int32_t chest = s.ProfileValue(r.uid, "chest"), ticket = s.ProfileValue(r.uid, "ticket");
-    if (stock < 0 || bought < 0 || stock + bought < 1 || stock + bought > 10 || stock > chest ||
-        ticket < bought * ticketsPerChest) {
+    // Each count on its own first: their sum and the price must not overflow.
+    if (stock < 0 || bought < 0 || stock > 10 || bought > 10 || stock + bought < 1 || stock + bought > 10 ||
+        stock > chest || ticket < bought * ticketsPerChest) {
         ByteStreamBuff b;
         for (int i = 0; i < 6; ++i) b.Write_Int(0);
         r.reply(eProtocal::openChest, b.ToArray());

@@ -1,5 +1,6 @@
 #include "HeroStore.h"
 
+#include "MetaGame.h"
 #include "RequestReader.h"
 
 #include "framework/net/ByteStreamBuff.h"
@@ -7,6 +8,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <map>
@@ -25,9 +27,16 @@ constexpr const char* heroNames[heroCount] = {"SwordMaster", "Hunter", "Captain"
                                               "Alita",       "Monk",   "Hulk",    "Sickle", "Hammer",
                                               "Spear",       "DrillMaster", "Tachi", "Viking", "Fencer"};
 
-// The texts of the item ownership reply beyond the skins: heads 1 to 18, frames 1 to 3, name-bar
-// backgrounds 1 to 3 and emoji 0 to 5; nobody owns any of them here beyond the defaults.
-constexpr std::string_view headsFramesBarsEmoji = ";000000000000000000;000;000;000000";
+// The pieces of the item ownership reply beyond the skins: heads 1 to 18, frames 1 to 3, name-bar
+// backgrounds 1 to 3 and emoji 0 to 5, by the client's tables of their names; what the meta-game's
+// draws and purchases gave is owned.
+struct ItemPiece {
+    const char* kind;   // as the meta-game keeps it
+    const char* table;  // the client's table of its ids and names
+    std::int32_t firstId, digits;
+};
+constexpr ItemPiece itemPieces[] = {
+    {"head", "head.csv", 1, 18}, {"frame", "headframe.csv", 1, 3}, {"bg", "barbg.csv", 1, 3}, {"emoji", "emoji.csv", 0, 6}};
 
 //-----------------------------------------------------------------------------
 // [SECTION] Tables read
@@ -179,8 +188,20 @@ struct Store {
     std::map<std::string, const Skin*, std::less<>> byName;
     std::map<std::int32_t, std::int32_t> coinOffers, gemOffers;  // amount to tickets
     std::int32_t highestSid = 0;
+    // (kind, name) to its piece of itemPieces and its digit there.
+    std::map<std::pair<std::string, std::string>, std::pair<std::size_t, std::size_t>> itemDigits;
 
     sqlite3* db() { return services.Database().Handle(); }
+
+    // Bought here, or drawn in the meta-game's skin pools (which keeps it by name).
+    bool OwnsSkin(std::int32_t uid, std::int32_t sid) {
+        if (ownsSkin(db(), uid, sid)) return true;
+        const auto skin = bySid.find(sid);
+        if (skin == bySid.end()) return false;
+        const std::pair<std::string, std::string> drawn{"skin", skin->second->name};
+        const auto owned = meta::OwnedItems(db(), uid);
+        return std::find(owned.begin(), owned.end(), drawn) != owned.end();
+    }
 
     const Skin* skinOf(std::int32_t hero, std::int32_t skin, std::int32_t color) const {
         const auto it = byName.find(std::string(heroNames[hero]) + "_" + std::to_string(skin) + "_" + std::to_string(color));
@@ -197,7 +218,7 @@ struct Store {
         HeroChoice choice{hero, skin, color};
         if (skin != 0 || color != 0) {
             const Skin* s = skin < 0 || color < 0 ? nullptr : skinOf(hero, skin, color);
-            if (!s || !ownsSkin(db(), r.uid, s->sid)) {
+            if (!s || !OwnsSkin(r.uid, s->sid)) {
                 platform::log("selectHero of uid " + std::to_string(r.uid) + ": skin " + std::to_string(skin) + "_" +
                               std::to_string(color) + " of " + heroNames[hero] + " not owned, default skin given");
                 choice.skin = choice.color = 0;
@@ -233,10 +254,10 @@ struct Store {
         const bool coins = skin.item == "COIN";
         if (!coins && skin.item != "GEM") return "a " + skin.item + " skin is not sold";
         Transaction t(db());
-        if (ownsSkin(db(), uid, sid)) return "already owned";
+        if (OwnsSkin(uid, sid)) return "already owned";
         if (skin.req != "NULL") {
             const auto req = byName.find(skin.req);
-            if (req == byName.end() || !ownsSkin(db(), uid, req->second->sid)) return "needs " + skin.req + " first";
+            if (req == byName.end() || !OwnsSkin(uid, req->second->sid)) return "needs " + skin.req + " first";
         }
         const Wallet w = loadWallet(db(), uid);
         if ((coins ? w.coin : w.gem) < skin.num) return coins ? "not enough coins" : "not enough gems";
@@ -288,8 +309,18 @@ struct Store {
         std::string digits(std::size_t(highestSid) + 1, '0');
         for (std::int32_t sid : ownedSkins(db(), r.uid))
             if (sid >= 0 && sid <= highestSid) digits[std::size_t(sid)] = '1';
+        std::vector<std::string> pieces;
+        for (const ItemPiece& p : itemPieces) pieces.emplace_back(std::size_t(p.digits), '0');
+        for (const auto& [kind, name] : meta::OwnedItems(db(), r.uid)) {
+            if (const auto skin = byName.find(name); kind == "skin" && skin != byName.end()) {
+                if (skin->second->sid >= 0 && skin->second->sid <= highestSid) digits[std::size_t(skin->second->sid)] = '1';
+            } else if (const auto at = itemDigits.find({kind, name}); at != itemDigits.end()) {
+                pieces[at->second.first][at->second.second] = '1';
+            }
+        }
+        for (const std::string& p : pieces) digits += ";" + p;
         ByteStreamBuff body;
-        body.Write_UTF8String(digits + std::string(headsFramesBarsEmoji));
+        body.Write_UTF8String(digits);
         r.reply(eProtocal::itemInfo, body.ToArray());
     }
 };
@@ -355,11 +386,26 @@ HeroChoice LoadHeroChoice(sqlite3* db, std::int32_t uid) {
 
 namespace {
 
+// Without a table its items read as not owned; the store runs.
+void LoadItemDigits(Store& store, const std::string& texts) {
+    for (std::size_t piece = 0; piece < std::size(itemPieces); ++piece) {
+        const ItemPiece& p = itemPieces[piece];
+        try {
+            for (const auto& row : meta::ReadTable(texts + "/" + p.table, 4)) {
+                const std::int32_t digit = meta::Number(row[0], p.table) - p.firstId;
+                if (digit >= 0 && digit < p.digits) store.itemDigits[{p.kind, row[1]}] = {piece, std::size_t(digit)};
+            }
+        } catch (const std::exception& e) {
+            platform::log(std::string("hero store: ") + e.what() + "; its items read as not owned");
+        }
+    }
+}
+
 void RegisterOrThrow(LobbyFeatures& features, LobbyServices& services) {
     sqlite3* db = services.Database().Handle();
     if (sqlite3_exec(db, schema, nullptr, nullptr, nullptr) != SQLITE_OK)
         throw std::runtime_error(std::string("hero store tables: ") + sqlite3_errmsg(db));
-    auto store = std::make_shared<Store>(Store{services, {}, {}, {}, {}, {}, 0});
+    auto store = std::make_shared<Store>(Store{services, {}, {}, {}, {}, {}, 0, {}});
     store->skins = ReadSkinTable(loadFile(services.Setting("store.skin_table", LOBBY_SKIN_TABLE)));
     for (const Skin& s : store->skins) {
         if (!store->bySid.emplace(s.sid, &s).second) throw std::runtime_error("skin table: SID " + std::to_string(s.sid) + " twice");
@@ -369,6 +415,7 @@ void RegisterOrThrow(LobbyFeatures& features, LobbyServices& services) {
     // The offers of the store screen's templates: ten coins or one gem a ticket.
     store->coinOffers = offerMap(services.Setting("store.coin_offers", "100:10,500:50,1000:100,5000:500"));
     store->gemOffers = offerMap(services.Setting("store.gem_offers", "10:10,60:60,300:300,980:980"));
+    LoadItemDigits(*store, services.Setting("meta.texts", LOBBY_META_TEXTS));
     Store& s = features.Keep(store);
     features.OnRequest(eProtocal::selectHero, [&s](LobbyRequest& r) { s.SelectHero(r); });
     features.OnRequest(eProtocal::buySkin, [&s](LobbyRequest& r) { s.BuySkin(r); });

@@ -9,6 +9,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -84,6 +85,16 @@ struct MetaState {
 };
 
 void RegisterMetaGame(LobbyFeatures& features, LobbyServices& services);
+
+// What the meta-game keeps of a player, for the replies that bring it back at a login (item
+// ownership, adventure state). Empty when the meta-game is off and its tables were never made.
+// Things owned through draws and purchases: (kind, name), kind "skin", "head", "emoji", "frame", "bg".
+std::vector<std::pair<std::string, std::string>> OwnedItems(sqlite3* db, std::int32_t uid);
+struct PieceStock {
+    std::map<std::string, std::int32_t> hero, equipment;  // piece counts by hero and item name
+    std::int32_t roll_piece = 0, optional_piece = 0, piece_roll_count = 0;
+};
+PieceStock LoadPieceStock(sqlite3* db, std::int32_t uid);
 void RegisterDraws(LobbyFeatures& features, MetaState& state);
 void RegisterHeads(LobbyFeatures& features, MetaState& state);
 void RegisterRankings(LobbyFeatures& features, MetaState& state);

@@ -201,6 +201,42 @@ std::int32_t MetaState::Pick(std::int32_t total) {
     return std::uniform_int_distribution<std::int32_t>(0, total - 1)(random);
 }
 
+namespace {
+
+bool hasTable(sqlite3* db, const char* name) {
+    Statement s(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
+    s.Bind(1, std::string(name));
+    return s.Step();
+}
+
+} // namespace
+
+std::vector<std::pair<std::string, std::string>> OwnedItems(sqlite3* db, std::int32_t uid) {
+    std::vector<std::pair<std::string, std::string>> out;
+    if (!hasTable(db, "meta_owned")) return out;
+    Statement s(db, "SELECT kind, name FROM meta_owned WHERE uid = ?");
+    s.Bind(1, uid);
+    while (s.Step()) out.emplace_back(s.Text(0), s.Text(1));
+    return out;
+}
+
+PieceStock LoadPieceStock(sqlite3* db, std::int32_t uid) {
+    PieceStock stock;
+    if (!hasTable(db, "meta_pieces") || !hasTable(db, "meta_piece_wallet")) return stock;
+    Statement pieces(db, "SELECT kind, name, count FROM meta_pieces WHERE uid = ?");
+    pieces.Bind(1, uid);
+    while (pieces.Step())
+        (pieces.Text(0) == "hero" ? stock.hero : stock.equipment)[pieces.Text(1)] = static_cast<std::int32_t>(pieces.Int(2));
+    Statement wallet(db, "SELECT roll_piece, optional_piece, piece_roll_count FROM meta_piece_wallet WHERE uid = ?");
+    wallet.Bind(1, uid);
+    if (wallet.Step()) {
+        stock.roll_piece = static_cast<std::int32_t>(wallet.Int(0));
+        stock.optional_piece = static_cast<std::int32_t>(wallet.Int(1));
+        stock.piece_roll_count = static_cast<std::int32_t>(wallet.Int(2));
+    }
+    return stock;
+}
+
 void RegisterMetaGame(LobbyFeatures& features, LobbyServices& services) {
     auto state = std::make_shared<MetaState>();
     state->db = services.Database().Handle();

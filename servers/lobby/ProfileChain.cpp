@@ -1,16 +1,21 @@
 #include "ProfileChain.h"
 
 #include "Adventure.h"
+#include "MetaGame.h"
 #include "RequestReader.h"
 
+#include "framework/core/UnitName.h"
+#include "framework/data/Equipment.h"
 #include "framework/net/ByteStreamBuff.h"
 #include "platform/core/Log.h"
 
 #include <sqlite3.h>
 
+#include <charconv>
 #include <chrono>
 #include <ctime>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -43,6 +48,58 @@ std::string DefaultAdventure() {
     const std::string zeros = Repeat("0", heroes, ","), ones = Repeat("1", heroes, ",");
     const std::string noItems = Repeat("0", equipment, ","), itemLevels = Repeat("1", equipment, ",");
     return std::string(10, '0') + ";" + zeros + ";" + zeros + ";" + ones + ";" + noItems + ";" + noItems + ";" + itemLevels + ";0,0,0";
+}
+
+std::vector<std::string> Split(const std::string& text, char at) {
+    std::vector<std::string> parts;
+    for (std::size_t start = 0;;) {
+        const std::size_t i = text.find(at, start);
+        parts.push_back(text.substr(start, i == std::string::npos ? std::string::npos : i - start));
+        if (i == std::string::npos) return parts;
+        start = i + 1;
+    }
+}
+
+// The comma-separated numbers of `piece` with `add(i)` added to value i, for `count` values at least.
+template <class Add>
+std::string AddToNumbers(const std::string& piece, std::size_t count, Add add) {
+    std::vector<std::string> values = Split(piece, ',');
+    if (values.size() < count) values.resize(count, "0");
+    std::string out;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        std::int64_t v = 0;
+        const auto [end, ec] = std::from_chars(values[i].data(), values[i].data() + values[i].size(), v);
+        if (ec == std::errc() && end == values[i].data() + values[i].size()) values[i] = std::to_string(v + add(i));
+        out += (i ? "," : "") + values[i];
+    }
+    return out;
+}
+
+// The stored adventure text with what the draws gave: their pieces and draw tickets are kept by the
+// meta-game in its own tables, and a new login must bring them back. Equipment pieces run past the
+// fifteen values of a new player's text when an item beyond them has pieces.
+std::string WithDrawnPieces(const std::string& adventure, const meta::PieceStock& stock) {
+    std::vector<std::string> pieces = Split(adventure, ';');
+    if (pieces.size() != 8) return adventure;
+    const auto count = [](const std::map<std::string, std::int32_t>& by, std::string_view name) -> std::int64_t {
+        const auto found = by.find(std::string(name));
+        return found == by.end() ? 0 : found->second;
+    };
+    pieces[1] = AddToNumbers(pieces[1], heroes, [&](std::size_t i) {
+        return i < std::size_t(unitNameCount) ? count(stock.hero, unitNameNames[i]) : 0;
+    });
+    std::size_t items = 0;
+    for (std::size_t i = 0; i < std::size_t(equipmentCount); ++i)
+        if (count(stock.equipment, equipmentNames[i]) != 0) items = i + 1;
+    pieces[4] = AddToNumbers(pieces[4], items, [&](std::size_t i) {
+        return i < std::size_t(equipmentCount) ? count(stock.equipment, equipmentNames[i]) : 0;
+    });
+    pieces[7] = AddToNumbers(pieces[7], 3, [&](std::size_t i) -> std::int64_t {
+        return i == 0 ? stock.roll_piece : i == 1 ? stock.optional_piece : i == 2 ? stock.piece_roll_count : 0;
+    });
+    std::string out;
+    for (std::size_t i = 0; i < pieces.size(); ++i) out += (i ? ";" : "") + pieces[i];
+    return out;
 }
 
 struct StatementFree {
@@ -125,7 +182,8 @@ public:
         std::string items, adventure;
         if (!Texts(r.uid, items, adventure)) return;
         ByteStreamBuff out;
-        out.Write_UTF8String(adventure::WithStars(services.Database(), r.uid, std::move(adventure)));
+        out.Write_UTF8String(
+            adventure::WithStars(services.Database(), r.uid, WithDrawnPieces(adventure, meta::LoadPieceStock(db(), r.uid))));
         r.reply(eProtocal::adventure_info, out.ToArray());
     }
 

@@ -142,7 +142,9 @@ TEST_F(MetaServerTest, ChestsOpenFromTheStockOrBoughtAndOnlyWhatIsThere) {
     EXPECT_EQ(value("SELECT coin FROM profiles WHERE uid = " + me), v[5]);
 
     // Opened once: the same request again finds no chests and no tickets.
-    for (const auto& request : {ints({3, 7}), ints({0, 1}), ints({1, 0}), ints({0, 0}), ints({-5, 6}), ints({0, 11})}) {
+    // Counts whose sum does not fit an int32 are refused as well.
+    for (const auto& request : {ints({3, 7}), ints({0, 1}), ints({1, 0}), ints({0, 0}), ints({-5, 6}), ints({0, 11}),
+                                ints({1864846119, 1260851306}), ints({5, 2147483647})}) {
         reply = ask(c, eProtocal::openChest, request);
         ASSERT_TRUE(reply);
         EXPECT_EQ(lobbytest::ints(*reply, 6), std::vector<std::int32_t>(6, 0));
@@ -222,4 +224,50 @@ TEST_F(MetaServerTest, RankingsListStoredPlayersByRankAndClubsByTheirMembers) {
     ASSERT_EQ(clubs.Read_Int(), 1);
     EXPECT_EQ(clubs.Read_UTF8String(), "公会");
     EXPECT_EQ(clubs.Read_Int(), static_cast<std::int32_t>(value("SELECT SUM(rank) FROM profiles WHERE cid = 5")));
+}
+
+TEST_F(MetaServerTest, WhatDrawsAndPurchasesGaveComesBackInTheLoginsItemAndAdventureReplies) {
+    lobbytest::RawClient c(lobby.port());
+    const std::int32_t uid = login(c, "comes-back");
+    const std::string me = std::to_string(uid);
+    // Stored as the draws and the head store keep them: pieces by name, the wallet, owned prizes.
+    sql("INSERT INTO meta_pieces (uid, kind, name, count) VALUES (" + me + ", 'hero', 'Spear', 3), (" + me +
+        ", 'hero', 'SwordMaster', 1), (" + me + ", 'equipment', 'spear1', 2), (" + me + ", 'equipment', 'boots1', 5)");
+    sql("INSERT INTO meta_piece_wallet (uid, roll_piece, optional_piece, piece_roll_count) VALUES (" + me + ", 2, 4, 11)");
+    sql("INSERT INTO meta_owned (uid, kind, name) VALUES (" + me + ", 'skin', 'Spear_1_0'), (" + me +
+        ", 'head', 'Head_Spear_1'), (" + me + ", 'frame', 'Head_Frame_Spear_1'), (" + me + ", 'bg', 'Bg_Bar_Spear_1'), (" +
+        me + ", 'emoji', 'Emoji_Spear_2')");
+
+    const auto adventure = ask(c, eProtocal::adventure_info);
+    ASSERT_TRUE(adventure);
+    std::vector<std::string> pieces;
+    {
+        std::stringstream in(ByteStreamBuff(*adventure).Read_UTF8String());
+        for (std::string piece; std::getline(in, piece, ';');) pieces.push_back(piece);
+    }
+    ASSERT_EQ(pieces.size(), 8u);
+    const auto heroes = split(pieces[1]), items = split(pieces[4]);
+    ASSERT_EQ(heroes.size(), 15u);
+    EXPECT_EQ(heroes[0], "1");   // SwordMaster
+    EXPECT_EQ(heroes[10], "3");  // Spear
+    ASSERT_EQ(items.size(), 50u) << "every item of the equipment table";
+    EXPECT_EQ(items[6], "2");
+    EXPECT_EQ(items[45], "5");
+    EXPECT_EQ(pieces[7], "2,4,11");
+
+    const auto owned = ask(c, eProtocal::itemInfo);
+    ASSERT_TRUE(owned);
+    const std::string text = ByteStreamBuff(*owned).Read_UTF8String();
+    const std::size_t cut = text.find(';');
+    ASSERT_NE(cut, std::string::npos) << text;
+    // Spear_1_0 is SID 40 of the skin table; Head_Spear_1 is head 16 (digits from id 1), the spear
+    // frame and bar are 1 of theirs, Emoji_Spear_2 is emoji 1 (digits from 0).
+    ASSERT_GT(cut, 40u);
+    EXPECT_EQ(text[40], '1') << text;
+    EXPECT_EQ(text.substr(cut), ";000000000000000100;100;100;010000");
+
+    // The drawn skin is played: the choice keeps it instead of falling back to the default.
+    const auto choice = ask(c, eProtocal::selectHero, ints({10, 1, 0}));
+    ASSERT_TRUE(choice);
+    EXPECT_EQ(lobbytest::ints(*choice, 4), (std::vector<std::int32_t>{uid, 10, 1, 0}));
 }
