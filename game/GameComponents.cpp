@@ -19,6 +19,8 @@
 #include "lobby/RewardPanel.h"
 // Mail
 #include "lobby/Layer_Mail.h"
+// Pass and activities
+#include "lobby/Layer_PassTask.h"
 #include "platform/assets/ComponentRegistry.h"
 // Start-up and account
 #include "startup/LoginScene.h"
@@ -44,5 +46,7 @@ void registerGameComponents() {
     rewardpanel::RegisterTypes();
     // Mail
     registerMailComponents();
+    // Pass and activities
+    registerPassComponents();
     Layer_ChangeHero::enterTrainer = [](UnitName hero) { Layer_GameMode::EnterTutorial(GameMode::HeroTutor, hero, false, 0, 0); };
 }

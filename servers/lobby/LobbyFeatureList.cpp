@@ -1,9 +1,11 @@
 // The lobby server's features: each adds its handlers in its own file, and is named here once.
+#include "Activities.h"
 #include "HeroStore.h"
 #include "LobbyFeatures.h"
 #include "Mail.h"
 #include "MatchState.h"
 #include "MetaGame.h"
+#include "Pass.h"
 #include "ProfileChain.h"
 #include "ProfileTasks.h"
 
@@ -13,6 +15,8 @@ void RegisterLobbyFeatures(LobbyFeatures& features, LobbyServices& services) {
     meta::RegisterMetaGame(features, services);  // draws, chests, heads, rankings
     herostore::Register(features, services);     // hero and skin choice, item information, store
     RegisterMail(features, services);            // mail boxes and their attachments
+    pass::Register(features, services);          // the pass and its levels
+    RegisterActivities(features, services);      // login, growth, invite and one-time rewards
     // Last: the profile requests after login and name creation; it gives way to the features above.
     RegisterProfileChain(features, services);
 }
