@@ -185,3 +185,29 @@ TEST_F(PassScreenTest, RepliesThatDoNotFitChangeNothing) {
     push(eProtocal::buyPassLv, {1, 1});
     EXPECT_EQ(me.passlv, 45);
 }
+
+TEST(PassServerRequests, MalformedRequestsGetNoReplyAndTheConnectionStaysUsable) {
+    PassServer server;
+    lobbytest::RawClient c(server.port());
+    ASSERT_TRUE(c.connected);
+    c.login("13700000009", "secret1");
+    ASSERT_TRUE(c.next());  // the login reply
+    const auto ints = [](std::initializer_list<std::int32_t> values) {
+        ByteStreamBuff b;
+        for (std::int32_t v : values) b.Write_Int(v);
+        return b.ToArray();
+    };
+    const std::pair<eProtocal, Bytes> bad[] = {
+        {eProtocal::buyPassLv, ints({5})},          {eProtocal::buyPassLv, ints({1, 1})},
+        {eProtocal::buyPass, ints({4})},            {eProtocal::buyPass, {}},
+        {eProtocal::get7DayReward, {}},             {eProtocal::inviteCode, ints({1, 2})},
+        {eProtocal::refreshGrowUpReward, ints({1})},
+    };
+    for (const auto& [id, body] : bad) c.send(DataToBytes(id, body));
+    c.send(DataToBytes(eProtocal::refresh7DayReward, {}));
+    const auto reply = c.next();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->_protocallType, eProtocal::refresh7DayReward);
+    EXPECT_EQ(reply->_data.size(), 32u);
+    EXPECT_FALSE(c.closed);
+}
