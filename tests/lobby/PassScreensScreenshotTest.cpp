@@ -52,6 +52,10 @@ TEST_F(PassScreensScreenshotTest, PassTrackAndActivityPagesAreDrawn) {
     // The dark backdrop in the bottom corner; the track's first cell (level 3, reached) is lighter.
     EXPECT_LT(brightness(p, p.width - 20, 20), 120);
     EXPECT_GT(brightness(p, p.width * 140 / 1280, p.height * 390 / 720), 150);
+    // The task tab shows the daily task list in the screen's page area.
+    pass->getComponent<Layer_PassTask>()->Button_Task();
+    const window::Pixels t = shoot("Layer_PassTask_task.png");
+    EXPECT_LT(brightness(t, t.width - 20, 20), 120);
     SceneObject::destroyAtOnce(pass);
 
     SceneObject* act = AssetBundleLoader::Instance()->GetPrefabPosZero("Layer_Activity", &canvas->transform());
