@@ -27,6 +27,8 @@
 #include "lobby/Layer_Friend.h"
 // Adventure hub and PvE talents
 #include "lobby/Layer_Adventure.h"
+// Pass and activities
+#include "lobby/Layer_PassTask.h"
 #include "platform/assets/ComponentRegistry.h"
 // Start-up and account
 #include "startup/LoginScene.h"
@@ -60,5 +62,7 @@ void registerGameComponents() {
     registerSocialComponents();
     // Adventure hub and PvE talents
     adventure::RegisterTypes();
+    // Pass and activities
+    registerPassComponents();
     Layer_ChangeHero::enterTrainer = [](UnitName hero) { Layer_GameMode::EnterTutorial(GameMode::HeroTutor, hero, false, 0, 0); };
 }

@@ -18,6 +18,7 @@
 #include "framework/net/SocketManager.h"
 #include "lobby/ChatManager.h"
 #include "lobby/FriendManager.h"
+#include "lobby/Layer_Activity.h"
 #include "lobby/Layer_Mail.h"
 #include "lobby/LobbyMatch.h"
 #include "lobby/LobbyScreenCalls.h"
@@ -175,6 +176,7 @@ void LobbySceneCamera::onEnable() {
     mc.addObsever(eProtocal::getMail, Callback_NetMessage_Handle("LobbySceneCamera::CallBack_GetMail", &Layer_Mail::CallBack_GetMail));
     FriendManager::RegisterLobbyHandlers(mc);
     ChatManager::RegisterLobbyHandlers(mc);
+    activity::RegisterActivityHandlers(mc);
     if (Hooks().registerHandlers) Hooks().registerHandlers(*this);
 }
 
@@ -274,7 +276,7 @@ const std::vector<LobbySceneCamera::ScreenSlot>& LobbySceneCamera::ScreenTable()
     using L = LobbySceneCamera;
     static const std::vector<ScreenSlot> table = {
         {&L::layer_PlayerInfo, "Layer_PlayerInfo"},   {&L::layer_Friend, "Layer_Friend"},
-        {&L::layer_Club, "Layer_Club"},               {&L::layer_PassTask, "Layer_Task"},
+        {&L::layer_Club, "Layer_Club"},               {&L::layer_PassTask, "Layer_PassTask"},
         {&L::layer_store, "Layer_Store"},             {&L::layer_gameMode, "Layer_GameMode"},
         {&L::layer_createName, "Layer_CreateName"},   {&L::layer_option, "Layer_Option"},
         {&L::layer_selectHero, "Layer_SelectHero"},   {&L::layer_rankingList, "Layer_RankingList"},
@@ -374,7 +376,7 @@ void LobbySceneCamera::OnClick_SelectHero() {
     HideHeroBar();
     show(resourceBar, false);
 }
-void LobbySceneCamera::OnClick_Activity() { ShowScreen(layer_activity.get()); }
+void LobbySceneCamera::OnClick_Activity() { activity::OpenActivity("btn_7day"); }
 void LobbySceneCamera::OnClick_createRoom() { ShowScreen(layer_createRoom.get()); }
 void LobbySceneCamera::OnClick_GetReady() {
     if (Hooks().OnClick_GetReady) Hooks().OnClick_GetReady(*this);

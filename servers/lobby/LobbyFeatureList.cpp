@@ -1,4 +1,5 @@
 // The lobby server's features: each adds its handlers in its own file, and is named here once.
+#include "Activities.h"
 #include "Adventure.h"
 #include "Clubs.h"
 #include "Friends.h"
@@ -8,6 +9,7 @@
 #include "Mail.h"
 #include "MatchState.h"
 #include "MetaGame.h"
+#include "Pass.h"
 #include "ProfileChain.h"
 #include "ProfileTasks.h"
 
@@ -21,6 +23,8 @@ void RegisterLobbyFeatures(LobbyFeatures& features, LobbyServices& services) {
     herogrowth::Register(features, services);    // hero and equipment stars and levels (after the draws)
     RegisterClubs(features, services);           // clubs, their members and leaders
     RegisterFriends(features, services);         // friend requests and lists (chat: with the matches)
+    pass::Register(features, services);          // the pass and its levels
+    RegisterActivities(features, services);      // login, growth, invite and one-time rewards
     // Last: the profile requests after login and name creation; it gives way to the features above.
     RegisterProfileChain(features, services);
 }
