@@ -46,7 +46,10 @@ constexpr const char* profileReplayTab = "Canvas/Screens/Layer_PlayerInfo/bg/rep
 constexpr const char* profileBattleTab = "Canvas/Screens/Layer_PlayerInfo/bg/battle";
 constexpr const char* statistics = "Canvas/Screens/Layer_PlayerInfo/bg/layer_battleInfo";
 constexpr const char* taskButton = "Canvas/RightButtons/Button_Task";
-constexpr const char* taskScreen = "Canvas/Screens/Layer_Task";
+constexpr const char* taskScreen = "Canvas/Screens/Layer_PassTask";
+constexpr const char* taskTab = "Canvas/Screens/Layer_PassTask/tabs/task";
+constexpr const char* taskList = "Canvas/Screens/Layer_PassTask/pages/layer_task";
+constexpr const char* taskBack = "Canvas/Screens/Layer_PassTask/back";
 
 // How long each wait may last, in seconds of real time, before the road gives up.
 constexpr float matchWait = 60.0f;
@@ -94,7 +97,7 @@ std::string ProfileLine() {
 }
 
 std::string TasksLine() {
-    platform::SceneObject* o = UiDriver::find(taskScreen);
+    platform::SceneObject* o = UiDriver::find(taskList);
     const Layer_Task* tasks = o ? o->getComponent<Layer_Task>() : nullptr;
     platform::SceneObject* rows = tasks ? tasks->content.get() : nullptr;
     if (!rows) return "no task list";
@@ -264,7 +267,7 @@ private:
     }
 
     // The profile's statistics page (opened, its answer awaited, then its tab shown again so that it
-    // shows the answer) and the task list, each closed once read.
+    // shows the answer) and the pass screen's task page, each closed once read.
     bool Look(float now, float inStage, Stage then) {
         if (now - lastPress < 0.3f) return true;
         const auto press = [&](const char* path) {
@@ -290,9 +293,14 @@ private:
         case 4:
             if (!UiDriver::isActive(taskButton)) return Wait(inStage, stepWait, "no task button");
             return press(taskButton);
-        default:
+        case 5:
+            if (!UiDriver::isActive(taskTab)) return Wait(inStage, stepWait, "no task tab");
+            return press(taskTab);
+        case 6:
             Say("tasks: " + TasksLine());
-            if (platform::SceneObject* screen = UiDriver::find(taskScreen)) screen->setActive(false);
+            return press(taskBack);
+        default:
+            if (UiDriver::isActive(taskScreen)) return Wait(inStage, stepWait, "the task list stays open");
             lookStep = 0;
             return Next(then, now);
         }
