@@ -69,10 +69,19 @@ std::optional<int> StoredStars(sqlite3* db, std::int32_t uid, int chapter, int s
     return rc == SQLITE_DONE ? std::optional<int>(0) : std::nullopt;
 }
 
+// A reward of the stage table: an item id ("ad_0_Spear" hero pieces, "eq_0_sword1" equipment
+// pieces, "roll" draw tickets) and a count.
+struct Reward {
+    std::string item;
+    int count = 0;
+};
+
 // What the server takes of a stage's row of the client's "adventure" table.
 struct StageRow {
     int stone = 0;
-    int chancePercent = 0;  // of the chance reward: "id:percent%:count"
+    Reward first;           // "id:count", paid on the first clear
+    Reward chance;          // "id:percent%:count", which may drop on a later clear
+    int chancePercent = 0;
 };
 using StageTable = std::map<std::pair<int, int>, StageRow>;
 
@@ -109,18 +118,22 @@ StageTable ReadStageTable(const std::string& path) {
     for (std::size_t i = 1; i < lines.size(); ++i) {
         if (lines[i].empty()) continue;
         const std::vector<std::string_view> c = Cells(lines[i], ',');
+        // Every number reads as -1 when it does not read, which the checks below refuse.
+        const auto number = [](std::string_view cell) { return Number(cell).value_or(-1); };
+        const std::vector<std::string_view> first = c.size() == 9 ? Cells(c[7], ':') : std::vector<std::string_view>{};
         const std::vector<std::string_view> chance = c.size() == 9 ? Cells(c[8], ':') : std::vector<std::string_view>{};
         std::string_view percent = chance.size() == 3 ? chance[1] : std::string_view{};
         if (percent.ends_with('%')) percent.remove_suffix(1);
-        const auto chapter = c.size() == 9 ? Number(c[0]) : std::nullopt;
-        const auto stage = c.size() == 9 ? Number(c[1]) : std::nullopt;
-        const auto stone = c.size() == 9 ? Number(c[6]) : std::nullopt;
-        const auto p = Number(percent);
-        if (!chapter || !stage || !stone || !p || *stone < 0 || *p < 0 || *p > 100) {
+        const int chapter = c.size() == 9 ? number(c[0]) : -1, stage = c.size() == 9 ? number(c[1]) : -1;
+        const int stone = c.size() == 9 ? number(c[6]) : -1, p = number(percent);
+        const int firstCount = first.size() == 2 ? number(first[1]) : -1;
+        const int chanceCount = chance.size() == 3 ? number(chance[2]) : -1;
+        if (chapter < 0 || stage < 0 || stone < 0 || p < 0 || p > 100 || firstCount < 0 || chanceCount < 0) {
             platform::log("adventure: stage table row " + std::to_string(i + 1) + " left out");
             continue;
         }
-        table[{*chapter, *stage}] = StageRow{*stone, *p};
+        table[{chapter, stage}] =
+            StageRow{stone, {std::string(first[0]), firstCount}, {std::string(chance[0]), chanceCount}, p};
     }
     return table;
 }
@@ -150,21 +163,51 @@ public:
         const auto row = table.find({chapter, stage});
         const StageRow paid = row == table.end() ? StageRow{} : row->second;
         const bool chance = *before > 0 && std::uniform_int_distribution<int>(0, 99)(random) < paid.chancePercent;
-        if (!Store(r.uid, chapter, stage, std::max(*before, stars), paid.stone)) return;
+        // What the client adds for this result, kept here too so that a new login brings it back:
+        // a draw ticket for a first three stars, the first clear's reward, the chance reward.
+        std::vector<Reward> gains;
+        if (stars == maxStars && *before < maxStars) gains.push_back({"roll", 1});
+        if (*before == 0) gains.push_back(paid.first);
+        if (chance) gains.push_back(paid.chance);
+        if (!Store(r.uid, chapter, stage, std::max(*before, stars), paid.stone, gains)) return;
         ByteStreamBuff out;
         for (std::int32_t v : {chapter, stage, stars, chance ? 1 : 0}) out.Write_Int(v);
         r.reply(eProtocal::adventure_result, out.ToArray());
     }
 
 private:
-    // The stars and the stones in one transaction.
-    bool Store(std::int32_t uid, int chapter, int stage, int stars, int stone) {
+    // One reward into the draws' stock: pieces by hero or item name, draw tickets in the wallet. An
+    // id of another kind pays nothing, as on the client.
+    static bool Credit(sqlite3* d, std::int32_t uid, const Reward& reward) {
+        if (reward.count == 0) return true;
+        const std::vector<std::string_view> parts = Cells(reward.item, '_');
+        if (parts[0] == "roll") {
+            const Statement wallet = Bound(d, "INSERT INTO meta_piece_wallet (uid, roll_piece) VALUES (?1, ?2) "
+                                              "ON CONFLICT(uid) DO UPDATE SET roll_piece = roll_piece + excluded.roll_piece",
+                                           uid, reward.count);
+            return wallet && sqlite3_step(wallet.get()) == SQLITE_DONE;
+        }
+        if ((parts[0] != "ad" && parts[0] != "eq") || parts.size() < 3) return true;
+        // The name is everything after the second "_" (item names hold underscores).
+        const std::string name = reward.item.substr(parts[0].size() + parts[1].size() + 2);
+        const Statement add = Bound(d, "INSERT INTO meta_pieces (uid, kind, name, count) VALUES (?1, ?3, ?4, ?2) "
+                                       "ON CONFLICT(uid, kind, name) DO UPDATE SET count = count + excluded.count",
+                                    uid, reward.count);
+        if (!add) return false;
+        sqlite3_bind_text(add.get(), 3, parts[0] == "ad" ? "hero" : "equipment", -1, SQLITE_STATIC);
+        sqlite3_bind_text(add.get(), 4, name.c_str(), -1, SQLITE_TRANSIENT);
+        return sqlite3_step(add.get()) == SQLITE_DONE;
+    }
+
+    // The stars, the stones and the rewards in one transaction.
+    bool Store(std::int32_t uid, int chapter, int stage, int stars, int stone, const std::vector<Reward>& gains) {
         sqlite3* d = db();
         bool ok = sqlite3_exec(d, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
         const Statement set = Bound(d, "INSERT OR REPLACE INTO adventure_stars (uid, chapter, stage, stars) VALUES (?1, ?2, ?3, ?4)",
                                     uid, chapter, stage, stars);
         const Statement pay = Bound(d, "UPDATE profiles SET stone = stone + ?2 WHERE uid = ?1", uid, stone);
         ok = ok && set && sqlite3_step(set.get()) == SQLITE_DONE && pay && sqlite3_step(pay.get()) == SQLITE_DONE;
+        for (const Reward& g : gains) ok = ok && Credit(d, uid, g);
         if (ok) ok = sqlite3_exec(d, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
         if (!ok) {
             platform::log("adventure result of " + std::to_string(uid) + " not stored: " + sqlite3_errmsg(d));

@@ -1,6 +1,7 @@
 // The lobby server's adventure progression as a client speaks to it: a won stage keeps the best
-// stars, pays the stage's stones and may drop its chance reward on a repeated clear; chapter 1's
-// stars come back in the adventure state; results that do not fit change nothing.
+// stars, pays the stage's stones and rewards and may drop its chance reward on a repeated clear;
+// chapter 1's stars and the pieces come back in the adventure state; results that do not fit change
+// nothing.
 #include "support/DatabaseFile.h"
 #include "support/LobbyClient.h"
 #include "support/TempFolder.h"
@@ -103,10 +104,22 @@ TEST_F(AdventureServerTest, WonStagesKeepTheBestStarsPayStonesAndFillTheAdventur
         EXPECT_EQ(stored(s.chapter, s.stage), s.stored);
         EXPECT_EQ(stones(), s.stones);
     }
-    // Chapter 1's stars lead the adventure state; its other pieces are the profile chain's.
+    // The rewards the client adds are stored too: each first clear's hero pieces, a draw ticket for
+    // each first three stars and for the chance reward of 1-1.
+    const std::string me = std::to_string(uid);
+    for (const auto& [hero, pieces] : {std::pair{"SwordMaster", 5}, std::pair{"Hunter", 5}, std::pair{"Boxer", 5},
+                                       std::pair{"Captain", 0}})
+        EXPECT_EQ(value("SELECT coalesce(sum(count), 0) FROM meta_pieces WHERE uid = " + me +
+                        " AND kind = 'hero' AND name = '" + hero + "'"),
+                  pieces)
+            << hero;
+    EXPECT_EQ(value("SELECT roll_piece FROM meta_piece_wallet WHERE uid = " + me), 3);
+
+    // Chapter 1's stars lead the adventure state, and its pieces count what was won.
     const std::string state = adventureState();
-    EXPECT_TRUE(state.starts_with("2312000000;")) << state;
+    EXPECT_TRUE(state.starts_with("2312000000;5,5,0,5,")) << state;
     EXPECT_EQ(std::count(state.begin(), state.end(), ';'), 7);
+    EXPECT_TRUE(state.substr(state.rfind(';') + 1).starts_with("3,")) << state;
 
     // A new connection of the same player reads the same.
     client = std::make_unique<RawClient>(lobby->port);
