@@ -1,5 +1,6 @@
 #include "ProfileTasks.h"
 
+#include "MatchProgress.h"
 #include "RequestReader.h"
 
 #include "framework/net/ByteStreamBuff.h"
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <ctime>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -175,6 +177,44 @@ bool heroLocksValid(const std::string& locks) {
            (locks.size() == 15 && std::all_of(locks.begin(), locks.end(), [](char c) { return c >= '0' && c <= '9'; }));
 }
 
+struct Gains {
+    std::int32_t passExp = 0, coins = 0;
+};
+
+Gains GainsOf(const TaskRow& before, const TaskRow& after) {
+    Gains g;
+    int completeNow = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (after.progress[i] == -1) ++completeNow;
+        if (before.progress[i] != -1 && after.progress[i] == -1) g.passExp += 100;
+    }
+    if (g.passExp > 0 && completeNow == 4) g.passExp += 100;
+    constexpr std::array<std::int32_t, 5> challengeCoins{100, 100, 150, 150, 200};
+    for (std::size_t k = 0; k < 5; ++k)
+        if (before.challenges[k] == 0 && after.challenges[k] > 0) g.coins += challengeCoins[k];
+    return g;
+}
+
+// Pass experience adds 100 at a time as the client adds it: a level at each 1,000, up to the last.
+void addGains(LobbyDatabase& database, std::int32_t uid, const Gains& g) {
+    std::string error;
+    const std::optional<Profile> p = database.LoadProfile(uid, error);
+    if (!p) throw std::runtime_error(error);
+    std::int64_t passlv = p->passlv, passExp = p->passExp;
+    for (std::int32_t left = g.passExp; left > 0; left -= 100) {
+        passExp += std::min(left, 100);
+        if (passExp >= passExpPerLevel && passlv < maxPassLevel) {
+            ++passlv;
+            passExp -= passExpPerLevel;
+        }
+    }
+    const std::int64_t coin = std::min<std::int64_t>(std::int64_t(p->coin) + g.coins, INT32_MAX);
+    sqlite3* db = database.Handle();
+    if (step(prepare(db, "UPDATE profiles SET passlv = ?2, passExp = ?3, coin = ?4 WHERE uid = ?1"), uid, passlv,
+             std::min<std::int64_t>(passExp, INT32_MAX), coin) != SQLITE_DONE)
+        throw std::runtime_error(sqlError(db));
+}
+
 // 10096: the client's progress after a battle. A task the server holds complete stays complete, a
 // challenge once done stays done, the endless round only rises. Answered with the confirmed state
 // (10061).
@@ -198,12 +238,25 @@ void updateTaskProgress(LobbyServices& services, LobbyRequest& request) {
 
     sqlite3* db = services.Database().Handle();
     TaskRow row = loadTasks(db, request.uid, taskDate(services));
+    const TaskRow before = row;
     for (std::size_t i = 0; i < 4; ++i)
         if (row.progress[i] != -1) row.progress[i] = progress[i];
     for (std::size_t i = 0; i < 5; ++i) row.challenges[i] = std::max(row.challenges[i], challenges[i]);
     row.pveLevel = std::max(row.pveLevel, pveLevel);
     if (!locks.empty()) row.locks = locks;
-    storeTasks(db, request.uid, row);
+    // What the client adds when it reads the answer, kept here too so that a new login has it: 100
+    // pass experience a task newly complete (100 more when that completes all four), the coins of a
+    // challenge newly done.
+    const Gains gains = GainsOf(before, row);
+    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    try {
+        storeTasks(db, request.uid, row);
+        if (gains.passExp > 0 || gains.coins > 0) addGains(services.Database(), request.uid, gains);
+        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) throw std::runtime_error(sqlError(db));
+    } catch (...) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
     ByteStreamBuff reply;
     writeTaskFields(reply, row, false);
     request.reply(eProtocal::updateTaskProccess, reply.ToArray());

@@ -3,6 +3,7 @@
 // and nothing is stored; progress is kept per day, and what is done stays done.
 
 #include "framework/net/ByteStreamBuff.h"
+#include "support/DatabaseFile.h"
 #include "support/LobbyClient.h"
 #include "support/TempFolder.h"
 
@@ -107,6 +108,10 @@ TEST_F(ProfileTasksServer, MalformedRequestsGetNoReplyAndTheConnectionStaysUsabl
 }
 
 TEST_F(ProfileTasksServer, ProgressIsKeptPerDayAndWhatIsDoneStaysDone) {
+    DatabaseFile db;
+    db.open(folder.path / "lobby.db");
+    const auto stored = [&](const char* field) { return db.value(std::string("SELECT ") + field + " FROM profiles"); };
+    const std::int64_t coinsBefore = stored("coin");
     auto reply = ask(eProtocal::updateTaskProccess_new, progress({-1, 0, 3, 15}, {1, 0, 0, 0, 0}, 4, "020000000000000"),
                      eProtocal::updateTaskProccess);
     ASSERT_TRUE(reply);
@@ -116,6 +121,15 @@ TEST_F(ProfileTasksServer, ProgressIsKeptPerDayAndWhatIsDoneStaysDone) {
                 eProtocal::updateTaskProccess);
     ASSERT_TRUE(reply);
     EXPECT_EQ(ints(*reply, 9), (std::vector<std::int32_t>{-1, -1, 2, 19, 1, 0, 1, 0, 0}));
+    // What the client adds for them is stored: 100 pass experience a task completed, the coins of
+    // challenges 1 and 3; a repeated report of a done task or challenge adds nothing.
+    EXPECT_EQ(stored("passExp"), 200);
+    EXPECT_EQ(stored("coin"), coinsBefore + 100 + 150);
+    reply = ask(eProtocal::updateTaskProccess_new, progress({-1, -1, 2, 19}, {1, 0, 1, 0, 0}, 2, ""),
+                eProtocal::updateTaskProccess);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(stored("passExp"), 200);
+    EXPECT_EQ(stored("coin"), coinsBefore + 250);
     auto list = ask(eProtocal::taskInfo_new, {}, eProtocal::taskInfo_new);
     ASSERT_TRUE(list);
     ByteStreamBuff b(*list);
