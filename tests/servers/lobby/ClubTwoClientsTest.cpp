@@ -1,9 +1,10 @@
 // Two game clients, each in its own game world, on one lobby server process: a club founded on one
-// is listed on the other, joined there, and both then see it with both members; the member invited
-// from its row; dissolved while the member's screen is hidden, it is gone from that screen when shown
-// again.
+// is listed on the other, joined there, and both then see it with both members; a line said on the
+// club channel of the chat screen reaches the other member; the member invited from its row;
+// dissolved while the member's screen is hidden, it is gone from that screen when shown again.
 #include "ClubClient.h"
 
+#include "lobby/ChatManager.h"
 #include "platform/core/Log.h"
 
 using namespace platform;
@@ -67,6 +68,25 @@ TEST(ClubLobbyTwoClientsTest, AClubCreatedAndJoinedIsSeenByBoth) {
         const auto rows = founder.Rows("layer_club_info/list/content");
         EXPECT_TRUE(rows[0]->getComponent<Button_ClubMember>()->Leader->sceneObject().isActive());
         EXPECT_FALSE(rows[1]->getComponent<Button_ClubMember>()->Leader->sceneObject().isActive());
+    });
+
+    // Chatted in: the member says a line on the club channel; the founder's chat has it, from the
+    // member, on that channel.
+    const std::string talk = "Canvas/Layer_Talk/";
+    joiner.In([&] {
+        LobbySceneCamera::ShowScreen(joiner.lobby->layer_talk.get());
+        platform::Engine::step(0.016f);
+        ASSERT_TRUE(UiDriver::click(talk + "channels/btn_club"));
+        ASSERT_TRUE(UiDriver::type(talk + "input", "今晚八点集合"));
+        ASSERT_TRUE(UiDriver::click(talk + "send"));
+    });
+    ASSERT_TRUE(founder.Pump([&] { return founder.In([] { return !ChatManager::Instance()->list_chatBar.empty(); }); }))
+        << "the club line never reached the founder";
+    founder.In([&] {
+        const ChatBar& line = ChatManager::Instance()->list_chatBar.back();
+        EXPECT_EQ(line.name, "小美");
+        EXPECT_EQ(line.content, "今晚八点集合");
+        EXPECT_EQ(line.channel, ChatChannel::club);
     });
 
     // The founder invites the member from its row to a team (not itself: its own row has no invitation).
