@@ -130,8 +130,8 @@ void Layer_Adventure::RefreshContent() {
             if (!chapter) break;
             chapter->Set(i);
             if (Button* b = ButtonOf(chapter))
-                b->onClick.addListener([self = Ref<Layer_Adventure>(this), show] {
-                    if (Layer_Adventure* l = self.get()) (l->*show)();
+                b->onClick.addListener([self = Ref<Layer_Adventure>(this), op = show] {
+                    if (Layer_Adventure* l = self.get()) (l->*op)();
                 });
         }
     }
