@@ -3,9 +3,8 @@
 // connection to its database file to set and read a player's stored values. The server runs as its
 // own process: the client's and the server's connection records share a name, so the two cannot be
 // linked into one binary.
+#include "support/DatabaseFile.h"
 #include "support/LobbyClient.h"
-
-#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -20,12 +19,11 @@ struct MetaLobby {
         server = std::make_unique<lobbytest::LobbyProcess>(
             folder.path / "lobby.db", std::vector<std::string>{"--hash-workers", "1", "--set", "meta.seed=7"});
         EXPECT_NE(server->port, 0) << "no lobby server";
-        EXPECT_EQ(sqlite3_open((folder.path / "lobby.db").c_str(), &db), SQLITE_OK);
-        sqlite3_busy_timeout(db, 5000);
+        database.open(folder.path / "lobby.db");
     }
     ~MetaLobby() {
         server.reset();
-        sqlite3_close(db);
+        database.close();
     }
     MetaLobby(const MetaLobby&) = delete;
     MetaLobby& operator=(const MetaLobby&) = delete;
@@ -41,18 +39,8 @@ struct MetaLobby {
         ByteStreamBuff body(reply->_data);
         return body.Read_Int();
     }
-    void sql(const std::string& statement) {
-        char* error = nullptr;
-        ASSERT_EQ(sqlite3_exec(db, statement.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
-    }
-    std::int64_t value(const std::string& query) {
-        sqlite3_stmt* s = nullptr;
-        std::int64_t v = -999;
-        if (sqlite3_prepare_v2(db, query.c_str(), -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
-            v = sqlite3_column_int64(s, 0);
-        sqlite3_finalize(s);
-        return v;
-    }
+    void sql(const std::string& statement) { database.sql(statement); }
+    std::int64_t value(const std::string& query) { return database.value(query); }
     // The next frame of `id` on `c` (others are skipped).
     static std::optional<Bytes> await(lobbytest::RawClient& c, eProtocal id) {
         while (auto f = c.next(5000ms))
@@ -68,7 +56,7 @@ struct MetaLobby {
 
     TempFolder folder{"meta-server"};
     std::unique_ptr<lobbytest::LobbyProcess> server;
-    sqlite3* db = nullptr;
+    DatabaseFile database;
 };
 
 class MetaServerTest : public ::testing::Test {
